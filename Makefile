@@ -1,0 +1,47 @@
+# make run    builds Ormelux and starts it on the demo data set (in run/)
+# make test   installs what is missing, builds, and runs every test:
+#             the release build (g++), the sanitizer build (clang, ASan+UBSan)
+#             and the terminal journeys in tmux.  Leaves build/ormelux.
+
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test build build-asan deps unit asan e2e bench clean
+
+build:
+	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
+	  -DORX_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	@ninja -C build -j $(JOBS)
+
+run: build
+	@tools/prepare-run.sh run
+	@cd run && ../build/ormelux
+
+deps:
+	@tools/install-deps.sh
+
+unit: build
+	cd build && ctest -j $(JOBS) --output-on-failure --timeout 300
+
+build-asan:
+	@cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+	  -DORX_WERROR=ON -DORX_SANITIZE=ON -DORX_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@ninja -C build-asan -j $(JOBS)
+
+asan: build-asan
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest -j $(JOBS) --output-on-failure --timeout 600
+
+e2e: build
+	tests/e2e/run.sh build/ormelux
+
+test: deps
+	$(MAKE) unit
+	$(MAKE) asan
+	$(MAKE) e2e
+
+bench: build
+	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
+
+clean:
+	rm -rf build build-asan

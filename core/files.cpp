@@ -1,0 +1,2 @@
+// The file layer.
+#include "core/files.h"

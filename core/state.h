@@ -1,0 +1,52 @@
+// The program core's state: the PC, the applied settings and the file layer.
+//
+// Each layer of the system keeps its state in one struct that derives from
+// the struct of the layer below, so a routine takes the narrowest state it
+// needs (a window routine takes UiState&, the file layer CoreState&) and the
+// running System, at the top, converts to every one of them.  A test builds
+// the layer it tests on a fresh Pc.
+#pragma once
+
+#include <string>
+
+#include "core/files.h"
+#include "platform/pc.h"
+
+namespace orx {
+
+// The system options as applied (the configuration files fill them).
+struct Settings {
+  // The five data-disk directories, blanks removed; each ends in a
+  // backslash or a drive colon, or is empty for the current directory.
+  std::string program_dir;
+  std::string portfolio_dir;
+  std::string price_dir;
+  std::string help_dir;
+  std::string report_dir;
+  bool color_display = true;  // 0 on the display type: monochrome rules everywhere
+  int graphics_code = 4;      // 4 = no graphics
+  int printer_port = 0;       // LPT1 = 0
+};
+
+// How numbers and dates are shown (the display options, applied).
+struct NumberSettings {
+  int price_decimals = 2;     // -1: fractions in 64ths
+  int quantity_decimals = 0;  // -1: fractions in 64ths
+  int date_order = 0;         // 0 mm/dd/yy, 1 dd/mm/yy, 2 yy/mm/dd
+  bool report_rounding = false;  // the whole-number switch of the options
+  bool report_open = false;      // set while a report's output is open
+  double value_multiplier = 1.0;
+};
+
+struct CoreState {
+  explicit CoreState(Pc& machine) : pc(machine) {}
+  CoreState(const CoreState&) = delete;
+  CoreState& operator=(const CoreState&) = delete;
+
+  Pc& pc;
+  Settings settings;
+  NumberSettings numbers;
+  FileLayer files;
+};
+
+}  // namespace orx

@@ -1,0 +1,45 @@
+// The front-end: where the video memory is shown and where keys come from.
+//
+// Two exist: the terminal (ncursesw) and the headless one used by tests.
+// The Pc calls present() whenever the system reads or polls the keyboard
+// or the clock, so the user always sees what the design would have shown.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace orx {
+
+// A blocking key read found that no key can ever come.
+struct InputEnded : std::runtime_error {
+  explicit InputEnded(const char* why) : std::runtime_error(why) {}
+};
+
+class FrontEnd {
+ public:
+  virtual ~FrontEnd() = default;
+
+  // Shows the video memory.  Sends only what changed since the last frame.
+  virtual void present(const VideoMemory& video) = 0;
+
+  // Waits at most timeout_ms for input and appends every key event that
+  // arrived.  Returns at once when events are already waiting.
+  virtual void poll_keys(std::deque<KeyEvent>& out, int timeout_ms) = 0;
+
+  // Throws away keys typed ahead (interrupt 16h flush).  A script's keys
+  // are not typed ahead: they come when the system asks.
+  virtual void discard_typeahead() {}
+
+  // True when no key can ever come again (the terminal hung up, a test's
+  // script is used up): a blocking read then throws InputEnded.
+  virtual bool input_ended() const { return false; }
+
+  // Puts the terminal back as the system found it.  Safe to call twice,
+  // and from a signal or fatal-error path.
+  virtual void restore() = 0;
+};
+
+}  // namespace orx

@@ -1,0 +1,51 @@
+// The PC the system runs on: video memory, keyboard, clock and, as they
+// are built, the drives, the printer ports and the serial ports.
+//
+// One Pc per run (or per test).  Everything above the platform reaches the
+// machine through it and nothing else.  The keyboard calls present the
+// screen first, so that whatever the system drew is on the terminal while
+// it waits; an idle poll lets the clock move, which is how the virtual
+// clock of the tests advances.
+#pragma once
+
+#include <deque>
+
+#include "platform/clock.h"
+#include "platform/frontend.h"
+#include "platform/keyboard.h"
+#include "platform/video.h"
+
+namespace orx {
+
+class Pc {
+ public:
+  Pc(FrontEnd& front, Clock& clock) : front_(front), clock_(clock) {}
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  VideoMemory video;
+
+  FrontEnd& front() { return front_; }
+  Clock& clock() { return clock_; }
+
+  // Interrupt 16h function 0: waits for a key and takes it.
+  KeyEvent read_key();
+  // Interrupt 16h function 1: is a key waiting?  (Presents the screen; an
+  // empty poll is an idle moment.)
+  bool key_waiting();
+  // The waiting key without taking it; only valid after key_waiting().
+  KeyEvent peek_key() const { return keys_.front(); }
+  // Reads and discards every waiting key.
+  void flush_keys();
+
+  // A wait with nothing to do: show the screen, look for keys for up to one
+  // tick, let the clock move.  Loops that poll the clock call this.
+  void idle();
+
+ private:
+  FrontEnd& front_;
+  Clock& clock_;
+  std::deque<KeyEvent> keys_;
+};
+
+}  // namespace orx

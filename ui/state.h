@@ -1,0 +1,16 @@
+// The text user interface's state: the window table, the screen strings,
+// and (as they come) the keys' busy flags and the help topics.
+#pragma once
+
+#include "core/state.h"
+#include "ui/window.h"
+
+namespace orx {
+
+struct UiState : CoreState {
+  explicit UiState(Pc& machine) : CoreState(machine) {}
+
+  WindowTable windows;
+};
+
+}  // namespace orx

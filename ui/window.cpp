@@ -1,0 +1,2 @@
+// The window layer.
+#include "ui/window.h"
