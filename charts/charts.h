@@ -1,0 +1,18 @@
+// The entry points of this subsystem that the start-up and the main loop call.
+//
+// Each returns at once until the screen or step behind it is built; a screen
+// returns the key that closed it (27 when it did nothing).
+#pragma once
+
+#include "charts/state.h"
+
+namespace orx {
+
+// initialises the graphics layer's state, before any screen change
+void graphics_init_state(ChartsState& s);
+// the graphics drivers, the two fonts and the graphics and chart window settings; 0 or -1
+int graphics_startup(ChartsState& s);
+// the charts screen with the chart kind of the menu item
+int chart_screens(ChartsState& s, int kind);
+
+}  // namespace orx

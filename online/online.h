@@ -1,0 +1,24 @@
+// The entry points of this subsystem that the start-up and the main loop call.
+//
+// Each returns at once until the screen or step behind it is built; a screen
+// returns the key that closed it (27 when it did nothing).
+#pragma once
+
+#include "online/state.h"
+
+namespace orx {
+
+// the first set-up of the on-line subsystem at start-up
+void online_first_setup(OnlineState& s);
+// allocates the modem-settings buffers and reads the settings file
+int load_modem_settings(OnlineState& s);
+// automatic price update by modem
+int automatic_price_update(OnlineState& s, int from_menu);
+// quick quotes
+int quick_quotes(OnlineState& s, int from_menu);
+// the interactive on-line session
+int online_session(OnlineState& s, int from_menu);
+// the modem settings screen
+int modem_settings_screen(OnlineState& s);
+
+}  // namespace orx

@@ -1,0 +1,36 @@
+// The entry points of this subsystem that the start-up and the main loop call.
+//
+// Each returns at once until the screen or step behind it is built; a screen
+// returns the key that closed it (27 when it did nothing).
+#pragma once
+
+#include "portfolio/state.h"
+
+namespace orx {
+
+// 0, or -1 when the tables cannot be sized (start-up ends)
+int compute_capacities(PortfolioState& s);
+// loads the portfolio list, the security list, the lot index and the accounts; 0 or -1
+int load_master_lists(PortfolioState& s);
+// revalues every holding and the portfolio totals when a posting set the flag
+void flush_pending_update(PortfolioState& s);
+// chooses a portfolio and a security, then transaction entry (0), splits (1) or the history (2)
+int security_work(PortfolioState& s, int from_menu, int screen);
+// the brokerage-account list leading to each account's cash register
+int account_list(PortfolioState& s, int from_menu);
+// year-end processing
+int year_end(PortfolioState& s);
+// worksheet export of portfolio data and prices
+int worksheet_export(PortfolioState& s);
+// the portfolio list (F5, Shift-F5); returns the key that closed it
+int portfolio_list(PortfolioState& s, int from_menu, int mode);
+// the security-type table (F7, Shift-F7)
+int security_type_table(PortfolioState& s, const char* types, int type_index, int from_menu, int mode);
+// the security list (F8)
+int security_list(PortfolioState& s, int from_menu, int mode);
+// the current portfolio's holdings (Shift-F8)
+int holding_list(PortfolioState& s, int from_menu);
+// the screen of ALT-K
+int account_key_screen(PortfolioState& s, int from_menu);
+
+}  // namespace orx

@@ -1,0 +1,26 @@
+// The entry points of this subsystem that the start-up and the main loop call.
+//
+// Each returns at once until the screen or step behind it is built; a screen
+// returns the key that closed it (27 when it did nothing).
+#pragma once
+
+#include "prices/state.h"
+
+namespace orx {
+
+// opens the current-price file at start-up; 0 or -1
+int load_current_prices(PricesState& s);
+// loads the price-alert list; 0 or -1
+int load_alert_list(PricesState& s);
+// checks the alerts once at start-up
+void alert_startup_check(PricesState& s);
+// the price information screen
+int price_information(PricesState& s, int from_menu);
+// the quick price view (F9)
+int quick_price_view(PricesState& s, int from_menu);
+// historical prices (0) or the market index (1)
+int historical_prices(PricesState& s, int from_menu, int market_index);
+// the hot lists
+int hot_lists(PricesState& s);
+
+}  // namespace orx

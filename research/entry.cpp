@@ -1,0 +1,18 @@
+// Entry points not built yet: each does the least its caller needs.
+#include "research/research.h"
+
+namespace orx {
+
+int load_company_names(ResearchState& /*s*/) {
+  return 0;
+}
+
+int security_profile(ResearchState& /*s*/, int /*from_menu*/) {
+  return 27;
+}
+
+int security_screening(ResearchState& /*s*/, int /*from_menu*/) {
+  return 27;
+}
+
+}  // namespace orx
