@@ -1,0 +1,1 @@
+orx_add_tests(numbers_test ${CMAKE_CURRENT_LIST_DIR}/numbers_test.cpp LIBS orx_core)
