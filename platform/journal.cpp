@@ -1,0 +1,512 @@
+// Write units: the journal of before-images and its undo.
+//
+// Invariant: every entry in entries_ is on disk and synced; a change is
+// made only after its entries are.  Undo runs newest first, so the oldest
+// image of a byte (its content before the unit) is the one that stays.
+#include "platform/journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace orx {
+namespace {
+
+constexpr char header[] = "ORXJNL1\n";
+constexpr std::size_t header_size = 8;
+constexpr std::size_t entry_head_size = 8;  // u32 length, u32 CRC
+constexpr std::size_t max_payload = std::size_t{1} << 30;
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void put_u(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i, v >>= 8) out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+}
+std::uint64_t get_u(const std::uint8_t* p, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+std::string parent_dir(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+bool pwrite_all(int fd, const std::uint8_t* p, std::size_t n, std::uint64_t off) {
+  while (n > 0) {
+    const ssize_t w = ::pwrite(fd, p, n, static_cast<off_t>(off));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    off += static_cast<std::uint64_t>(w);
+    n -= static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// Size of a file; false when it does not exist (or cannot be seen).
+bool file_size(const std::string& path, std::uint64_t& size) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Up to `len` bytes from `off`; fewer when the file is shorter.
+bool read_range(const std::string& path, std::uint64_t off, std::uint64_t len,
+                std::vector<std::uint8_t>& out) {
+  out.assign(len, 0);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    out.clear();
+    return errno == ENOENT;
+  }
+  std::size_t got = 0;
+  while (got < len) {
+    const ssize_t r = ::pread(fd, out.data() + got, len - got, static_cast<off_t>(off + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      ::close(fd);
+      return false;
+    }
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  out.resize(got);
+  return true;
+}
+
+bool sync_path(const std::string& path, bool directory) {
+  const int fd = ::open(path.c_str(), (directory ? O_DIRECTORY : 0) | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;  // gone: nothing to sync
+  const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+  ::close(fd);
+  return ok;
+}
+
+// Syncs the files and then the directories they are in.
+bool sync_all(const std::set<std::string>& files) {
+  bool ok = true;
+  std::set<std::string> dirs;
+  for (const auto& f : files) {
+    ok = sync_path(f, false) && ok;
+    dirs.insert(parent_dir(f));
+  }
+  for (const auto& d : dirs) ok = sync_path(d, true) && ok;
+  return ok;
+}
+
+}  // namespace
+
+Journal::~Journal() {
+  if (in_unit_) rollback_unit();
+  close_journal();
+}
+
+int Journal::begin_unit() {
+  if (in_unit_) return -1;
+  in_unit_ = true;
+  failed_ = false;
+  tracked_.clear();
+  touched_.clear();
+  entries_.clear();
+  return 0;
+}
+
+int Journal::open_journal() {
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) return -1;
+  const auto* h = reinterpret_cast<const std::uint8_t*>(header);
+  if (!write_all(fd_, h, header_size) || ::fsync(fd_) != 0 || !sync_path(parent_dir(path_), true)) {
+    close_journal();
+    ::unlink(path_.c_str());
+    return -1;
+  }
+  good_end_ = header_size;
+  return 0;
+}
+
+void Journal::close_journal() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+int Journal::remove_journal() {
+  close_journal();
+  if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return -1;
+  return sync_path(parent_dir(path_), true) ? 0 : -1;
+}
+
+int Journal::append(const Entry& e) {
+  if (failed_) return -1;
+  if (fd_ < 0 && open_journal() != 0) {
+    failed_ = true;
+    return -1;
+  }
+  std::vector<std::uint8_t> payload;
+  payload.push_back(static_cast<std::uint8_t>(e.kind));
+  put_u(payload, e.path.size(), 2);
+  payload.insert(payload.end(), e.path.begin(), e.path.end());
+  if (e.kind == Kind::Rename) {
+    put_u(payload, e.path2.size(), 2);
+    payload.insert(payload.end(), e.path2.begin(), e.path2.end());
+  }
+  put_u(payload, e.a, 8);
+  put_u(payload, e.b, 8);
+  payload.insert(payload.end(), e.data.begin(), e.data.end());
+
+  std::vector<std::uint8_t> out;
+  put_u(out, payload.size(), 4);
+  put_u(out, crc32(payload.data(), payload.size()), 4);
+  out.insert(out.end(), payload.begin(), payload.end());
+  if (before_append) before_append(fd_, out);
+  if (!write_all(fd_, out.data(), out.size()) || ::fdatasync(fd_) != 0) {
+    failed_ = true;  // the tail may be torn: nothing after it would count
+    return -1;
+  }
+  good_end_ += out.size();
+  if (e.kind != Kind::Progress) entries_.push_back(e);
+  return 0;
+}
+
+Journal::Tracked* Journal::track(const std::string& file) {
+  if (auto it = tracked_.find(file); it != tracked_.end()) return &it->second;
+  std::uint64_t size = 0;
+  const bool existed = file_size(file, size);
+  Entry e;
+  e.kind = Kind::State;
+  e.path = file;
+  e.a = existed ? 1 : 0;
+  e.b = existed ? size : 0;
+  if (append(e) != 0) return nullptr;
+  touched_.insert(file);
+  Tracked& t = tracked_[file];
+  t.limit = e.b;
+  return &t;
+}
+
+int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to) {
+  if (to > t.limit) to = t.limit;
+  // The parts of [from, to) not saved yet, in order.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
+  std::uint64_t at = from;
+  for (auto it = t.saved.begin(); it != t.saved.end() && at < to; ++it) {
+    if (it->second <= at) continue;
+    if (it->first >= to) break;
+    if (it->first > at) gaps.emplace_back(at, it->first);
+    at = std::max(at, it->second);
+  }
+  if (at < to) gaps.emplace_back(at, to);
+
+  for (const auto& [lo, hi] : gaps) {
+    Entry e;
+    e.kind = Kind::Range;
+    e.path = file;
+    e.a = lo;
+    if (!read_range(file, lo, hi - lo, e.data)) {
+      failed_ = true;
+      return -1;
+    }
+    if (append(e) != 0) return -1;
+    // Merge [lo, hi) into the saved ranges.
+    std::uint64_t nlo = lo, nhi = hi;
+    auto it = t.saved.lower_bound(lo);
+    if (it != t.saved.begin()) {
+      auto prev = std::prev(it);
+      if (prev->second >= lo) it = prev;
+    }
+    while (it != t.saved.end() && it->first <= nhi) {
+      nlo = std::min(nlo, it->first);
+      nhi = std::max(nhi, it->second);
+      it = t.saved.erase(it);
+    }
+    t.saved[nlo] = nhi;
+  }
+  return 0;
+}
+
+int Journal::before_write(const std::string& file, std::uint64_t offset, std::uint64_t length) {
+  if (!in_unit_) return 0;
+  Tracked* t = track(file);
+  if (t == nullptr) return -1;
+  return save_range(file, *t, offset, offset + length);
+}
+
+int Journal::before_resize(const std::string& file, std::uint64_t new_size) {
+  if (!in_unit_) return 0;
+  Tracked* t = track(file);
+  if (t == nullptr) return -1;
+  std::uint64_t cur = 0;
+  if (!file_size(file, cur) || new_size >= cur) return 0;
+  return save_range(file, *t, new_size, cur);
+}
+
+int Journal::before_create(const std::string& file) {
+  if (!in_unit_) return 0;
+  return track(file) == nullptr ? -1 : 0;
+}
+
+int Journal::before_remove(const std::string& file) {
+  if (!in_unit_) return 0;
+  Tracked* t = track(file);
+  if (t == nullptr) return -1;
+  std::uint64_t cur = 0;
+  if (file_size(file, cur) && save_range(file, *t, 0, cur) != 0) return -1;
+  Entry e;
+  e.kind = Kind::Remove;
+  e.path = file;
+  if (append(e) != 0) return -1;
+  tracked_.erase(file);  // a new file there starts from "did not exist"
+  return 0;
+}
+
+int Journal::before_rename(const std::string& from, const std::string& to) {
+  if (!in_unit_) return 0;
+  if (track(from) == nullptr) return -1;
+  Tracked* tt = track(to);
+  if (tt == nullptr) return -1;
+  std::uint64_t cur = 0;
+  if (file_size(to, cur) && save_range(to, *tt, 0, cur) != 0) return -1;
+  touched_.insert(to);
+  Entry e;
+  e.kind = Kind::Rename;
+  e.path = from;
+  e.path2 = to;
+  if (append(e) != 0) return -1;
+  // The file keeps what the unit knows of it under its new name.
+  tracked_[to] = tracked_[from];
+  tracked_.erase(from);
+  return 0;
+}
+
+int Journal::undo(const std::vector<Entry>& entries, std::size_t undo_below) {
+  std::set<std::string> restored;
+  auto progress = [&](std::size_t n) {
+    if (!sync_all(restored)) return false;
+    Entry p;
+    p.kind = Kind::Progress;
+    p.a = n;
+    return append(p) == 0;
+  };
+  for (std::size_t i = undo_below; i-- > 0;) {
+    const Entry& e = entries[i];
+    restored.insert(e.path);
+    switch (e.kind) {
+      case Kind::State:
+        if (e.a == 0) {
+          if (::unlink(e.path.c_str()) != 0 && errno != ENOENT) return -1;
+        } else {
+          const int fd = ::open(e.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+          if (fd < 0) return -1;
+          const bool ok = ::ftruncate(fd, static_cast<off_t>(e.b)) == 0;
+          ::close(fd);
+          if (!ok) return -1;
+        }
+        break;
+      case Kind::Range: {
+        const int fd = ::open(e.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        const bool ok = pwrite_all(fd, e.data.data(), e.data.size(), e.a);
+        ::close(fd);
+        if (!ok) return -1;
+        break;
+      }
+      case Kind::Remove:
+        if (!exists(e.path)) {
+          const int fd = ::open(e.path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+          if (fd < 0) return -1;
+          ::close(fd);
+        }
+        break;
+      case Kind::Rename:
+        // Renaming back is the one step that cannot be repeated safely, so
+        // the progress around it is recorded: a second rollback after a
+        // crash starts where this one stood.
+        restored.insert(e.path2);
+        if (!progress(i + 1)) return -1;
+        if (exists(e.path2) && ::rename(e.path2.c_str(), e.path.c_str()) != 0) return -1;
+        if (!progress(i)) return -1;
+        break;
+      case Kind::Progress:
+        break;
+    }
+  }
+  return sync_all(restored) ? 0 : -1;
+}
+
+int Journal::commit_unit() {
+  if (!in_unit_) return -1;
+  if (failed_) {
+    rollback_unit();
+    return -1;
+  }
+  if (!entries_.empty()) {
+    if (!sync_all(touched_)) {
+      rollback_unit();
+      return -1;
+    }
+    if (remove_journal() != 0) {
+      // The data is on disk but the journal could not go: the next start
+      // would undo a committed unit, so undo it now to say what happened.
+      rollback_unit();
+      return -1;
+    }
+  }
+  in_unit_ = false;
+  entries_.clear();
+  tracked_.clear();
+  touched_.clear();
+  return 0;
+}
+
+int Journal::rollback_unit() {
+  if (!in_unit_) return -1;
+  int rc = 0;
+  if (!entries_.empty() || fd_ >= 0) {
+    failed_ = false;  // progress entries may be appended after a failed one
+    // Drop a torn tail so progress entries land where recovery reads them.
+    if (fd_ >= 0 && (::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 ||
+                     ::lseek(fd_, 0, SEEK_END) < 0))
+      close_journal();
+    rc = undo(entries_, entries_.size());
+    if (rc == 0) rc = remove_journal();
+    else close_journal();  // kept: the next start tries again
+  }
+  in_unit_ = false;
+  failed_ = false;
+  entries_.clear();
+  tracked_.clear();
+  touched_.clear();
+  return rc;
+}
+
+int Journal::recover() {
+  if (in_unit_) return -1;
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? 0 : -1;
+  std::vector<std::uint8_t> all;
+  {
+    std::uint8_t buf[65536];
+    for (;;) {
+      const ssize_t r = ::read(fd, buf, sizeof buf);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        ::close(fd);
+        return -1;
+      }
+      if (r == 0) break;
+      all.insert(all.end(), buf, buf + r);
+    }
+  }
+  ::close(fd);
+
+  // A journal whose header is torn was left before any data changed.
+  if (all.size() < header_size || std::memcmp(all.data(), header, header_size) != 0)
+    return remove_journal();
+
+  std::vector<Entry> entries;
+  std::size_t undo_below = SIZE_MAX;
+  std::size_t at = header_size;
+  while (all.size() - at >= entry_head_size) {
+    const std::size_t len = get_u(&all[at], 4);
+    const auto crc = static_cast<std::uint32_t>(get_u(&all[at + 4], 4));
+    if (len > max_payload || len > all.size() - at - entry_head_size) break;
+    const std::uint8_t* p = &all[at + entry_head_size];
+    if (crc32(p, len) != crc) break;
+    // Parse; a payload that does not parse counts as torn.
+    std::size_t k = 0;
+    auto need = [&](std::size_t n) { return len - k >= n; };
+    Entry e;
+    if (!need(3)) break;
+    e.kind = static_cast<Kind>(p[k++]);
+    std::size_t n = get_u(p + k, 2);
+    k += 2;
+    if (!need(n)) break;
+    e.path.assign(reinterpret_cast<const char*>(p + k), n);
+    k += n;
+    if (e.kind == Kind::Rename) {
+      if (!need(2)) break;
+      n = get_u(p + k, 2);
+      k += 2;
+      if (!need(n)) break;
+      e.path2.assign(reinterpret_cast<const char*>(p + k), n);
+      k += n;
+    }
+    if (!need(16)) break;
+    e.a = get_u(p + k, 8);
+    e.b = get_u(p + k + 8, 8);
+    k += 16;
+    e.data.assign(p + k, p + len);
+    at += entry_head_size + len;
+    if (e.kind == Kind::Progress) {
+      undo_below = std::min<std::size_t>(undo_below, e.a);
+    } else if (e.kind >= Kind::State && e.kind <= Kind::Remove) {
+      entries.push_back(std::move(e));
+    } else {
+      at -= entry_head_size + len;
+      break;
+    }
+  }
+  if (undo_below > entries.size()) undo_below = entries.size();
+
+  // Reopen for the progress entries, dropping a torn tail first.
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(at)) != 0 ||
+      ::lseek(fd_, 0, SEEK_END) < 0) {
+    close_journal();
+    return -1;
+  }
+  good_end_ = at;
+  failed_ = false;
+  const int rc = undo(entries, undo_below);
+  entries_.clear();
+  failed_ = false;
+  if (rc != 0) {
+    close_journal();
+    return -1;
+  }
+  return remove_journal();
+}
+
+}  // namespace orx

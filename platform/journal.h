@@ -1,0 +1,121 @@
+// Write units: all of a posting reaches the disk, or none of it.
+//
+// A posting (one transaction, one security added, one cash record
+// inserted, one flush of the totals) changes several records of several
+// files.  Between begin_unit() and commit_unit() every change is preceded
+// by its before-image, appended to a journal file beside the data and
+// synced before the data is touched:
+//
+//   - the first change of a file records whether it existed and its size;
+//   - a write of [offset, offset + length) records the old bytes of the
+//     part of that range that lay inside the file and was not saved before;
+//   - a truncation records the bytes it cuts off;
+//   - a removal records the whole content, a rename the target's content.
+//
+// commit_unit() syncs the data files and removes the journal.
+// rollback_unit() (and recover(), run at start-up when a journal was left
+// by a crash) undoes the entries newest first, syncs, and removes the
+// journal.  An entry is a length, a checksum and its payload; a torn last
+// entry (the crash came while it was being written) is ignored, because the
+// change it announced was never made.  Outside a unit the before_* calls do
+// nothing and changes go straight to disk.
+//
+// Journal layout: an 8-byte header "ORXJNL1\n", then entries
+//   u32 payload length, u32 CRC-32 of the payload, payload:
+//   u8 kind, u16 path length, path, [u16 second path length, second path],
+//   u64 a, u64 b, data...
+// Kinds: State (a = existed, b = size), Range (a = offset, data = old
+// bytes), Rename (path = from, second = to), Remove, Progress (a = entries
+// at and after this index were undone; written around a rename undo so a
+// crash during a rollback can be rolled back again).
+//
+// Paths here are Linux paths; the DOS file layer calls in through its
+// write observer (platform/dosfs.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orx {
+
+class Journal {
+ public:
+  // `journal_path`: the Linux path of the journal file (ORMELUX.JNL in the
+  // program directory).
+  explicit Journal(std::string journal_path) : path_(std::move(journal_path)) {}
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+  ~Journal();
+
+  const std::string& path() const { return path_; }
+
+  // 0, or -1 when a unit is already open.
+  int begin_unit();
+  // Syncs the changed files and removes the journal.  0 or -1 (a sync
+  // failed; the journal then stays and the unit is rolled back).
+  int commit_unit();
+  // Undoes the unit's changes.  0 or -1.  Ends the unit either way.
+  int rollback_unit();
+  bool in_unit() const { return in_unit_; }
+
+  // Start-up: when a journal was left behind, undoes it and removes it.
+  // 0 when there was none or it was rolled back, -1 when the undo failed
+  // (the journal is kept for the next start).
+  int recover();
+
+  // The observer side.  Each returns 0 when the change may go ahead, -1
+  // when its before-image could not be saved (the change must not be made).
+  // Outside a unit they return 0 at once.
+  int before_write(const std::string& file, std::uint64_t offset, std::uint64_t length);
+  // The file will be cut (or extended) to new_size bytes; an open that
+  // truncates is before_resize(file, 0).
+  int before_resize(const std::string& file, std::uint64_t new_size);
+  // The file may be created (an open that creates when missing).
+  int before_create(const std::string& file);
+  int before_remove(const std::string& file);
+  int before_rename(const std::string& from, const std::string& to);
+
+  // Test hook: called with the journal's descriptor and the bytes of the
+  // next entry before they are written; a crash test may write part of
+  // them and die.  Empty normally.
+  std::function<void(int fd, const std::vector<std::uint8_t>& entry)> before_append;
+
+ private:
+  enum class Kind : std::uint8_t { State = 1, Range = 2, Rename = 3, Remove = 4, Progress = 5 };
+  struct Entry {
+    Kind kind = Kind::State;
+    std::string path;
+    std::string path2;
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::vector<std::uint8_t> data;
+  };
+  // What the unit knows of the file now at a path.
+  struct Tracked {
+    std::uint64_t limit = 0;                             // bytes at or after it need no saving
+    std::map<std::uint64_t, std::uint64_t> saved;        // saved ranges: start -> end
+  };
+
+  int open_journal();
+  int append(const Entry& e);
+  Tracked* track(const std::string& file);  // records State on first touch; null on failure
+  int save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to);
+  int undo(const std::vector<Entry>& entries, std::size_t undo_below);
+  void close_journal();
+  int remove_journal();
+
+  std::string path_;
+  int fd_ = -1;
+  std::uint64_t good_end_ = 0;  // end of the last whole entry in the journal
+  bool in_unit_ = false;
+  bool failed_ = false;  // an append failed: the unit can only be rolled back
+  std::map<std::string, Tracked> tracked_;
+  std::set<std::string> touched_;  // paths to sync at commit
+  std::vector<Entry> entries_;     // this unit's entries, in order
+};
+
+}  // namespace orx

@@ -1,0 +1,267 @@
+// Write units on real files: rollback, commit, and a crash at every instant.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/journal.h"
+
+namespace orx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/orx-journal-XXXXXX";
+    path = ::mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+void put_file(const std::string& p, const std::string& content) {
+  std::ofstream(p, std::ios::binary) << content;
+}
+
+// Every file of the directory but the journal, name -> content.
+std::map<std::string, std::string> snapshot(const TempDir& d) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::directory_iterator(d.path)) {
+    if (e.path().filename() == "ORMELUX.JNL") continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    m[e.path().filename().string()] = ss.str();
+  }
+  return m;
+}
+
+// The data side of a unit, as the DOS layer does it: tell the journal,
+// then change the file.
+struct Writer {
+  Journal& j;
+  std::function<void(bool before)> at_write;  // crash point around each data write
+
+  int write(const std::string& p, std::uint64_t off, const std::string& bytes) {
+    if (j.before_create(p) != 0 || j.before_write(p, off, bytes.size()) != 0) return -1;
+    if (at_write) at_write(true);
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) return -1;
+    const bool ok = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(off)) ==
+                    static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    if (at_write) at_write(false);
+    return ok ? 0 : -1;
+  }
+  int truncate(const std::string& p, std::uint64_t size) {
+    if (j.before_create(p) != 0 || j.before_resize(p, size) != 0) return -1;
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
+    const bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+    if (fd >= 0) ::close(fd);
+    return ok ? 0 : -1;
+  }
+  int remove(const std::string& p) {
+    if (j.before_remove(p) != 0) return -1;
+    return ::unlink(p.c_str());
+  }
+  int rename(const std::string& a, const std::string& b) {
+    if (j.before_rename(a, b) != 0) return -1;
+    return ::rename(a.c_str(), b.c_str());
+  }
+};
+
+// A posting over three files: in-place rewrites, an append past the end,
+// overlapping writes, and a file created by the unit.
+void posting(Writer& w, const TempDir& d) {
+  ASSERT_EQ(w.write(d / "SYMBOL.DAT", 10, "LINKED"), 0);
+  ASSERT_EQ(w.write(d / "BUY.TR", 40, "0123456789abcdef"), 0);  // past the end
+  ASSERT_EQ(w.write(d / "SYMBOL.DAT", 12, "NKNK--"), 0);        // overlaps the first
+  ASSERT_EQ(w.write(d / "NEW.TR", 0, "a fresh file"), 0);
+  ASSERT_EQ(w.write(d / "CASH.TR", 0, "HEAD"), 0);
+  ASSERT_EQ(w.write(d / "BUY.TR", 0, "buy-head"), 0);
+  ASSERT_EQ(w.write(d / "NEW.TR", 12, " grows"), 0);
+  ASSERT_EQ(w.write(d / "CASH.TR", 20, "tail"), 0);
+}
+
+void seed(const TempDir& d) {
+  put_file(d / "SYMBOL.DAT", "symbol record one, symbol record two.");
+  put_file(d / "BUY.TR", "buy records............");
+  put_file(d / "CASH.TR", "cash header and records");
+}
+
+TEST(Journal, RollbackRestoresEveryFileAndCommitKeepsTheUnit) {
+  for (const bool commit : {false, true}) {
+    TempDir d;
+    seed(d);
+    const auto before = snapshot(d);
+    Journal j(d / "ORMELUX.JNL");
+    Writer w{j, {}};
+    ASSERT_EQ(j.begin_unit(), 0);
+    EXPECT_EQ(j.begin_unit(), -1);  // no nesting
+    posting(w, d);
+    ASSERT_EQ(w.truncate(d / "CASH.TR", 6), 0);
+    ASSERT_EQ(w.write(d / "CASH.TR", 30, "regrown"), 0);
+    EXPECT_TRUE(fs::exists(d / "ORMELUX.JNL"));
+    const auto after = snapshot(d);
+    EXPECT_EQ(commit ? j.commit_unit() : j.rollback_unit(), 0);
+    EXPECT_FALSE(j.in_unit());
+    EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+    EXPECT_EQ(snapshot(d), commit ? after : before) << "commit " << commit;
+  }
+}
+
+TEST(Journal, RemoveAndRenameAreUndone) {
+  TempDir d;
+  seed(d);
+  put_file(d / "EMPTY.DAT", "");
+  const auto before = snapshot(d);
+  Journal j(d / "ORMELUX.JNL");
+  Writer w{j, {}};
+  ASSERT_EQ(j.begin_unit(), 0);
+  ASSERT_EQ(w.write(d / "TMP.TR", 0, "replacement buy file"), 0);
+  ASSERT_EQ(w.rename(d / "BUY.TR", d / "OLD.TR"), 0);
+  ASSERT_EQ(w.rename(d / "TMP.TR", d / "BUY.TR"), 0);     // over a name that is free again
+  ASSERT_EQ(w.rename(d / "CASH.TR", d / "SYMBOL.DAT"), 0);  // over an existing file
+  ASSERT_EQ(w.write(d / "SYMBOL.DAT", 3, "xyz"), 0);
+  ASSERT_EQ(w.remove(d / "EMPTY.DAT"), 0);
+  ASSERT_EQ(w.remove(d / "OLD.TR"), 0);
+  ASSERT_EQ(j.rollback_unit(), 0);
+  EXPECT_EQ(snapshot(d), before);
+}
+
+TEST(Journal, WritesOutsideAUnitGoStraightToDisk) {
+  TempDir d;
+  seed(d);
+  Journal j(d / "ORMELUX.JNL");
+  Writer w{j, {}};
+  ASSERT_EQ(w.write(d / "BUY.TR", 0, "direct"), 0);
+  EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+  EXPECT_EQ(j.rollback_unit(), -1);
+  EXPECT_EQ(snapshot(d)["BUY.TR"].substr(0, 6), "direct");
+}
+
+TEST(Journal, RecoverWithoutAJournalOrWithATornHeaderChangesNothing) {
+  TempDir d;
+  seed(d);
+  const auto before = snapshot(d);
+  Journal j(d / "ORMELUX.JNL");
+  EXPECT_EQ(j.recover(), 0);
+  put_file(d / "ORMELUX.JNL", "ORXJ");
+  EXPECT_EQ(j.recover(), 0);
+  EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+  EXPECT_EQ(snapshot(d), before);
+}
+
+// What a killed unit leaves: the child runs the posting and dies at step k.
+// Steps are, in order, every journal append (killed with half the entry
+// written: a torn entry), every data write (killed just before it, or just
+// after it) and the commit.  The parent recovers and must find the files as
+// they were before the unit or as they are after it, byte for byte.
+enum class Outcome { Killed, Finished };
+
+Outcome run_child(const TempDir& d, int kill_at) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int step = 0;
+    auto point = [&] {
+      if (++step == kill_at) ::raise(SIGKILL);
+    };
+    Journal j(d / "ORMELUX.JNL");
+    j.before_append = [&](int fd, const std::vector<std::uint8_t>& entry) {
+      if (step + 1 == kill_at && fd >= 0) {
+        if (::write(fd, entry.data(), entry.size() / 2) < 0) ::_exit(3);
+        ::fdatasync(fd);
+      }
+      point();
+    };
+    Writer w{j, [&](bool) { point(); }};
+    if (j.begin_unit() != 0) ::_exit(2);
+    posting(w, d);
+    if (::testing::Test::HasFailure()) ::_exit(2);
+    point();
+    if (j.commit_unit() != 0) ::_exit(2);
+    point();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return Outcome::Killed;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child failed at " << kill_at;
+  return Outcome::Finished;
+}
+
+TEST(Journal, AKillAtAnyInstantLeavesAllOrNothingAfterRecovery) {
+  // The expected end state: the same posting, run to completion.
+  std::map<std::string, std::string> before, after;
+  {
+    TempDir d;
+    seed(d);
+    before = snapshot(d);
+    ASSERT_EQ(run_child(d, 0), Outcome::Finished);
+    after = snapshot(d);
+  }
+  int kills = 0, all = 0, none = 0;
+  for (int k = 1;; ++k) {
+    TempDir d;
+    seed(d);
+    const Outcome o = run_child(d, k);
+    Journal j(d / "ORMELUX.JNL");
+    ASSERT_EQ(j.recover(), 0) << "k=" << k;
+    EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+    const auto now = snapshot(d);
+    if (now == after) ++all;
+    else if (now == before) ++none;
+    else ADD_FAILURE() << "a partial unit survived a kill at step " << k;
+    if (o == Outcome::Finished) break;
+    ++kills;
+    ASSERT_LT(k, 500);
+  }
+  EXPECT_GT(kills, 16);  // every write was hit before and after
+  EXPECT_GT(none, 0);
+  EXPECT_GT(all, 0);     // a kill after the commit keeps the unit
+}
+
+TEST(Journal, ARollbackInterruptedByAKillIsFinishedByRecovery) {
+  // The unit renames; its rollback is killed at each of its progress
+  // entries in turn, and recovery must still restore the files.
+  for (int k = 1; k <= 2; ++k) {
+    TempDir d;
+    seed(d);
+    const auto before = snapshot(d);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Journal j(d / "ORMELUX.JNL");
+      Writer w{j, {}};
+      if (j.begin_unit() != 0) ::_exit(2);
+      if (w.rename(d / "CASH.TR", d / "BUY.TR") != 0) ::_exit(2);
+      if (w.write(d / "CASH.TR", 0, "new cash") != 0) ::_exit(2);
+      int progress = 0;
+      j.before_append = [&](int, const std::vector<std::uint8_t>&) {
+        if (++progress == k) ::raise(SIGKILL);
+      };
+      j.rollback_unit();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << k;
+    Journal j(d / "ORMELUX.JNL");
+    ASSERT_EQ(j.recover(), 0);
+    EXPECT_EQ(snapshot(d), before) << "killed at progress entry " << k;
+  }
+}
+
+}  // namespace
+}  // namespace orx
