@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/state.h"
+#include "ui/help_topics.h"
+#include "ui/keys.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -11,6 +13,8 @@ struct UiState : CoreState {
   explicit UiState(Pc& machine) : CoreState(machine) {}
 
   WindowTable windows;
+  KeyState keys;     // busy flags, hot-key and quick-view hooks, paste buffer
+  HelpTopics help;   // the current help topic and its stack
 };
 
 }  // namespace orx
