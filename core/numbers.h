@@ -13,18 +13,21 @@
 //    1    date text        in the configured display order    back to mm/dd/yy
 //    2    double           0 decimals                         as typed
 //    3    -                blank                              not changed
-//    4    double           x multiplier, 2 decimals           as typed
+//    4    double           x multiplier, 2 decimals           typed / multiplier
 //    5    double           quantity decimals                  as typed
 //    6    double (price)   x multiplier, price decimals       typed / multiplier
 //    7    double (money)   x multiplier, 2 decimals           typed / multiplier
 //    8    i16              whole number, 4 characters         not changed
 //    9    -                blank                              not changed
-//   10    double           x multiplier, 0 decimals, "1,234"  as typed, no commas
+//   10    double           x multiplier, 0 decimals, "1,234"  no commas, / multiplier
 //   11    double           x multiplier, 4 decimals           typed / multiplier
 //   12    4-byte float     2 decimals                         stored as float
 //
-// A field whose stored bytes are all blanks is shown as blanks and an
-// all-blank input stores blanks again (no number is written).
+// Every field shown times the multiplier is divided by it when read back,
+// so what the user sees is what is kept.  A multiplier of 0 (or not a
+// number) counts as 1.  A field whose stored bytes are all blanks is shown
+// as blanks and an all-blank input stores blanks again (no number is
+// written).
 #pragma once
 
 #include <cstddef>
@@ -120,9 +123,14 @@ int parse_count(std::string_view text, int n);
 // blank codes 3 and 9 (and for an unknown code).
 int stored_width(int format_code, int length);
 
-// The display text of the field at offset of record, exactly length
-// characters (length is the display width from the field list; the value
-// is read by the type of the format code, see stored_width).  A field
+// Characters a field of the format code is shown in: length (the field
+// list's length is also its display width), but always 4 for code 8.
+int display_width(int format_code, int length);
+
+// The display text of the field at offset of record, exactly
+// display_width(format_code, length) characters; the value is read by the
+// type of the format code (see stored_width).  Code 10 drops its
+// separators when they do not fit.  A field
 // whose stored bytes are all blanks, an unknown code or a field that lies
 // outside the record gives blanks.
 std::string format_field(const NumberSettings& s, ByteView record, std::size_t offset, int length,
