@@ -7,9 +7,12 @@
 // the layer it tests on a fresh Pc.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "core/files.h"
+#include "core/options.h"
 #include "platform/pc.h"
 
 namespace orx {
@@ -26,6 +29,16 @@ struct Settings {
   bool color_display = true;  // 0 on the display type: monochrome rules everywhere
   int graphics_code = 4;      // 4 = no graphics
   int printer_port = 0;       // LPT1 = 0
+  bool page_pause = true;         // stop after each printed report page
+  bool memo_print_codes = false;  // memo printing sends code sequences 1 and 2
+  int graph_printer = 4;          // chart printer type; 4 = none
+  // The four printer code sequences; each ends at its first zero code.
+  std::array<std::array<std::uint8_t, 6>, 4> printer_codes{};
+  // File names derived from the directories (blanks removed).
+  std::string buy_tr_name = "buy.tr";
+  std::string cash_tr_name = "cash.tr";
+  std::string cash_idx_name = "cash.idx";
+  std::string rpt_inf_name = "rpt.inf";
 };
 
 // How numbers and dates are shown (the display options, applied).
@@ -46,6 +59,7 @@ struct CoreState {
   Pc& pc;
   Settings settings;
   NumberSettings numbers;
+  OptionState options;
   FileLayer files;
 };
 
