@@ -130,9 +130,9 @@ int display_width(int format_code, int length);
 // The display text of the field at offset of record, exactly
 // display_width(format_code, length) characters; the value is read by the
 // type of the format code (see stored_width).  Code 10 drops its
-// separators when they do not fit.  A field
-// whose stored bytes are all blanks, an unknown code or a field that lies
-// outside the record gives blanks.
+// separators when they do not fit.  A field whose stored bytes are all
+// blanks, an unknown code or a field that lies outside the record gives
+// blanks.
 std::string format_field(const NumberSettings& s, ByteView record, std::size_t offset, int length,
                          int format_code);
 
@@ -140,7 +140,8 @@ std::string format_field(const NumberSettings& s, ByteView record, std::size_t o
 // format code; an all-blank text stores blanks over the stored width.
 // Codes 3, 8 and 9 never change the record.  Returns 0, or -1 (record
 // unchanged) when the field lies outside the record, the code is unknown,
-// or a date text does not name a valid date.  (The "N" and "*" texts that
+// a date text does not name a valid date (in the display order), or a
+// value is too large for a float field.  (The "N" and "*" texts that
 // leave a field unchanged are the editor's business, not this one's.)
 int store_field(const NumberSettings& s, ByteSpan record, std::size_t offset, int length,
                 int format_code, std::string_view text);
