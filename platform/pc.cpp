@@ -1,8 +1,31 @@
 #include "platform/pc.h"
 
+#include <unistd.h>
+
+#include <climits>
+
 namespace orx {
 namespace {
 constexpr int tick_ms = 55;
+
+std::string process_dir() {
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) return "/";
+  return buf;
+}
+}  // namespace
+
+Pc::Pc(FrontEnd& front, Clock& clock) : Pc(front, clock, process_dir()) {}
+
+Pc::Pc(FrontEnd& front, Clock& clock, std::string start_dir)
+    : start_dir_(std::move(start_dir)),
+      devices(start_dir_),
+      dos(devices, &faults, start_dir_),
+      printers(devices, &faults),
+      front_(front),
+      clock_(clock) {
+  devices.load(start_dir_ + (start_dir_.ends_with('/') ? "" : "/") + "DEVICES.DAT");
+  dos.reset();
 }
 
 KeyEvent Pc::read_key() {

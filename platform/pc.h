@@ -9,21 +9,42 @@
 #pragma once
 
 #include <deque>
+#include <string>
 
 #include "platform/clock.h"
+#include "platform/devices.h"
+#include "platform/dosfs.h"
+#include "platform/faults.h"
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 #include "platform/video.h"
 
 namespace orx {
 
 class Pc {
+  std::string start_dir_;  // first: the devices and drives are built from it
+
  public:
-  Pc(FrontEnd& front, Clock& clock) : front_(front), clock_(clock) {}
+  // The start-up directory is the process's current directory, taken once.
+  Pc(FrontEnd& front, Clock& clock);
+  // start_dir: the Linux directory to start in (absolute); DEVICES.DAT is
+  // read from it (tests pass a temporary directory).
+  Pc(FrontEnd& front, Clock& clock, std::string start_dir);
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;
 
   VideoMemory video;
+  // The start-up (program) directory, a Linux path.
+  const std::string& start_dir() const { return start_dir_; }
+  // Fault injection for tests; nothing armed normally.
+  Faults faults;
+  // DEVICES.DAT of the start-up directory (its warnings() for start-up).
+  Devices devices;
+  // The drives and files.
+  DosFs dos;
+  // LPT1..LPT3.
+  PrinterPorts printers;
 
   FrontEnd& front() { return front_; }
   Clock& clock() { return clock_; }
