@@ -31,9 +31,16 @@ long date_serial(int year, int month, int day) {
   if (year < 0) return 0;
   int century = 19;
   int yy = year;
+  int yy_in_sum = year;
   if (year > 100) {
     century = year / 100;
     yy = year % 100;
+    yy_in_sum = yy;
+  } else if (year < two_digit_year_pivot) {
+    // A two-digit year below the pivot is 20yy: the leap test is on 20yy and
+    // the day number runs on from 1999, so weekdays and spans stay right.
+    century = 20;
+    yy_in_sum = year + 100;
   }
   if (century < 10 || century > 99) return 0;
   if (month < 1 || month > 12) return 0;
@@ -43,7 +50,8 @@ long date_serial(int year, int month, int day) {
   if (month == 4 || month == 6 || month == 9 || month == 11) days = 30;
   if (month == 2) days = correction == 1 ? 29 : 28;
   if (day < 1 || day > days) return 0;
-  return static_cast<long>(yy * 365.2501) + static_cast<long>(month * 30.56) + day + correction;
+  return static_cast<long>(yy_in_sum * 365.2501) + static_cast<long>(month * 30.56) + day +
+         correction;
 }
 
 int day_of_week(int year, int month, int day) {
@@ -56,7 +64,13 @@ double date_key(std::string_view date_text) {
   auto piece = [&](std::size_t at) {
     return at < date_text.size() ? parse_count(date_text.substr(at), 2) : 0;
   };
-  return piece(6) * 100000.0 + piece(0) * 100.0 + piece(3);
+  // 00..68 are 2000..2068 and sort after 1999; a year that is not written
+  // (blanks, a short text) stays 0 and sorts first.
+  int yy = piece(6);
+  const std::string_view year_text = date_text.size() > 6 ? date_text.substr(6, 2) : "";
+  const bool year_written = year_text.find_first_of("0123456789") != std::string_view::npos;
+  if (year_written && yy < two_digit_year_pivot) yy += 100;
+  return yy * 100000.0 + piece(0) * 100.0 + piece(3);
 }
 
 std::optional<DateParts> parse_date_text(std::string_view text, int order) {

@@ -45,18 +45,25 @@ namespace orx {
 
 // ---------------------------------------------------------------- dates
 
+// Date texts keep two-digit years.  A two-digit year from 69 to 99 is 19yy
+// and one from 00 to 68 is 20yy: the data of a user who started in the
+// 1980s and goes on today sorts and counts days in calendar order.
+inline constexpr int two_digit_year_pivot = 69;
+
 // Day number of a date, 0 for an invalid date.  A year above 100 is split
-// into century and two-digit year; otherwise the century is 19.  Only the
-// two-digit year enters the sum; the century decides the leap test of year
-// 00 alone (so 2000/1/1 and 1900/1/1 are one day apart, not a century).
+// into century and two-digit year, and only the two-digit year enters the
+// sum (the century decides the leap test of year 00 alone, so 2000/1/1 and
+// 1900/1/1 are one day apart).  A two-digit year (100 or less) is 19yy,
+// or 20yy below the pivot, and then counts as yy + 100 in the sum, so day
+// numbers of two-digit years run on past 1999.
 long date_serial(int year, int month, int day);
 
-// 1..7 (1 is a Monday for the dates of the 1900s), 0 for an invalid date.
+// 1..7 (1 is a Monday), 0 for an invalid date.
 int day_of_week(int year, int month, int day);
 
 // yy * 100000 + mm * 100 + dd of a "mm/dd/yy" text (characters 0-1, 3-4
-// and 6-7; a piece that is not a number counts 0).  The only way two date
-// texts are compared.
+// and 6-7; a piece that is not a number counts 0), with yy + 100 for a
+// year below the pivot.  The only way two date texts are compared.
 double date_key(std::string_view date_text);
 
 // The three numbers of a date text; year is the two-digit year.
@@ -87,9 +94,8 @@ std::string date_text(const DateParts& d, int order = date_order_mdy);
 std::string date_for_display(std::string_view stored, int order);
 std::string date_from_display(std::string_view shown, int order);
 
-// Today's date as a date text "mm/dd/yy".  The year is kept as its last
-// two digits (year % 100), so 2024 is "24"; such dates sort before the
-// 1900s by date_key, which is the limit of a two-digit year.
+// Today's date as a date text "mm/dd/yy"; the year is kept as its last
+// two digits (year % 100), so 2024 is "24".
 std::string today_text(const DosDate& today);
 
 // -------------------------------------------------------------- numbers

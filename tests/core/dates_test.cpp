@@ -21,7 +21,9 @@ TEST(DateSerial, CasesAndInvalidDates) {
       {2000, 2, 29, 91},
       {1900, 1, 1, 33},     // 1900 is not a leap year
       {1900, 2, 29, 0},
-      {0, 2, 29, 0},        // year 0 is 1900
+      {0, 2, 29, 36616},    // year 00 is 2000: 36525 + 61 + 29 + 1
+      {99, 12, 31, 36556},  // 36159 + 366 + 31, the day before 01/01/00 (36557)
+      {26, 12, 23, 46410},  // 2026 counts as 126: 46021 + 366 + 23
       {1986, 2, 29, 0},
       {87, 0, 1, 0},
       {87, 13, 1, 0},
@@ -36,12 +38,12 @@ TEST(DateSerial, CasesAndInvalidDates) {
     EXPECT_EQ(date_serial(c.year, c.month, c.day), c.serial) << c.year << "/" << c.month << "/" << c.day;
 }
 
-// Every day of 1901..1999 is one more than the day before, and its weekday
-// (1 Monday .. 7 Sunday) is the calendar's.
+// Every day of the two-digit years (1969..2068) is one more than the day
+// before, and its weekday (1 Monday .. 7 Sunday) is the calendar's.
 TEST(DateSerial, ConsecutiveDaysAndWeekdaysOfTheCentury) {
   using namespace std::chrono;
   long previous = 0;
-  for (sys_days d = sys_days{1901y / January / 1}; d <= sys_days{1999y / December / 31}; d += days{1}) {
+  for (sys_days d = sys_days{1969y / January / 1}; d <= sys_days{2068y / December / 31}; d += days{1}) {
     const year_month_day ymd{d};
     const int y = static_cast<int>(ymd.year()) % 100;
     const int m = static_cast<int>(static_cast<unsigned>(ymd.month()));
@@ -65,6 +67,10 @@ TEST(DateKey, OrdersDatesAndCountsBadPiecesAsZero) {
   EXPECT_EQ(date_key("  /  /  "), 0);
   EXPECT_EQ(date_key("xx/05/87"), 87 * 100000.0 + 5);
   EXPECT_EQ(date_key("12/3"), 1203);  // short text: the missing year counts 0
+  EXPECT_GT(date_key("01/01/00"), date_key("12/31/99"));  // 2000 after 1999
+  EXPECT_GT(date_key("12/23/26"), date_key("06/15/87"));
+  EXPECT_LT(date_key("12/31/68"), date_key("01/01/69") + 100 * 100000.0);
+  EXPECT_EQ(date_key("01/01/69"), 69 * 100000.0 + 101);
 }
 
 TEST(DateText, ParsesEachDisplayOrder) {
