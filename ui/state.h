@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
+#include "ui/screen.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -13,6 +14,7 @@ struct UiState : CoreState {
   explicit UiState(Pc& machine) : CoreState(machine) {}
 
   WindowTable windows;
+  ScreenStrings screens;  // the strings of screen.inf
   KeyState keys;     // busy flags, hot-key and quick-view hooks, paste buffer
   HelpTopics help;   // the current help topic and its stack
 };

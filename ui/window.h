@@ -124,8 +124,10 @@ void move_window(UiState& s, int top, int left);
 // Key-driven move of the current saving window: Ctrl-PgUp (-124) up while
 // top > 1, Ctrl-PgDn (-10) down while top + height < 22, Ctrl-Left (-13)
 // left while left > 1, Ctrl-Right (-12) right while left + width < 78.
-// Returns true when key_code is one of the four move keys (moved or not);
-// the hardware cursor goes back to the window's cursor.
+// Returns true when the key was taken as a move key (the current window
+// saves and key_code is one of the four, moved or not at a limit); the
+// hardware cursor goes back to the window's cursor.  Any other key, or any
+// key over a non-saving window, returns false and is the caller's.
 bool move_window_by_key(UiState& s, int key_code);
 
 // ------------------------------------------------------------- output
