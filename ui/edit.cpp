@@ -338,10 +338,12 @@ namespace {
 std::string field_text(const UiState& s, ByteView record, std::size_t offset, int length,
                        int format) {
   if (format != 0 && offset < record.size() && record[offset] == 'N') {
-    std::string out;
-    for (int i = 0; i < length; ++i) {
+    // Only the field's own bytes: a double's display may be wider than it.
+    const int stored = std::min(length, stored_width(format, length));
+    std::string out(static_cast<std::size_t>(length), ' ');
+    for (int i = 0; i < stored; ++i) {
       const std::size_t at = offset + static_cast<std::size_t>(i);
-      out.push_back(at < record.size() ? static_cast<char>(record[at]) : ' ');
+      if (at < record.size()) out[static_cast<std::size_t>(i)] = static_cast<char>(record[at]);
     }
     return out;
   }

@@ -367,14 +367,15 @@ TEST_F(EditTest, RecordFieldTextDateMarkersAndEsc) {
   edit_record_field(s, 1, edit_row, edit_col, 8, 8, 7, 1, rec, {}, false, false, index, 0, 0);
   EXPECT_EQ(std::string(rec.begin() + 8, rec.begin() + 16), "02/01/87");
 
-  // A number field marked "N" is shown as text and stays as it is.
-  put_text(8, "N/A     ");
+  // A number field marked "N" is shown as text (its own 8 bytes in a
+  // 10-wide column) and stays as it is.
+  put_text(8, "N/A     XY");
   front.check([](const VideoMemory& v) {
-    EXPECT_EQ(row_bytes(v, edit_row, edit_col, 8), "N/A     ");
+    EXPECT_EQ(row_bytes(v, edit_row, edit_col, 10), "N/A       ");
   });
   front.press(key::right).press(key::right).press(key::right).type("5").press(key::enter);
-  edit_record_field(s, 7, edit_row, edit_col, 8, 8, 7, 1, rec, {}, false, false, index, 0, 0);
-  EXPECT_EQ(std::string(rec.begin() + 8, rec.begin() + 16), "N/A     ");
+  edit_record_field(s, 7, edit_row, edit_col, 8, 10, 7, 1, rec, {}, false, false, index, 0, 0);
+  EXPECT_EQ(std::string(rec.begin() + 8, rec.begin() + 18), "N/A     XY");
 
   // Esc stores nothing.
   put_f64(rec, 8, 4.0);
