@@ -132,7 +132,8 @@ void settle_date(const UiState& s, Field& f, const std::string& entry, char fill
 
 std::string trim_left(std::string_view text, std::size_t width) {
   const auto first = text.find_first_not_of(' ');
-  std::string out = first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+  std::string out;
+  if (first != std::string_view::npos) out = text.substr(first);
   out.resize(width, ' ');
   return out;
 }
@@ -275,9 +276,11 @@ KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType
         if (field.is_date() && c == '/') {
           if (p == 1 || p == 4) {
             // "3/" becomes "03/"
-            if (is_digit(field.text()[static_cast<std::size_t>(p - 1)])) {
-              field.text()[static_cast<std::size_t>(p)] = field.text()[static_cast<std::size_t>(p - 1)];
-              field.text()[static_cast<std::size_t>(p - 1)] = '0';
+            std::string& t = field.text();
+            const auto at = static_cast<std::size_t>(p);
+            if (is_digit(t[at - 1])) {
+              t[at] = t[at - 1];
+              t[at - 1] = '0';
             }
             p += 2;
           } else if ((p == 0 || p == 3) && !after_passed_slash) {
