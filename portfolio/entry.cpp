@@ -3,6 +3,8 @@
 
 namespace orx {
 
+std::string current_portfolio_code(const PortfolioState& /*s*/) { return ""; }
+
 int compute_capacities(PortfolioState& /*s*/) {
   return 0;
 }

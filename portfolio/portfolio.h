@@ -4,12 +4,16 @@
 // returns the key that closed it (27 when it did nothing).
 #pragma once
 
+#include <string>
+
 #include "portfolio/state.h"
 
 namespace orx {
 
 // 0, or -1 when the tables cannot be sized (start-up ends)
 int compute_capacities(PortfolioState& s);
+// the current portfolio's code, empty when none is current
+std::string current_portfolio_code(const PortfolioState& s);
 // loads the portfolio list, the security list, the lot index and the accounts; 0 or -1
 int load_master_lists(PortfolioState& s);
 // revalues every holding and the portfolio totals when a posting set the flag
