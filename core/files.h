@@ -1,9 +1,208 @@
-// The file layer: every data file and the printer, with disk prompts and
-// error recovery.  (Being built.)
+// The file layer: every data file and the printer, with disk prompts,
+// error recovery and write units.
+//
+// All data-file and printer input and output goes through here.  A file is
+// a DataFile: its full DOS name (data-disk directory + fixed name), the
+// open stream, the record length of a fixed-record file, the cached byte
+// position and the kind of the last operation.  Files are opened per
+// operation and closed again.
+//
+// Every operation takes `quiet`: quiet fails at once; otherwise, when the
+// call fails, the disk prompt or disk-error dialog asks the user and the
+// operation is retried until it succeeds or the user cancels.  A failed or
+// cancelled operation returns -1 (reads: std::nullopt or LineStatus::error).
+//
+// Write units: a posting runs between begin_write_unit() and
+// end_write_unit() (or inside a WriteUnit guard); its changes reach the
+// disk all together or not at all (platform/journal.h).  A failure the user
+// cancels inside a unit rolls the unit back and marks it failed; the
+// unit's later writes then fail quietly and end_write_unit() returns -1,
+// so a chain of records is never left half-linked.
+//
+// The dialog itself belongs to the user interface (ui/file_dialog.h); the
+// layer calls it through FileLayer::dialog, which the UiState fills.
+// Without it (tests of the core alone) the answers come from
+// FileLayer::scripted_answers, and 'C' when those are used up.
 #pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/record.h"
 
 namespace orx {
 
-struct FileLayer {};
+struct CoreState;
+class DosFs;
+class DosStream;
+class Journal;
+
+// What the file was last used for; the letters are those the design
+// keeps, since they decide the seeks and the messages.
+enum class LastOperation : char {
+  none = 0,
+  read = 'r',          // opened for update, or a text line read
+  write = 'w',         // created, or a text write
+  record_read = 'R',
+  record_write = 'W',
+  exists = 'f',        // existence check
+};
+
+struct DataFile {
+  DataFile() = default;
+  explicit DataFile(int record_len) : record_length(record_len) {}
+  DataFile(DataFile&&) noexcept;
+  DataFile& operator=(DataFile&&) noexcept;
+  ~DataFile();
+
+  std::string name;                   // full DOS name, set by set_file_name
+  std::unique_ptr<DosStream> stream;  // null when closed
+  int record_length = 0;              // bytes per record (fixed-record files)
+  std::int32_t position = -1;         // just after the last record read or written; -1 unknown
+  LastOperation last_operation = LastOperation::none;
+};
+
+enum class LineStatus { line, end_of_file, error };
+struct LineResult {
+  LineStatus status = LineStatus::error;
+  std::string text;  // the line without its newline
+};
+
+// The longest line read_line returns; a longer line comes in pieces.
+inline constexpr int max_line_chars = 254;
+
+// One time the dialog was asked (kept for the screens' callers and tests).
+struct DialogRequest {
+  bool printer = false;
+  std::string name;
+  std::string message;
+  int dos_error = 0;
+};
+
+using FileDialogHook =
+    std::function<char(bool printer, std::string_view name, std::string_view message)>;
+
+// The file layer's state (CoreState::files).
+struct FileLayer {
+  FileLayer();
+  FileLayer(const FileLayer&) = delete;
+  FileLayer& operator=(const FileLayer&) = delete;
+  ~FileLayer();
+
+  // The DOS error code of the last failed call as the layer reads it (an
+  // existence check reports "no more files" as 2); the dialog decides
+  // between the disk prompt and the error report on it.
+  int dos_error = 0;
+
+  FileDialogHook dialog;               // set by the UiState
+  std::deque<char> scripted_answers;   // without a hook: the answers, then 'C'
+  int dialogs_shown = 0;
+  DialogRequest last_dialog;
+
+  // The write unit.
+  std::unique_ptr<Journal> journal;  // made at start-up (recover_write_units) or on first use
+  DosFs* observed = nullptr;         // the DosFs the journal is hooked into
+  int unit_depth = 0;                // nested begin_write_unit calls
+  bool unit_failed = false;          // rolled back; later writes fail quietly
+};
+
+// ------------------------------------------------------------ files
+
+// Makes directory + name the file's name.
+void set_file_name(DataFile& f, std::string_view directory, std::string_view name);
+
+// Opens with "r+" (open_update) or "w" (open_create: creates or
+// truncates).  On success, when the name has a drive, that drive becomes
+// the current DOS drive and the directory before the name's last
+// backslash its current directory.  0 or -1.
+int open_update(CoreState& s, DataFile& f, bool quiet);
+int open_create(CoreState& s, DataFile& f, bool quiet);
+// 0 (also when the file was not open) or -1.  The stream is gone either way.
+int close_file(CoreState& s, DataFile& f, bool quiet);
+
+// The next text line, without its newline.  LineStatus::end_of_file at
+// the end (no dialog).  A line longer than max_line_chars comes in pieces;
+// a last line without a newline comes whole.
+LineResult read_line(CoreState& s, DataFile& f, bool quiet);
+// The text and a newline in one write, then a flush.  0 or -1.
+int write_line(CoreState& s, DataFile& f, std::string_view text, bool quiet);
+// Formatted text (printf rules), then a flush; always with the dialog.
+int write_printf(CoreState& s, DataFile& f, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// The same for text formatted by the caller.
+int write_text(CoreState& s, DataFile& f, std::string_view text);
+
+// Record `record` (record_length bytes at record * record_length), or a
+// part of it (length bytes from offset within the record).  Consecutive
+// reads do not seek.  std::nullopt on failure.
+std::optional<Bytes> read_record(CoreState& s, DataFile& f, std::int32_t record, bool quiet);
+std::optional<Bytes> read_record_part(CoreState& s, DataFile& f, std::int32_t record,
+                                      int offset, int length, bool quiet);
+// Writes record_length bytes of rec (or length bytes as a part) and
+// flushes; consecutive writes do not seek.  0 or -1.
+int write_record(CoreState& s, DataFile& f, ByteView rec, std::int32_t record, bool quiet);
+int write_record_part(CoreState& s, DataFile& f, ByteView bytes, std::int32_t record,
+                      int offset, int length, bool quiet);
+
+// 0 when the file exists, -1 otherwise (quiet), or after the dialog
+// was cancelled.
+int wait_for_file(CoreState& s, DataFile& f, bool quiet);
+
+// Asks the user through the hook (or the scripted answers): 'C' or 'R'.
+// (The UI's own file_error_dialog(UiState&, ...) is the dialog itself.)
+char file_error_dialog(CoreState& s, bool printer, std::string_view name,
+                       std::string_view message);
+
+// Sends text to printer port 0..2 (LPT1..LPT3), newlines as CR LF,
+// through a 256-byte buffer: a longer text goes in pieces of 255.  On a
+// time-out the dialog names "Printer Port n"; Retry sends the current piece
+// again from its first character.  0, or -1 when cancelled.
+int print_text(CoreState& s, int port, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+int print_string(CoreState& s, int port, std::string_view text);
+
+// The message the dialog shows for a failed call (clears a recorded
+// critical error).
+std::string file_error_message(CoreState& s, const DataFile& f);
+// The texts by code.  critical: the DOS critical-error code; other: the
+// DOS error code, where 0 reads as a full disk after a text write.
+std::string_view critical_error_text(int code);
+std::string_view dos_error_text(int code, bool after_text_write);
+
+// ------------------------------------------------------- write units
+
+// Start-up: rolls back a unit a crash left unfinished.  0 or -1.
+int recover_write_units(CoreState& s);
+// Begins a unit (or a nested part of the open one).  0 or -1.
+int begin_write_unit(CoreState& s);
+// Ends the unit: the outermost end commits.  0, or -1 when the unit
+// failed or could not be committed (its changes are then undone).
+int end_write_unit(CoreState& s);
+// Undoes the whole unit now; later writes of it fail quietly until the
+// outermost end_write_unit.
+void cancel_write_unit(CoreState& s);
+bool in_write_unit(const CoreState& s);
+bool write_unit_failed(const CoreState& s);
+
+// A unit for a scope: commit() ends it; leaving the scope without commit()
+// cancels it.
+class WriteUnit {
+ public:
+  explicit WriteUnit(CoreState& s);
+  ~WriteUnit();
+  WriteUnit(const WriteUnit&) = delete;
+  WriteUnit& operator=(const WriteUnit&) = delete;
+  // 0, or -1 (the unit failed or was not begun).
+  int commit();
+
+ private:
+  CoreState& s_;
+  bool open_ = false;
+};
 
 }  // namespace orx

@@ -382,7 +382,12 @@ int Journal::commit_unit() {
     return -1;
   }
   if (!entries_.empty()) {
-    if (!sync_all(touched_)) {
+    bool synced = true;
+    if (sync_data) {
+      for (const auto& f : touched_)
+        if (exists(f) && sync_data(f) != 0) synced = false;
+    }
+    if (!synced || !sync_all(touched_)) {
       rollback_unit();
       return -1;
     }

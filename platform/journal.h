@@ -29,8 +29,8 @@
 // at and after this index were undone; written around a rename undo so a
 // crash during a rollback can be rolled back again).
 //
-// Paths here are Linux paths; the DOS file layer calls in through its
-// write observer (platform/dosfs.h).
+// Paths here are Linux paths; DosFs calls in through its write observer
+// interface (platform/dosfs.h), which the journal implements.
 #pragma once
 
 #include <cstdint>
@@ -40,16 +40,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/dosfs.h"
+
 namespace orx {
 
-class Journal {
+class Journal final : public WriteObserver {
  public:
   // `journal_path`: the Linux path of the journal file (ORMELUX.JNL in the
   // program directory).
   explicit Journal(std::string journal_path) : path_(std::move(journal_path)) {}
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
-  ~Journal();
+  ~Journal() override;
 
   const std::string& path() const { return path_; }
 
@@ -70,14 +72,18 @@ class Journal {
   // The observer side.  Each returns 0 when the change may go ahead, -1
   // when its before-image could not be saved (the change must not be made).
   // Outside a unit they return 0 at once.
-  int before_write(const std::string& file, std::uint64_t offset, std::uint64_t length);
+  int before_write(const std::string& file, std::uint64_t offset, std::uint64_t length) override;
   // The file will be cut (or extended) to new_size bytes; an open that
   // truncates is before_resize(file, 0).
-  int before_resize(const std::string& file, std::uint64_t new_size);
+  int before_resize(const std::string& file, std::uint64_t new_size) override;
   // The file may be created (an open that creates when missing).
-  int before_create(const std::string& file);
-  int before_remove(const std::string& file);
-  int before_rename(const std::string& from, const std::string& to);
+  int before_create(const std::string& file) override;
+  int before_remove(const std::string& file) override;
+  int before_rename(const std::string& from, const std::string& to) override;
+
+  // How the commit syncs a data file (0 or -1); empty: fsync directly.
+  // The file layer routes it through DosFs so that the fault seam sees it.
+  std::function<int(const std::string& linux_path)> sync_data;
 
   // Test hook: called with the journal's descriptor and the bytes of the
   // next entry before they are written; a crash test may write part of

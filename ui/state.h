@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/state.h"
+#include "ui/file_dialog.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -11,7 +12,12 @@
 namespace orx {
 
 struct UiState : CoreState {
-  explicit UiState(Pc& machine) : CoreState(machine) {}
+  explicit UiState(Pc& machine) : CoreState(machine) {
+    // The file layer asks the user through the dialog of this layer.
+    files.dialog = [this](bool printer, std::string_view name, std::string_view message) {
+      return file_error_dialog(*this, printer, name, message);
+    };
+  }
 
   WindowTable windows;
   ScreenStrings screens;  // the strings of screen.inf
