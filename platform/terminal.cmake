@@ -1,0 +1,21 @@
+# The key decoder has no outside dependency: it is part of orx_platform.
+target_sources(orx_platform PRIVATE keydecoder.cpp)
+
+# The terminal front-end over ncursesw.
+find_package(PkgConfig QUIET)
+if(PkgConfig_FOUND)
+  pkg_check_modules(NCURSESW QUIET IMPORTED_TARGET ncursesw)
+endif()
+add_library(orx_terminal STATIC terminal.cpp)
+target_link_libraries(orx_terminal PUBLIC orx_platform)
+target_compile_definitions(orx_terminal PRIVATE NCURSES_WIDECHAR=1)
+if(NCURSESW_FOUND)
+  target_link_libraries(orx_terminal PRIVATE PkgConfig::NCURSESW)
+else()
+  set(CURSES_NEED_WIDE TRUE)
+  set(CURSES_NEED_NCURSES TRUE)
+  find_package(Curses REQUIRED)
+  target_include_directories(orx_terminal SYSTEM PRIVATE ${CURSES_INCLUDE_DIRS})
+  target_compile_options(orx_terminal PRIVATE ${CURSES_CFLAGS})
+  target_link_libraries(orx_terminal PRIVATE ${CURSES_LIBRARIES})
+endif()
