@@ -37,6 +37,10 @@ class FrontEnd {
   // script is used up): a blocking read then throws InputEnded.
   virtual bool input_ended() const { return false; }
 
+  // The bell (character 7 written to the screen).  A front-end may ring
+  // the terminal's bell; the default is silent.
+  virtual void bell() {}
+
   // Puts the terminal back as the system found it.  Safe to call twice,
   // and from a signal or fatal-error path.
   virtual void restore() = 0;

@@ -59,6 +59,13 @@ class Pc {
   // Reads and discards every waiting key.
   void flush_keys();
 
+  // Sounds the bell through the front-end; beeps() counts them (tests).
+  void beep() {
+    ++beeps_;
+    front_.bell();
+  }
+  int beeps() const { return beeps_; }
+
   // A wait with nothing to do: show the screen, look for keys for up to one
   // tick, let the clock move.  Loops that poll the clock call this.
   void idle();
@@ -67,6 +74,7 @@ class Pc {
   FrontEnd& front_;
   Clock& clock_;
   std::deque<KeyEvent> keys_;
+  int beeps_ = 0;
 };
 
 }  // namespace orx
