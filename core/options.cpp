@@ -41,11 +41,38 @@ OptionField text(int row, int column, int width, std::uint8_t edit_type) {
 
 // Reads one table from the named file into the fields.  -1 when the file
 // cannot be opened or ends before the last field.
-// (The file layer is being built: until it is, every read and write fails.)
-int read_fields(CoreState&, const std::string&, std::span<OptionField>) { return -1; }
+int read_fields(CoreState& s, const std::string& name, std::span<OptionField> fields) {
+  DataFile file;
+  set_file_name(file, "", name);
+  if (open_update(s, file, false) != 0) return -1;
+  int result = 0;
+  for (OptionField& f : fields) {
+    LineResult line = read_line(s, file, false);
+    if (line.status != LineStatus::line) {
+      result = -1;
+      break;
+    }
+    take_option_line(f, line.text);
+  }
+  close_file(s, file, false);
+  return result;
+}
 
 // Creates the named file afresh with one line per field.
-int write_fields(CoreState&, const std::string&, std::span<const OptionField>) { return -1; }
+int write_fields(CoreState& s, const std::string& name, std::span<const OptionField> fields) {
+  DataFile file;
+  set_file_name(file, "", name);
+  if (open_create(s, file, false) != 0) return -1;
+  int result = 0;
+  for (const OptionField& f : fields) {
+    if (write_line(s, file, option_line(f), false) != 0) {
+      result = -1;
+      break;
+    }
+  }
+  if (close_file(s, file, false) != 0) result = -1;
+  return result;
+}
 
 int chosen(const OptionField& f) { return f.current < f.choices ? f.current : 0; }
 
@@ -214,8 +241,7 @@ std::string printer_code_sequence(const Settings& s, int sequence) {
 int send_printer_codes(CoreState& s, int sequence) {
   std::string codes = printer_code_sequence(s.settings, sequence);
   if (codes.empty()) return 0;
-  (void)s;
-  return -1;  // the printer port of the file layer is being built
+  return print_string(s, s.settings.printer_port, codes);
 }
 
 }  // namespace orx

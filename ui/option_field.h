@@ -1,0 +1,44 @@
+// Showing and editing one configuration field (an OptionField) on an
+// options screen: the three option screens and the modem settings screen.
+//
+// A text field is its value at (row, column); a choice field is a row of
+// labels drawn by the screen's layout string, of which the field paints the
+// chosen one bright white on red.
+#pragma once
+
+#include <string_view>
+
+#include "core/options.h"
+#include "ui/keys.h"
+
+namespace orx {
+
+struct UiState;
+
+// Colours of a chosen label and of an edited text.
+inline constexpr int option_mark_fg = 15;
+inline constexpr int option_mark_bg = 4;
+
+// Text field: writes its value, blank-padded to the field width, at (row,
+// column) in the current colours.  Choice field: paints the chosen label
+// 15 on 4; the colours are 7 on 0 afterwards.
+void draw_option_field(UiState& s, const OptionField& f);
+
+// The keys that end the edit of a choice field (Left and Right move the
+// choice): F10, ALT-X, Tab, Shift-Tab, F2, Esc, Enter, Up, Down.
+extern const std::string_view option_choice_keys;
+
+// Edits the field and returns the key that ended the edit.
+// Text field: its value, left-justified, goes through edit_line at (row,
+// column) with the field width, its EditType, upper case, no auto-exit,
+// fill "_", 15 on 0, `allowed` and `exit_keys`; the result is left-justified
+// again.  Choice field: Left and Right move the mark (wrapping at both
+// ends); any key of option_choice_keys ends the edit.  `exit_keys` and
+// `allowed` are not used by a choice field.
+KeyCode edit_option_field(UiState& s, OptionField& f, std::string_view exit_keys,
+                          std::string_view allowed = {});
+
+// The text with its leading blanks moved to its end (same length).
+std::string left_justified(std::string_view text);
+
+}  // namespace orx
