@@ -6,6 +6,8 @@
 #include "ui/file_dialog.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
+#include "ui/list_search.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -23,6 +25,8 @@ struct UiState : CoreState {
   ScreenStrings screens;  // the strings of screen.inf
   KeyState keys;     // busy flags, hot-key and quick-view hooks, paste buffer
   HelpTopics help;   // the current help topic and its stack
+  MainMenu main_menu;            // the pull-down menu; its current menu and item persist
+  ListSearchState list_search;   // the search text, kept for the whole run
 };
 
 }  // namespace orx
