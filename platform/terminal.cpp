@@ -18,6 +18,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -37,7 +38,6 @@ namespace orx {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto frame_interval = std::chrono::milliseconds(16);
 constexpr auto esc_timeout = std::chrono::milliseconds(esc_timeout_ms);
 constexpr const char* too_small_text = "Ormelux needs a terminal of at least 80 columns and 25 rows";
 
@@ -164,6 +164,7 @@ struct TerminalFrontEnd::State {
   int cursor_state = -1;  // what curs_set was last given
   std::array<Cell, VideoMemory::rows * VideoMemory::cols> shadow{};
   Adapter shadow_adapter = Adapter::color;
+  Clock::duration frame_interval{};
   Clock::time_point last_frame{};
   Clock::time_point last_byte{};
 
@@ -292,7 +293,8 @@ std::unique_ptr<TerminalFrontEnd> TerminalFrontEnd::open(const TerminalSetup& se
     }
   }
   s->active = true;
-  s->last_frame = Clock::now() - frame_interval;
+  s->frame_interval = std::chrono::milliseconds(std::max(0, setup.min_frame_ms));
+  s->last_frame = Clock::now() - s->frame_interval;
   return std::unique_ptr<TerminalFrontEnd>(new TerminalFrontEnd(std::move(s)));
 }
 
@@ -335,7 +337,7 @@ void TerminalFrontEnd::present(const VideoMemory& video) {
   if (s.video != &video) s.full_redraw = true;
   s.video = &video;
   if (!s.full_redraw && s.drawn_any && video.version() == s.drawn_version) return;
-  if (Clock::now() - s.last_frame < frame_interval) {
+  if (Clock::now() - s.last_frame < s.frame_interval) {
     s.deferred = true;
     return;
   }
@@ -471,13 +473,13 @@ void TerminalFrontEnd::poll_keys(std::deque<KeyEvent>& out, int timeout_ms) {
   for (;;) {
     handle_resize();
     const auto now = Clock::now();
-    if (s.deferred && now - s.last_frame >= frame_interval) draw();
+    if (s.deferred && now - s.last_frame >= s.frame_interval) draw();
     if (s.decoder.pending() && now - s.last_byte >= esc_timeout) s.decoder.flush_timeout(out);
     if (polled && (!out.empty() || now >= deadline || s.input_ended)) break;
 
     // Sleep until input, the deadline, the next frame or the ESC time-out.
     auto until = deadline;
-    if (s.deferred) until = std::min(until, s.last_frame + frame_interval);
+    if (s.deferred) until = std::min(until, s.last_frame + s.frame_interval);
     if (s.decoder.pending()) until = std::min(until, s.last_byte + esc_timeout);
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
     polled = true;

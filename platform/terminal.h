@@ -40,6 +40,8 @@ struct TerminalSetup {
   // SIGTERM, SIGHUP, SIGINT and fatal signals restore the terminal;
   // SIGWINCH redraws.  One front-end at a time may handle them.
   bool handle_signals = true;
+  // Frames closer together than this wait for the next poll (about 60 a second).
+  int min_frame_ms = 16;
 };
 
 class TerminalFrontEnd final : public FrontEnd {
