@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
+#include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
@@ -149,6 +152,25 @@ TEST_F(FindInListTest, TheBoxAndTheSearchTextThatStaysForTheNextSearch) {
   EXPECT_EQ(asked, (std::vector<int>{3, 4}));
   EXPECT_EQ(first, 4);
   EXPECT_EQ(cursor, 0);
+}
+
+TEST(SearchBox, TheShippedStringsFitTheBox) {
+  const char* root = std::getenv("ORX_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::ifstream in(std::string(root) + "/data/screen.inf", std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  const auto strings = parse_screen_strings(lines);
+  ASSERT_TRUE(strings);
+  const auto text = [&](int n) { return strings->strings.at(static_cast<std::size_t>(n)); };
+  // Written from interior column 1 of the 40-wide box; the prompt must end
+  // before the search field at column 20.
+  EXPECT_NE(text(160).find("FIND"), std::string::npos);
+  EXPECT_LE(text(160).size(), 39u);
+  EXPECT_NE(text(161).find("Search for:"), std::string::npos);
+  EXPECT_LE(text(161).size(), 18u);
+  EXPECT_NE(text(167).find("<F10> SEARCH   <ESC> CANCEL"), std::string::npos);
+  EXPECT_LE(text(167).size(), 39u);
 }
 
 }  // namespace
