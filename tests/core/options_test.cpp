@@ -1,7 +1,14 @@
 #include "core/options.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/files.h"
 #include "core/state.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
@@ -9,11 +16,41 @@
 namespace orx {
 namespace {
 
-// A core on a fresh Pc.
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "orx-options-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+};
+
+void put_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+std::string file_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// 35 lines of KVCONFIG.DAT: the program directory, the rest as given.
+std::string kvconfig(const std::string& program_dir, const std::string& portfolio_dir = "") {
+  std::string t = program_dir + "\n" + portfolio_dir + "\n\n\n\n3\n0\n0\n1\n0\n";
+  for (int i = 0; i < 24; ++i) t += i == 0 ? "27\n" : "0\n";
+  return t + "4\n";
+}
+
+// A core on a fresh Pc started in a temporary directory.  Without a UI the
+// file layer's dialog answers Cancel.
 struct Core {
+  TempDir dir;
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
-  Pc pc{front, clock};
+  Pc pc{front, clock, dir.path.string()};
   CoreState s{pc};
 
   OptionField& program(int i) { return s.options.program[static_cast<std::size_t>(i)]; }
@@ -153,6 +190,66 @@ TEST(ApplySystemOptions, PrinterSettingsAndCodeSequences) {
   EXPECT_EQ(printer_code_sequence(st, 4), "\xff\x01\x02\x03\x04\x05");
   EXPECT_EQ(printer_code_sequence(st, 0), "");
   EXPECT_EQ(printer_code_sequence(st, 5), "");
+}
+
+TEST(OptionFiles, ReadAppliesAndWriteGivesTheSameLines) {
+  Core core;
+  const std::string text = "1\n3\n0\n2\n1\n0\n     2.0000\n1\n";
+  put_file(core.dir.path / "PROGRAM.DAT", text);
+  ASSERT_EQ(read_program_options(core.s), 0);
+  EXPECT_EQ(core.s.numbers.price_decimals, -1);
+  EXPECT_EQ(core.s.numbers.quantity_decimals, 2);
+  EXPECT_EQ(core.s.numbers.date_order, 1);
+  EXPECT_DOUBLE_EQ(core.s.numbers.value_multiplier, 2.0);
+  fs::remove(core.dir.path / "PROGRAM.DAT");
+  ASSERT_EQ(write_program_options(core.s), 0);
+  EXPECT_EQ(file_text(core.dir.path / "PROGRAM.DAT"), text);
+}
+
+TEST(OptionFiles, ShortOrMissingFileFailsAndAppliesNothing) {
+  Core core;
+  put_file(core.dir.path / "PROGRAM.DAT", "1\n3\n0\n4\n");  // 4 of 8 lines
+  EXPECT_EQ(read_program_options(core.s), -1);
+  EXPECT_EQ(core.program(program_field::quantity_decimals).value, "4");  // the lines read stay
+  EXPECT_EQ(core.s.numbers.price_decimals, 2);                           // nothing applied
+  EXPECT_FALSE(core.s.options.program_read);
+
+  put_file(core.dir.path / "KVCONFIG.DAT", kvconfig("").substr(0, 40));
+  EXPECT_EQ(read_system_options(core.s), -1);
+  EXPECT_EQ(core.s.settings.graphics_code, 4);
+
+  fs::remove(core.dir.path / "KVCONFIG.DAT");
+  const int dialogs = core.s.files.dialogs_shown;
+  EXPECT_EQ(read_system_options(core.s), -1);  // the PROGRAM disk prompt, cancelled
+  EXPECT_EQ(core.s.files.dialogs_shown, dialogs + 1);
+}
+
+TEST(OptionFiles, SavingGoesToTheProgramDirectoryWhereverTheFileCameFrom) {
+  Core core;
+  fs::create_directory(core.dir.path / "PROG");
+  const std::string text = kvconfig("PRO G\\", "DATA\\");
+  put_file(core.dir.path / "KVCONFIG.DAT", text);
+  ASSERT_EQ(read_system_options(core.s), 0);  // from the current directory
+  EXPECT_EQ(core.s.settings.program_dir, "PROG\\");
+  EXPECT_EQ(core.s.settings.buy_tr_name, "DATA\\buy.tr");
+  take_option_line(core.system(system_field::printer_port), "2");
+  ASSERT_EQ(write_system_options(core.s), 0);
+  EXPECT_EQ(core.s.settings.printer_port, 2);
+  EXPECT_EQ(file_text(core.dir.path / "KVCONFIG.DAT"), text);  // untouched
+  std::string saved = file_text(core.dir.path / "PROG" / "KVCONFIG.DAT");
+  EXPECT_EQ(saved.substr(0, 13), "PRO G\\\nDATA\\\n");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 35);
+  EXPECT_NE(saved.find("\n0\n2\n"), std::string::npos);  // display, then the printer port
+}
+
+TEST(OptionFiles, PrinterCodesGoToTheConfiguredPort) {
+  Core core;
+  put_file(core.dir.path / "KVCONFIG.DAT", kvconfig(""));
+  ASSERT_EQ(read_system_options(core.s), 0);
+  EXPECT_EQ(send_printer_codes(core.s, 1), 0);
+  EXPECT_EQ(send_printer_codes(core.s, 2), 0);  // empty: nothing sent
+  core.pc.printers.close_all();
+  EXPECT_EQ(file_text(core.dir.path / "LPT1.PRN"), "\x1b");
 }
 
 }  // namespace
