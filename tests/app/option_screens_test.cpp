@@ -197,6 +197,10 @@ TEST(PrinterOptionsScreen, IsTheAltPHotKey) {
   ui.front.check([&](const VideoMemory& v) {
     busy_inside = ui.s.keys.busy.printer_options;
     EXPECT_NE(screen_text(v).find("PRINTER OPTIONS"), std::string::npos);
+    // The chosen label of page_pause ("NO", window row 2, column 30) is
+    // marked 15 on 4, the other one is not.
+    EXPECT_EQ(row_attrs(v, 6, 12 + 30, 4), "4F4F4F4F");
+    EXPECT_EQ(row_attrs(v, 6, 12 + 24, 1), "07");
   });
   ui.front.press(key::esc);
   EXPECT_EQ(handle_hot_key(ui.s, key::alt_p), 1);
@@ -249,14 +253,14 @@ TEST(SystemOptionsScreen, GraphicsOnMonochromeAndTheBarsRepainted) {
 
 TEST(SystemOptionsScreen, UpWrapsToThePrinterPortAndF2Saves) {
   Ui ui;
-  ui.front.press(key::up).press(key::right).press(key::f2);  // LPT2
+  ui.front.press(key::up).press(key::left).press(key::f2);  // LPT1 back to LPT3
   EXPECT_EQ(system_options_screen(ui.s), key::f2);
-  EXPECT_EQ(ui.s.settings.printer_port, 1);
+  EXPECT_EQ(ui.s.settings.printer_port, 2);
   std::vector<std::string> lines;
   std::stringstream in(file_text(ui.dir.path / "KVCONFIG.DAT"));
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 35u);
-  EXPECT_EQ(lines[7], "1");
+  EXPECT_EQ(lines[7], "2");
   EXPECT_EQ(lines[5], "3");  // the rest as it was
 }
 
