@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/files.h"
 #include "core/numbers.h"
 #include "ui/state.h"
 #include "ui/window.h"
@@ -36,6 +37,34 @@ std::optional<ScreenStrings> parse_screen_strings(std::span<const std::string> l
     out.strings[i] = lines[i + 1];
   }
   return out;
+}
+
+int load_screen_strings(UiState& s) {
+  DataFile file;
+  set_file_name(file, s.settings.portfolio_dir, "screen.inf");
+  if (open_update(s, file, false) != 0) return -1;
+  std::vector<std::string> lines;
+  LineResult line = read_line(s, file, false);
+  if (line.status != LineStatus::line) {
+    close_file(s, file, true);
+    return -1;
+  }
+  const int count = std::max(0, parse_count(line.text, 3));
+  lines.push_back(std::move(line.text));
+  for (int n = 0; n < count; ++n) {
+    line = read_line(s, file, false);
+    if (line.status == LineStatus::end_of_file) break;  // the rest are empty strings
+    if (line.status == LineStatus::error) {
+      close_file(s, file, true);
+      return -1;
+    }
+    lines.push_back(std::move(line.text));
+  }
+  close_file(s, file, false);
+  std::optional<ScreenStrings> parsed = parse_screen_strings(lines);
+  if (!parsed) return -1;
+  s.screens = std::move(*parsed);
+  return 0;
 }
 
 const std::string& screen_string(const UiState& s, int n) {

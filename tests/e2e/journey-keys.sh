@@ -35,6 +35,13 @@ key "Shift-F2 (ascii 0, scan 85)" orx_hex 1b 5b 32 34 7e  # rxvt's Shift-F2
 key "byte 82 é" orx_literal "é"
 key "'a' (ascii 97" orx_keys a
 
+# A terminal too small for the screen says so until it is big enough again.
+orx_tmux resize-window -t "$ORX_SESSION" -x 70 -y 20
+orx_wait_for "Ormelux needs a terminal of at least 80 columns and 25 rows"
+orx_tmux resize-window -t "$ORX_SESSION" -x 80 -y 25
+orx_wait_for "#$n 'a'"
+orx_expect "glyphs: ───│┌┐ ←[2J• end"
+
 # Alt-Q ends it with the terminal as it was.
 orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -208,6 +210,62 @@ TEST_F(TerminalTest, RestoreLeavesTheAlternateScreenOnce) {
   t->present(v);
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(pty.take(), "");
+}
+
+// The process ends on a signal with the terminal put back: alternate screen
+// left, cursor shown, modes as they were.  SIGTERM and SIGHUP end it with
+// status 0, a fatal signal with that signal.
+TEST_F(TerminalTest, SignalsRestoreTheTerminal) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  struct Case {
+    int sig;
+    bool clean_exit;  // status 0, or killed by the signal
+  };
+  const Case cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGSEGV, false}, {SIGABRT, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    int master = -1, slave = -1;
+    winsize ws{};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    const auto child = [&] {
+      TerminalSetup setup;
+      setup.in_fd = slave;
+      setup.out = ::fdopen(::dup(slave), "w");
+      setup.term = "xterm-256color";
+      std::string why;
+      auto t = TerminalFrontEnd::open(setup, why);
+      if (!t) std::_Exit(3);
+      VideoMemory v;
+      v.set_cursor_shape(22, 7);
+      t->present(v);
+      std::raise(c.sig);
+      std::_Exit(4);
+    };
+    const auto ended = [&c](int status) {
+      return c.clean_exit ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                          : WIFSIGNALED(status) && WTERMSIG(status) == c.sig;
+    };
+    EXPECT_EXIT(child(), ended, "");
+    std::string out;
+    char buf[4096];
+    pollfd p{master, POLLIN, 0};
+    while (::poll(&p, 1, 100) > 0 && (p.revents & POLLIN)) {
+      const ssize_t n = ::read(master, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    const auto hidden = out.find("\x1b[?25l");
+    EXPECT_NE(hidden, std::string::npos);
+    EXPECT_NE(out.find("\x1b[?25h", hidden), std::string::npos) << "cursor not shown again";
+    EXPECT_NE(out.find("\x1b[?1049l"), std::string::npos) << "alternate screen not left";
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(slave, &tio), 0);
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(ICANON | ECHO | ISIG));
+    ::close(master);
+    ::close(slave);
+  }
 }
 
 }  // namespace
