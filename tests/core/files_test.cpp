@@ -1,0 +1,416 @@
+// The file layer on real files: the recovery loop, messages, record
+// positions, text lines, printer output and write units.  The dialog's
+// answers are scripted (no user interface here).
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/files.h"
+#include "core/state.h"
+#include "platform/headless.h"
+
+namespace orx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+FaultPlan fault_at(int nth, FaultKind kind, std::uint32_t ops = fault_ops::any, bool persistent = false) {
+  FaultPlan p;
+  p.nth = nth;
+  p.kind = kind;
+  p.ops = ops;
+  p.persistent = persistent;
+  return p;
+}
+
+// A Pc on a temporary start-up directory whose DATA sub-directory is
+// drive D:.
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() {
+    char tmpl[] = "/tmp/orx-files-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    fs::create_directory(dir / "DATA");
+    std::ofstream(dir / "DEVICES.DAT") << "D = " << (dir / "DATA").string() << "\n"
+                                       << "LPT1 = " << (dir / "LPT1.PRN").string() << "\n";
+    make_state();
+  }
+  ~FilesTest() override {
+    s.reset();
+    pc.reset();
+    fs::remove_all(dir);
+  }
+  void make_state() {
+    s.reset();
+    pc.reset();
+    pc = std::make_unique<Pc>(front, clock, dir.string());
+    s = std::make_unique<CoreState>(*pc);
+  }
+  fs::path data(const std::string& name) const { return dir / "DATA" / name; }
+  void answers(std::string keys) {
+    for (char c : keys) s->files.scripted_answers.push_back(c);
+  }
+  DataFile file(const std::string& name, int record_len = 0) {
+    DataFile f(record_len);
+    set_file_name(f, "D:\\", name);
+    return f;
+  }
+  int seeks() const { return pc->faults.operations_seen(); }
+  void count_seeks() { pc->faults.arm(fault_at(1 << 30, FaultKind::IoError, fault_ops::seek)); }
+
+  fs::path dir;
+  VirtualClock clock;
+  HeadlessFrontEnd front{&clock};
+  std::unique_ptr<Pc> pc;
+  std::unique_ptr<CoreState> s;
+};
+
+Bytes rec_of(char c, int n) { return Bytes(static_cast<std::size_t>(n), static_cast<std::uint8_t>(c)); }
+
+TEST_F(FilesTest, RecordsRoundTripAndConsecutiveRecordsDoNotSeek) {
+  DataFile f = file("BUY.TR", 8);
+  ASSERT_EQ(open_create(*s, f, true), 0);
+  for (int r = 0; r < 10; ++r) ASSERT_EQ(write_record(*s, f, rec_of(char('a' + r), 8), r, true), 0);
+  ASSERT_EQ(close_file(*s, f, true), 0);
+  EXPECT_EQ(fs::file_size(data("BUY.TR")), 80u);
+
+  ASSERT_EQ(open_update(*s, f, true), 0);
+  count_seeks();
+  auto r5 = read_record(*s, f, 5, true);
+  const int after_first = seeks();
+  auto r6 = read_record(*s, f, 6, true);
+  EXPECT_EQ(seeks(), after_first) << "record 6 follows record 5";
+  ASSERT_TRUE(r5 && r6);
+  EXPECT_EQ(*r5, rec_of('f', 8));
+  EXPECT_EQ(*r6, rec_of('g', 8));
+  EXPECT_EQ(f.position, 56);
+  EXPECT_EQ(read_record(*s, f, 2, true), rec_of('c', 8));  // backwards: seeks
+  EXPECT_GT(seeks(), after_first);
+
+  // Writes: the first after reads seeks, the next one in line does not.
+  ASSERT_EQ(write_record_part(*s, f, Bytes{'X', 'Y'}, 3, 6, 2, true), 0);
+  const int before = seeks();
+  ASSERT_EQ(write_record(*s, f, rec_of('Z', 8), 4, true), 0);
+  EXPECT_EQ(seeks(), before);
+  EXPECT_EQ(read_record(*s, f, 3, true), (Bytes{'d', 'd', 'd', 'd', 'd', 'd', 'X', 'Y'}));
+  EXPECT_EQ(read_record_part(*s, f, 4, 2, 3, true), rec_of('Z', 3));
+  close_file(*s, f, true);
+}
+
+TEST_F(FilesTest, PositionsOutsideThe32BitRangeAreRefused) {
+  DataFile f = file("BIG.DAT", 260);
+  ASSERT_EQ(open_create(*s, f, true), 0);
+  EXPECT_EQ(write_record(*s, f, rec_of('x', 260), 9'000'000, true), -1);  // past 2^31 bytes
+  EXPECT_EQ(read_record(*s, f, -1, true), std::nullopt);
+  EXPECT_EQ(s->files.dialogs_shown, 0);
+  EXPECT_EQ(fs::file_size(data("BIG.DAT")), 0u);
+}
+
+TEST_F(FilesTest, ReadingPastTheEndAsksAndCancelsWithItsMessage) {
+  DataFile f = file("SHORT.DAT", 10);
+  std::ofstream(data("SHORT.DAT")) << "0123456789abc";
+  ASSERT_EQ(open_update(*s, f, false), 0);
+  EXPECT_EQ(read_record(*s, f, 1, true), std::nullopt);
+  EXPECT_EQ(s->files.dialogs_shown, 0);  // quiet
+  EXPECT_EQ(read_record(*s, f, 1, false), std::nullopt);  // no answers: cancel
+  EXPECT_EQ(s->files.dialogs_shown, 1);
+  EXPECT_EQ(s->files.last_dialog.message, "Input past end of file");
+  EXPECT_EQ(f.position, -1);
+}
+
+// Each injected fault, the operation it hits and the message the user sees.
+TEST_F(FilesTest, MessagesFollowTheErrorAndTheLastOperation) {
+  struct Case {
+    FaultKind kind;
+    std::uint32_t ops;
+    bool text_write;  // else a record write
+    const char* message;
+  } cases[] = {
+      {FaultKind::DiskFull, fault_ops::write, true, "Insufficient disk space"},
+      {FaultKind::DiskFull, fault_ops::write, false, "Input past end of file"},
+      {FaultKind::AccessDenied, fault_ops::write, true, "Access denied"},
+      {FaultKind::IoError, fault_ops::write, false, "Data on disk no longer readable"},
+      {FaultKind::WriteProtected, fault_ops::write, true, "Write to write-protected disk failed"},
+      {FaultKind::DriveNotReady, fault_ops::flush, false, "Drive door open or no disk in drive"},
+  };
+  for (const auto& c : cases) {
+    make_state();
+    DataFile f = file("MSG.TXT", 4);
+    ASSERT_EQ(open_create(*s, f, true), 0);
+    pc->faults.arm(fault_at(1, c.kind, c.ops));
+    answers("R");  // retry once: the fault was transient
+    const int rc = c.text_write ? write_line(*s, f, "line", false)
+                                : write_record(*s, f, Bytes{'a', 'b', 'c', 'd'}, 0, false);
+    EXPECT_EQ(rc, 0) << c.message;
+    EXPECT_EQ(s->files.dialogs_shown, 1) << c.message;
+    EXPECT_EQ(s->files.last_dialog.message, c.message);
+    EXPECT_FALSE(pc->dos.critical().flag) << "the message selection clears it";
+    close_file(*s, f, true);
+    // The retried write is in the file once.
+    EXPECT_EQ(slurp(data("MSG.TXT")), c.text_write ? "line\n" : "abcd") << c.message;
+  }
+  EXPECT_EQ(dos_error_text(14, false), "");
+  EXPECT_EQ(dos_error_text(22, false), "Argument out of domain");
+  EXPECT_EQ(dos_error_text(15, true), "Insufficient disk space");
+  EXPECT_FALSE(critical_error_text(7).empty());
+}
+
+TEST_F(FilesTest, ACancelledRecordWriteForgetsThePosition) {
+  DataFile f = file("W.DAT", 4);
+  ASSERT_EQ(open_create(*s, f, true), 0);
+  ASSERT_EQ(write_record(*s, f, rec_of('a', 4), 0, true), 0);
+  pc->faults.arm(fault_at(1, FaultKind::IoError, fault_ops::write, true));
+  answers("RC");
+  EXPECT_EQ(write_record(*s, f, rec_of('b', 4), 1, false), -1);
+  EXPECT_EQ(s->files.dialogs_shown, 2);
+  EXPECT_EQ(f.position, -1);
+  pc->faults.disarm();
+  count_seeks();
+  ASSERT_EQ(write_record(*s, f, rec_of('c', 4), 1, true), 0);
+  EXPECT_EQ(seeks(), 1) << "an unknown position is sought again";
+  close_file(*s, f, true);
+  EXPECT_EQ(slurp(data("W.DAT")), "aaaacccc");
+}
+
+TEST_F(FilesTest, TextLines) {
+  std::string longline(300, 'x');
+  longline[253] = 'A';
+  longline[254] = 'B';
+  std::ofstream(data("T.TXT"), std::ios::binary)
+      << "first\r\nsecond\n\n" << longline << "\nlast";
+  DataFile f = file("T.TXT");
+  ASSERT_EQ(open_update(*s, f, false), 0);
+  std::vector<std::string> got;
+  for (;;) {
+    LineResult r = read_line(*s, f, false);
+    ASSERT_NE(r.status, LineStatus::error);
+    if (r.status == LineStatus::end_of_file) break;
+    got.push_back(r.text);
+  }
+  const std::vector<std::string> want = {"first", "second", "", longline.substr(0, 254),
+                                         longline.substr(254), "last"};
+  EXPECT_EQ(got, want) << "a long line comes in pieces, the last line whole";
+  EXPECT_EQ(s->files.dialogs_shown, 0);
+  close_file(*s, f, true);
+
+  DataFile out = file("OUT.TXT");
+  ASSERT_EQ(open_create(*s, out, false), 0);
+  ASSERT_EQ(write_line(*s, out, "one", false), 0);
+  ASSERT_EQ(write_printf(*s, out, "%s=%5.2f|%d\n", "two", 2.5, 7), 0);
+  ASSERT_EQ(close_file(*s, out, false), 0);
+  EXPECT_EQ(slurp(data("OUT.TXT")), "one\ntwo= 2.50|7\n");
+}
+
+TEST_F(FilesTest, OpeningMakesTheDriveAndDirectoryCurrent) {
+  fs::create_directory(data("PORT"));
+  std::ofstream(data("PORT") / "X.DAT") << "x";
+  DataFile f;
+  set_file_name(f, "D:\\PORT\\", "X.DAT");
+  pc->dos.clear_errors();
+  ASSERT_EQ(open_update(*s, f, true), 0);
+  EXPECT_EQ(f.last_operation, LastOperation::read);
+  EXPECT_EQ(f.position, 0);
+  EXPECT_EQ(pc->dos.current_drive(), 3);
+  EXPECT_EQ(pc->dos.current_dir(3), "\\PORT");
+  close_file(*s, f, true);
+  // A relative name now finds the file there.
+  DataFile g;
+  set_file_name(g, "", "x.dat");
+  EXPECT_EQ(open_update(*s, g, true), 0);
+}
+
+TEST_F(FilesTest, OpeningClearsACriticalErrorLeftBefore) {
+  std::ofstream(data("A.DAT")) << "a";
+  pc->faults.arm(fault_at(1, FaultKind::DriveNotReady, fault_ops::find));
+  DataFile probe = file("NOPE.DAT");
+  EXPECT_EQ(wait_for_file(*s, probe, true), -1);
+  DataFile f = file("A.DAT");
+  EXPECT_EQ(open_update(*s, f, true), 0);
+  EXPECT_EQ(s->files.dialogs_shown, 0);
+}
+
+TEST_F(FilesTest, WaitForFile) {
+  DataFile f = file("KVCONFIG.DAT");
+  EXPECT_EQ(wait_for_file(*s, f, true), -1);
+  EXPECT_EQ(s->files.dos_error, 2) << "no more files reads as file not found";
+  EXPECT_EQ(s->files.dialogs_shown, 0);
+  // Not quiet: the dialog; the file arrives before the retry.
+  s->files.dialog = [&](bool, std::string_view, std::string_view) {
+    std::ofstream(data("KVCONFIG.DAT")) << "1\n";
+    return 'R';
+  };
+  EXPECT_EQ(wait_for_file(*s, f, false), 0);
+  EXPECT_EQ(s->files.dialogs_shown, 1);
+  EXPECT_EQ(s->files.last_dialog.message, "File not found");
+}
+
+TEST_F(FilesTest, PrinterTextGoesOutWithCrLfAndRetriesFromTheStart) {
+  ASSERT_EQ(print_text(*s, 0, "%s\n%d\n", "Total", 12), 0);
+  EXPECT_EQ(slurp(dir / "LPT1.PRN"), "Total\r\n12\r\n");
+
+  // Off: each retry asks again; cancel gives -1 and prints nothing more.
+  pc->faults.switch_off_printer(0);
+  answers("RRC");
+  EXPECT_EQ(print_string(*s, 0, "page"), -1);
+  EXPECT_EQ(s->files.dialogs_shown, 3);
+  EXPECT_TRUE(s->files.last_dialog.printer);
+  EXPECT_EQ(s->files.last_dialog.name, "Printer Port 1");
+  EXPECT_EQ(s->files.last_dialog.message, "Printer not ready");
+
+  // Back on after two characters time out: the text comes out whole, once.
+  pc->faults.switch_off_printer(0, 2);
+  answers("RR");
+  EXPECT_EQ(print_string(*s, 0, "ok\n"), 0);
+  EXPECT_EQ(slurp(dir / "LPT1.PRN"), "Total\r\n12\r\nok\r\n");
+
+  // A long text goes in 255-character pieces, none lost.
+  ASSERT_EQ(print_string(*s, 0, std::string(600, 'z')), 0);
+  EXPECT_EQ(fs::file_size(dir / "LPT1.PRN"), 15u + 600u);
+  EXPECT_EQ(print_string(*s, 3, "x"), -1);
+}
+
+// ------------------------------------------------------------ write units
+
+// A posting over three files, one of them created by the posting.
+int posting(CoreState& s) {
+  WriteUnit unit(s);
+  DataFile sym(16), buy(16), log;
+  set_file_name(sym, "D:\\", "SYMBOL.DAT");
+  set_file_name(buy, "D:\\", "BUY.TR");
+  set_file_name(log, "D:\\", "POST.LOG");
+  if (open_update(s, sym, false) != 0 || open_update(s, buy, false) != 0) return -1;
+  if (write_record(s, buy, rec_of('N', 16), 3, false) != 0) return -1;  // appended
+  if (write_record_part(s, sym, Bytes{'0', '3'}, 1, 14, 2, false) != 0) return -1;
+  if (write_record_part(s, buy, Bytes{'0', '3'}, 2, 14, 2, false) != 0) return -1;
+  if (open_create(s, log, false) != 0) return -1;
+  if (write_line(s, log, "posted 3", false) != 0) return -1;
+  if (write_record_part(s, sym, Bytes{'*'}, 0, 0, 1, false) != 0) return -1;
+  if (close_file(s, log, false) != 0 || close_file(s, buy, false) != 0 ||
+      close_file(s, sym, false) != 0)
+    return -1;
+  return unit.commit();
+}
+
+std::map<std::string, std::string> data_files(const fs::path& d) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::directory_iterator(d)) m[e.path().filename().string()] = slurp(e.path());
+  return m;
+}
+
+class UnitTest : public FilesTest {
+ protected:
+  void seed() {
+    std::ofstream(data("SYMBOL.DAT")) << std::string(32, 's');
+    std::ofstream(data("BUY.TR")) << std::string(48, 'b');
+  }
+};
+
+TEST_F(UnitTest, ACancelledFailureRollsTheUnitBackAndLaterWritesFailQuietly) {
+  seed();
+  const auto before = data_files(dir / "DATA");
+  ASSERT_EQ(begin_write_unit(*s), 0);
+  DataFile sym = file("SYMBOL.DAT", 16), buy = file("BUY.TR", 16);
+  ASSERT_EQ(open_update(*s, sym, true), 0);
+  ASSERT_EQ(open_update(*s, buy, true), 0);
+  ASSERT_EQ(write_record(*s, sym, rec_of('1', 16), 0, false), 0);
+  pc->faults.arm(fault_at(1, FaultKind::IoError, fault_ops::write));
+  answers("C");
+  EXPECT_EQ(write_record(*s, buy, rec_of('2', 16), 1, false), -1);
+  EXPECT_TRUE(write_unit_failed(*s));
+  EXPECT_EQ(data_files(dir / "DATA"), before) << "rolled back at the cancel";
+  const int shown = s->files.dialogs_shown;
+  EXPECT_EQ(write_record(*s, sym, rec_of('3', 16), 1, false), -1);
+  EXPECT_EQ(s->files.dialogs_shown, shown) << "quietly";
+  close_file(*s, sym, true);
+  close_file(*s, buy, true);
+  EXPECT_EQ(end_write_unit(*s), -1);
+  EXPECT_FALSE(in_write_unit(*s));
+  EXPECT_EQ(data_files(dir / "DATA"), before);
+
+  // The next unit works again.
+  EXPECT_EQ(posting(*s), 0);
+  EXPECT_NE(data_files(dir / "DATA"), before);
+}
+
+TEST_F(UnitTest, TheFaultCountdownLeavesAllOrNothing) {
+  seed();
+  const auto before = data_files(dir / "DATA");
+  ASSERT_EQ(posting(*s), 0);
+  const auto after = data_files(dir / "DATA");
+  ASSERT_NE(before, after);
+
+  for (const FaultKind kind : {FaultKind::IoError, FaultKind::DiskFull, FaultKind::DriveNotReady}) {
+    for (int n = 1;; ++n) {
+      fs::remove_all(dir / "DATA");
+      fs::create_directory(dir / "DATA");
+      seed();
+      make_state();
+      pc->faults.arm(fault_at(n, kind));
+      const int rc = posting(*s);  // no answers: every dialog cancels
+      const bool fired = pc->faults.fired();
+      pc->faults.disarm();
+      const auto now = data_files(dir / "DATA");
+      EXPECT_TRUE(rc == 0 || rc == -1);
+      if (rc == 0) EXPECT_EQ(now, after) << "n=" << n;
+      else EXPECT_EQ(now, before) << "n=" << n;
+      EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL")) << "n=" << n;
+      if (!fired) break;
+      ASSERT_LT(n, 200);
+    }
+  }
+}
+
+TEST_F(UnitTest, AKilledPostingIsUndoneAtTheNextStart) {
+  seed();
+  const auto before = data_files(dir / "DATA");
+  ASSERT_EQ(posting(*s), 0);
+  const auto after = data_files(dir / "DATA");
+
+  int killed = 0;
+  for (int k = 1;; ++k) {
+    fs::remove_all(dir / "DATA");
+    fs::create_directory(dir / "DATA");
+    seed();
+    s.reset();
+    pc.reset();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      make_state();
+      pc->faults.on_operation(k, [] { ::raise(SIGKILL); });
+      ::_exit(posting(*s) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    make_state();
+    ASSERT_EQ(recover_write_units(*s), 0);
+    EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
+    const auto now = data_files(dir / "DATA");
+    if (WIFSIGNALED(status)) {
+      ++killed;
+      EXPECT_EQ(now, before) << "killed before write " << k;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      EXPECT_EQ(now, after);
+      break;
+    }
+    ASSERT_LT(k, 100);
+  }
+  EXPECT_GE(killed, 5);
+}
+
+}  // namespace
+}  // namespace orx
