@@ -65,6 +65,9 @@ class Devices {
   // Reads the file at linux_path.  A missing file: all defaults, 0.  An
   // unreadable one: all defaults, a warning, -1.  Replaces earlier values.
   int load(const std::string& linux_path);
+  // load() of the DEVICES.DAT in a Linux directory, its name matched
+  // case-blind.
+  int load_dir(const std::string& dir);
   // Parses the text of a DEVICES.DAT (replacing earlier values).
   void parse(std::string_view text);
   // Sets one key as a line of the file would (tests, or later defaults).

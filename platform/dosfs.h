@@ -47,6 +47,7 @@ namespace orx {
 // DOS error codes used here (the file layer has the texts).
 namespace dos_err {
 inline constexpr int none = 0;
+inline constexpr int invalid_function = 1;
 inline constexpr int file_not_found = 2;
 inline constexpr int path_not_found = 3;
 inline constexpr int too_many_open_files = 4;
@@ -158,10 +159,12 @@ class DosStream {
   friend class DosFs;
   DosStream(DosFs& fs, int fd, std::string path, std::string dos_name, bool readable,
             bool writable, bool append, bool text);
-  int fill();                 // reads the next buffer at pos_; bytes or -1
-  int next_byte();            // -1 at end, -2 on error
-  bool fail(int err);         // records a Linux errno; false
-  bool injected(std::uint32_t op);  // asks the fault seam; true when failed
+  int fill();        // reads the buffer at pos_: bytes read, or -1
+  int peek_byte();   // the byte at pos_; -1 at the end, -2 on an error
+  int next_byte();   // takes it (CR LF as LF in text mode)
+  bool fail(int err);                // records a Linux errno; false
+  bool injected(std::uint32_t op);   // asks the fault seam; true when failed
+  bool usable(bool for_write);       // open and in a mode that allows it
 
   DosFs* fs_ = nullptr;
   int fd_ = -1;
@@ -289,20 +292,28 @@ class DosFs {
  private:
   friend class DosStream;
   struct DriveState {
-    bool known = false;               // dir set up from the device table
-    std::vector<std::string> dir;     // current directory below the root
+    bool known = false;            // set up from the device table
+    std::vector<std::string> dir;  // current directory below the root
+  };
+  struct Resolved {
+    int drive = 2;
+    std::string root;                // the drive's Linux directory
+    std::vector<std::string> parts;  // components below it, as on disk
+    std::string given_last;          // the last component as given ("" for none)
+    bool exists = false;
+    bool is_dir = false;
+    std::string path;                // root + parts
   };
 
-  bool drive_root(int drive, std::string& root);  // sets errors on failure
+  bool drive_root(int drive, std::string& root);  // sets the error state on failure
   DriveState& drive_state(int drive);
-  // Resolves to the root and the components below it; want_dir: the
-  // whole name must be a directory.
-  int resolve_parts(std::string_view dos_name, int& drive, std::string& root,
-                    std::vector<std::string>& parts, bool& exists);
-  void set_errno(int err);        // maps a Linux errno to the DOS state
-  bool inject(std::uint32_t op, const std::string& linux_path, bool writing);
-  void set_fault(FaultKind kind, bool writing);
+  int lookup(const std::string& dir, const std::string& name, std::string* found, bool* is_dir);
+  int resolve_name(std::string_view dos_name, Resolved& r);
+  void set_errno(int err);  // maps a Linux errno onto the DOS error state
+  void set_fault(FaultKind kind);
   void set_critical(int code);
+  bool inject(std::uint32_t op, const std::string& linux_path);  // true: failed
+  bool observed(int rc);  // an observer's answer; false (I/O error) for -1
 
   const Devices& devices_;
   Faults* faults_ = nullptr;

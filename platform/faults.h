@@ -4,7 +4,7 @@
 // a floppy that goes bad, fills up or is pulled out would make it fail:
 //
 //   Faults f;
-//   f.arm({.nth = 3, .kind = FaultKind::DiskFull, .ops = fault_ops::write});
+//   f.arm(3, FaultKind::DiskFull, fault_ops::write);
 //   ... run the scenario ...
 //   if (!f.fired()) break;   // N is past the scenario's last operation
 //
@@ -25,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orx {
 
@@ -70,6 +71,10 @@ class Faults {
  public:
   // Arms a countdown (replacing one armed before) and zeroes the counters.
   void arm(FaultPlan plan);
+  void arm(int nth, FaultKind kind, std::uint32_t ops = fault_ops::any, bool persistent = false,
+           std::string name_contains = {}) {
+    arm(FaultPlan{nth, persistent, kind, ops, std::move(name_contains)});
+  }
   void disarm();
   bool armed() const { return armed_; }
   // Whether the armed fault has failed an operation since arm().

@@ -24,7 +24,7 @@ Pc::Pc(FrontEnd& front, Clock& clock, std::string start_dir)
       printers(devices, &faults),
       front_(front),
       clock_(clock) {
-  devices.load(start_dir_ + (start_dir_.ends_with('/') ? "" : "/") + "DEVICES.DAT");
+  devices.load_dir(start_dir_);
   dos.reset();
 }
 
