@@ -11,9 +11,6 @@ namespace orx {
 
 namespace {
 
-constexpr KeyCode choice_key_list[] = {key::f10, key::alt_x, key::tab, key::shift_tab, key::f2,
-                                       key::esc, key::enter, key::up,  key::down};
-constexpr auto choice_key_bytes = fixed_key_set(choice_key_list);
 constexpr KeyCode choice_move_list[] = {key::f10, key::alt_x, key::tab,   key::shift_tab,
                                         key::f2,  key::esc,   key::enter, key::left,
                                         key::right, key::up,  key::down};
@@ -29,8 +26,6 @@ void paint_choice(UiState& s, const OptionField& f, int i, int fg, int bg) {
 }
 
 }  // namespace
-
-const std::string_view option_choice_keys{choice_key_bytes.data(), std::size(choice_key_list)};
 
 std::string left_justified(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');

@@ -24,17 +24,13 @@ inline constexpr int option_mark_bg = 4;
 // 15 on 4; the colours are 7 on 0 afterwards.
 void draw_option_field(UiState& s, const OptionField& f);
 
-// The keys that end the edit of a choice field (Left and Right move the
-// choice): F10, ALT-X, Tab, Shift-Tab, F2, Esc, Enter, Up, Down.
-extern const std::string_view option_choice_keys;
-
 // Edits the field and returns the key that ended the edit.
 // Text field: its value, left-justified, goes through edit_line at (row,
 // column) with the field width, its EditType, upper case, no auto-exit,
 // fill "_", 15 on 0, `allowed` and `exit_keys`; the result is left-justified
 // again.  Choice field: Left and Right move the mark (wrapping at both
-// ends); any key of option_choice_keys ends the edit.  `exit_keys` and
-// `allowed` are not used by a choice field.
+// ends); F10, ALT-X, Tab, Shift-Tab, F2, Esc, Enter, Up or Down ends the
+// edit.  `exit_keys` and `allowed` are not used by a choice field.
 KeyCode edit_option_field(UiState& s, OptionField& f, std::string_view exit_keys,
                           std::string_view allowed = {});
 

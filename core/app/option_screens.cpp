@@ -6,8 +6,10 @@
 // back on every path by their guards.
 #include "core/app/option_screens.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/numbers.h"
 #include "core/options.h"
