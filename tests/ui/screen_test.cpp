@@ -199,5 +199,64 @@ TEST_F(ScreenTest, TheShippedScreenStrings) {
   EXPECT_NE(screen_text(pc.video).find("O R M E L U X"), std::string::npos);
 }
 
+// screen.inf read through the file layer from the PORTFOLIO directory.
+class LoadScreenStrings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "Data");
+    s.settings.portfolio_dir = "DATA\\";
+    s.files.dialog = [this](bool, std::string_view name, std::string_view) {
+      dialog_names.emplace_back(name);
+      return 'C';
+    };
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void write_file(const std::string& text) {
+    std::ofstream(dir / "Data" / "SCREEN.INF", std::ios::binary) << text;
+  }
+
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("orx-screen-" + std::to_string(::getpid()) + "-" +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  VirtualClock clock;
+  HeadlessFrontEnd front{&clock};
+  Pc pc{front, clock, (std::filesystem::create_directories(dir), dir.string())};
+  UiState s{pc};
+  std::vector<std::string> dialog_names;
+};
+
+TEST_F(LoadScreenStrings, ReadsTheCountAndTheLinesAShortFileEndsInEmptyStrings) {
+  write_file("4\r\nzero\r\none\ntwo");
+  ASSERT_EQ(load_screen_strings(s), 0);
+  ASSERT_EQ(s.screens.strings.size(), 4u);
+  EXPECT_EQ(screen_string(s, 0), "zero");
+  EXPECT_EQ(screen_string(s, 1), "one");
+  EXPECT_EQ(screen_string(s, 2), "two");
+  EXPECT_EQ(screen_string(s, 3), "");
+  EXPECT_TRUE(dialog_names.empty());
+}
+
+TEST_F(LoadScreenStrings, TheShippedFileLoadsWithEveryStringAtItsNumber) {
+  const char* root = std::getenv("ORX_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::filesystem::copy_file(std::string(root) + "/data/screen.inf", dir / "Data" / "screen.inf");
+  ASSERT_EQ(load_screen_strings(s), 0);
+  ASSERT_EQ(s.screens.strings.size(), 366u);
+  // a line the file layer had to read in pieces would shift every later string
+  EXPECT_EQ(screen_string(s, 157), "Press any key to continue");
+  EXPECT_EQ(screen_string(s, 171).substr(0, 6), "000001");
+  EXPECT_EQ(screen_string(s, 180).substr(0, 4), "<F1>");
+}
+
+TEST_F(LoadScreenStrings, AMissingOrEmptyFileFailsAndKeepsTheTable) {
+  s.screens.strings = {"kept"};
+  EXPECT_EQ(load_screen_strings(s), -1);
+  ASSERT_EQ(dialog_names.size(), 1u) << "the user was asked for the disk";
+  EXPECT_EQ(dialog_names[0], "DATA\\screen.inf");
+  write_file("");
+  EXPECT_EQ(load_screen_strings(s), -1);
+  EXPECT_EQ(screen_string(s, 0), "kept");
+}
+
 }  // namespace
 }  // namespace orx
