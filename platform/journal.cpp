@@ -180,10 +180,7 @@ int Journal::remove_journal() {
 
 int Journal::append(const Entry& e) {
   if (failed_) return -1;
-  if (fd_ < 0 && open_journal() != 0) {
-    failed_ = true;
-    return -1;
-  }
+  if (fd_ < 0 && open_journal() != 0) return -1;  // nothing changed yet: a retry may work
   std::vector<std::uint8_t> payload;
   payload.push_back(static_cast<std::uint8_t>(e.kind));
   put_u(payload, e.path.size(), 2);
@@ -202,7 +199,12 @@ int Journal::append(const Entry& e) {
   out.insert(out.end(), payload.begin(), payload.end());
   if (before_append) before_append(fd_, out);
   if (!write_all(fd_, out.data(), out.size()) || ::fdatasync(fd_) != 0) {
-    failed_ = true;  // the tail may be torn: nothing after it would count
+    // Cut the torn tail off so that a retry (the disk has room again)
+    // appends where recovery reads.  When even that fails, nothing after
+    // it would count: the unit can only be rolled back.
+    if (::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 ||
+        ::lseek(fd_, 0, SEEK_END) < 0 || ::fdatasync(fd_) != 0)
+      failed_ = true;
     return -1;
   }
   good_end_ += out.size();
@@ -244,10 +246,7 @@ int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from,
     e.kind = Kind::Range;
     e.path = file;
     e.a = lo;
-    if (!read_range(file, lo, hi - lo, e.data)) {
-      failed_ = true;
-      return -1;
-    }
+    if (!read_range(file, lo, hi - lo, e.data)) return -1;
     if (append(e) != 0) return -1;
     // Merge [lo, hi) into the saved ranges.
     std::uint64_t nlo = lo, nhi = hi;

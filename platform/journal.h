@@ -118,7 +118,7 @@ class Journal final : public WriteObserver {
   int fd_ = -1;
   std::uint64_t good_end_ = 0;  // end of the last whole entry in the journal
   bool in_unit_ = false;
-  bool failed_ = false;  // an append failed: the unit can only be rolled back
+  bool failed_ = false;  // a torn entry could not be cut off: the unit can only be rolled back
   std::map<std::string, Tracked> tracked_;
   std::set<std::string> touched_;  // paths to sync at commit
   std::vector<Entry> entries_;     // this unit's entries, in order
