@@ -37,7 +37,9 @@ enum Key : int {
 // BIOS ranks Alt over Ctrl over Shift).  {0, 0} is "no such key": the PC
 // has it, but its code (Ctrl-Up is scan 141, KeyCode -115; Alt-Up is 152,
 // the KeyCode of ALT-O) would read as another key of the system, so it is
-// dropped.
+// dropped.  Alt with Left, Right, Home, End, PgUp or PgDn is read as Ctrl
+// with it: terminals that take Ctrl-PgUp and Ctrl-PgDn for their tabs
+// leave Alt-PgUp and Alt-PgDn alone.
 struct KeyRow {
   KeyEvent plain, shifted, ctrl, alt;
 };
@@ -48,12 +50,12 @@ constexpr KeyEvent none{};
 constexpr KeyRow cursor_rows[key_count - key_up] = {
     {ext(scan::up), ext(scan::up), none, none},
     {ext(scan::down), ext(scan::down), none, none},
-    {ext(scan::left), ext(scan::left), ext(scan::ctrl_left), none},
-    {ext(scan::right), ext(scan::right), ext(scan::ctrl_right), none},
-    {ext(scan::home), ext(scan::home), ext(scan::ctrl_home), none},
-    {ext(scan::end), ext(scan::end), ext(scan::ctrl_end), none},
-    {ext(scan::pgup), ext(scan::pgup), ext(scan::ctrl_pgup), none},
-    {ext(scan::pgdn), ext(scan::pgdn), ext(scan::ctrl_pgdn), none},
+    {ext(scan::left), ext(scan::left), ext(scan::ctrl_left), ext(scan::ctrl_left)},
+    {ext(scan::right), ext(scan::right), ext(scan::ctrl_right), ext(scan::ctrl_right)},
+    {ext(scan::home), ext(scan::home), ext(scan::ctrl_home), ext(scan::ctrl_home)},
+    {ext(scan::end), ext(scan::end), ext(scan::ctrl_end), ext(scan::ctrl_end)},
+    {ext(scan::pgup), ext(scan::pgup), ext(scan::ctrl_pgup), ext(scan::ctrl_pgup)},
+    {ext(scan::pgdn), ext(scan::pgdn), ext(scan::ctrl_pgdn), ext(scan::ctrl_pgdn)},
     {ext(scan::ins), ext(scan::ins), none, none},
     {ext(scan::del), ext(scan::del), none, none},
     {KeyEvent{9, 0}, ext(scan::tab), KeyEvent{9, 0}, none},  // Ctrl-I is Tab

@@ -15,7 +15,8 @@
 //
 // Alternatives for keys that desktops take: ESC + a digit (Alt-1 .. Alt-0)
 // is F1 .. F10, ESC + a shifted digit of a US keyboard (! @ # $ % ^ & * ( ))
-// is Shift-F1 .. Shift-F10, and ESC Tab (Alt-Tab) is Shift-Tab.
+// is Shift-F1 .. Shift-F10, ESC Tab (Alt-Tab) is Shift-Tab, and Alt with
+// Left, Right, Home, End, PgUp or PgDn is the Ctrl key.
 #pragma once
 
 #include <deque>

@@ -95,7 +95,7 @@ TEST(KeyDecoder, Xterm) {
       {"\x1b[1;2A", {k(-56)}},     // Shift-Up is Up, as on the PC
       {"\x1b[1;5P", {KeyEvent{0, scan::ctrl_f1}}},
       {"\x1b[1;5A", {}},           // Ctrl-Up: its code would read as another key
-      {"\x1b[1;3D", {}},           // Alt-Left: likewise
+      {"\x1b[1;3A", {}},           // Alt-Up: likewise
   });
 }
 
@@ -152,6 +152,9 @@ TEST(KeyDecoder, AlternativesForKeysThatDesktopsTake) {
       {"\x1b" "1", {k(-69)}},   {"\x1b" "0", {k(-60)}},   {"\x1b" "5", {k(-65)}},
       {"\x1b!", {k(-44)}},      {"\x1b)", {k(-35)}},      {"\x1b%", {k(-40)}},
       {"\x1b\t", {k(-113)}},    {"\x1b" "F", {k(-95)}},   // Alt-Shift-F for Alt-F
+      // Alt with a cursor key for the Ctrl keys that terminals take for tabs
+      {"\x1b[5;3~", {ctrl_pgup}}, {"\x1b[6;3~", {k(-10)}}, {"\x1b[1;3D", {k(-13)}},
+      {"\x1b[1;3F", {k(-11)}},
   });
 }
 
