@@ -4,14 +4,11 @@
 // returns the key that closed it (27 when it did nothing).
 #pragma once
 
+#include "desk/help.h"  // load_help_index, show_help, install_desk_hooks
 #include "desk/state.h"
 
 namespace orx {
 
-// reads the help index; 0 or -1 (a missing index leaves help empty)
-int load_help_index(DeskState& s);
-// shows a help topic
-void show_help(DeskState& s, int topic);
 // the planning calculators
 int planning_menu(DeskState& s, int from_menu);
 

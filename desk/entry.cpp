@@ -3,13 +3,6 @@
 
 namespace orx {
 
-int load_help_index(DeskState& /*s*/) {
-  return 0;
-}
-
-void show_help(DeskState& /*s*/, int /*topic*/) {
-  }
-
 int planning_menu(DeskState& /*s*/, int /*from_menu*/) {
   return 27;
 }

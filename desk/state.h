@@ -4,11 +4,15 @@
 #pragma once
 
 #include "charts/state.h"
+#include "desk/help.h"
 
 namespace orx {
 
 struct DeskState : ChartsState {
   explicit DeskState(Pc& machine) : ChartsState(machine) {}
+
+  HelpIndex help_index;  // where each help topic starts, read at start-up
+  std::string calculator_memory;  // the calculator's M key, kept for the whole run
 };
 
 }  // namespace orx

@@ -1,0 +1,30 @@
+// The memo pad: an empty note in the editable text window.
+#include "desk/memo.h"
+
+#include "core/options.h"
+#include "desk/text_window.h"
+#include "ui/help_topics.h"
+#include "ui/state.h"
+
+namespace orx {
+namespace {
+constexpr int memo_lines = 15;
+constexpr int memo_width = 60;
+}  // namespace
+
+void memo_pad(UiState& s, int row, int /*col*/) {
+  HelpTopicScope topic(s, memo_help_topic);
+  TextLines lines(memo_lines);
+  TextWindowSpec spec;
+  spec.top_row = row;  // the text window picks its own column
+  spec.height = memo_lines;
+  spec.width = memo_width;
+  spec.directory = without_blanks(s.settings.portfolio_dir + "*.MEM");
+  spec.file_name = "MEMOPAD .MEM";
+  spec.title = " MEMO PAD ";
+  spec.footer = "<F3> Resize  <F2> Save  <Shift F2> Load  <ALT-W> PRINT";
+  spec.key_set = memo_key_set();
+  text_window(s, lines, spec);
+}
+
+}  // namespace orx
