@@ -26,6 +26,8 @@ Pc::Pc(FrontEnd& front, Clock& clock, std::string start_dir)
       clock_(clock) {
   devices.load_dir(start_dir_);
   dos.reset();
+  video.set_adapter(devices.adapter() == DisplayAdapter::Mono ? Adapter::monochrome
+                                                               : Adapter::color);
 }
 
 KeyEvent Pc::read_key() {

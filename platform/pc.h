@@ -29,7 +29,8 @@ class Pc {
   // The start-up directory is the process's current directory, taken once.
   Pc(FrontEnd& front, Clock& clock);
   // start_dir: the Linux directory to start in (absolute); DEVICES.DAT is
-  // read from it (tests pass a temporary directory).
+  // read from it (tests pass a temporary directory), and its ADAPTER
+  // sets the video adapter.
   Pc(FrontEnd& front, Clock& clock, std::string start_dir);
   Pc(const Pc&) = delete;
   Pc& operator=(const Pc&) = delete;

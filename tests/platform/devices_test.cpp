@@ -101,7 +101,7 @@ TEST(Devices, PcReadsDevicesDatOfItsStartDirectory) {
   Pc pc(front, clock, tmp.str());
   EXPECT_EQ(pc.start_dir(), tmp.str());
   EXPECT_EQ(pc.devices.drive_dir(0), tmp / "floppy");
-  EXPECT_EQ(pc.devices.adapter(), DisplayAdapter::Mono);
+  EXPECT_EQ(pc.video.adapter(), Adapter::monochrome);
   ASSERT_EQ(pc.devices.warnings().size(), 1u);
   EXPECT_EQ(pc.devices.warnings()[0].rfind("DEVICES.DAT line 3: ", 0), 0u);
   EXPECT_EQ(pc.dos.current_drive(), 2);
