@@ -57,4 +57,11 @@ kill -TERM "$pid"
 orx_wait_for "[exit 0] [tty same]"
 [ "$(orx_pane alternate_on)" = 0 ] || orx_fail "still on the alternate screen after SIGTERM"
 [ "$(orx_pane cursor_flag)" = 1 ] || orx_fail "cursor still hidden after SIGTERM"
+
+# Without a UTF-8 locale the line characters fall back to ASCII, and the
+# control bytes are still no controls.
+orx_start "LC_ALL=C $echo_tool"
+orx_wait_for "glyphs: ---|++ <[2J? end"
+orx_keys M-q
+orx_wait_for "[exit 0] [tty same]"
 exit 0
