@@ -286,7 +286,8 @@ class DosFs {
   // --- Disk ---
   // Free space of a drive (0 = A:): 0 or -1.
   int disk_space(int drive, DiskSpace& out);
-  // fsync of a file given by its Linux path (the journal's commit): 0 or -1.
+  // fsync of a file (or a directory) given by its Linux path, for the
+  // journal's commit: 0 or -1.
   int sync_file(const std::string& linux_path);
 
  private:

@@ -4,8 +4,8 @@
 // position; writes go straight to the file with pwrite (write in append
 // mode), so the descriptor's own offset is never relied on and a failed
 // write is reported by the call that made it.  Invariant: the buffer holds
-// the file's bytes [buf_start_, buf_start_ + buf_len_) as last read; any
-// write empties it.
+// the file's bytes [buf_start_, buf_start_ + buf_len_) as last read; a
+// write or a seek empties it.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -198,6 +198,7 @@ int DosStream::seek(std::int64_t offset, int whence) {
   if (base + offset < 0) return fail(EINVAL) ? 0 : -1;
   pos_ = base + offset;
   eof_ = false;
+  buf_len_ = 0;  // a seek reads afresh, as the C library's fseek does
   return 0;
 }
 
