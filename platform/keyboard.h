@@ -17,9 +17,11 @@ struct KeyEvent {
 };
 
 // The key event of a signed key code: 1..255 is an ordinary key, a negative
-// code is an extended key whose scan code is code + 128 (F1 = -69 is scan 59).
+// code is an extended key whose scan code is code + 128 (F1 = -69 is scan
+// 59).  Ctrl-PgUp is the one key above 127: scan 132, read as -124.
 constexpr KeyEvent key_event(int code) {
   if (code > 0) return KeyEvent{static_cast<std::uint8_t>(code), 0};
+  if (code == -124) return KeyEvent{0, 132};
   return KeyEvent{0, static_cast<std::uint8_t>(code + 128)};
 }
 

@@ -1,0 +1,48 @@
+// The program's spine: the start-up sequence, the main loop and its
+// dispatch, and the end of a run.
+//
+// A run has three phases: start-up (the only phase in which a failure is
+// fatal), the main loop (every action returns to it), and quit_program.
+// quit_program restores the screen and throws ProgramQuit, which
+// run_program catches: the program then returns 0 from main, and a test
+// that drove a whole run sees it end the same way.
+#pragma once
+
+#include <string>
+
+#include "core/app/system.h"
+#include "ui/keys.h"
+
+namespace orx {
+
+// Thrown by quit_program after the screen is restored.
+struct ProgramQuit {
+  int exit_code = 0;
+};
+
+// Start-up then the main loop, until quit_program.  Returns the exit code.
+int run_program(System& s);
+
+// The fixed start-up sequence, up to the main loop.  A failure of any
+// required file ends the run through quit_program.
+void start_up(System& s);
+
+// One pass of the main loop: the menu, then the chosen action, then the
+// pending-update flush.
+void main_loop_pass(System& s);
+
+// The action of a menu choice (menu * 256 + item); unknown codes do nothing.
+void dispatch_menu_choice(System& s, int menu_code);
+// A main-menu function key: its title, then its screen.  Other keys do nothing.
+void run_main_function_key(System& s, KeyCode key);
+// Menu 2 items 0 to 2: the charts screen, or a message without graphics.
+void chart_entry(System& s, int kind);
+
+// Ends the run: the text screen back, the cursor shown, ProgramQuit thrown.
+[[noreturn]] void quit_program(System& s);
+
+// Fills the hot-key and quick-view tables of the key layer with the
+// screens of every subsystem.
+void install_hooks(System& s);
+
+}  // namespace orx

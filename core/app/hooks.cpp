@@ -1,0 +1,30 @@
+// The hot keys and quick-view function keys of the key layer, filled with
+// the screens of every subsystem.  The key layer cannot reach upward; the
+// program gives it these at start.
+#include "core/app/app.h"
+#include "core/app/option_screens.h"
+#include "portfolio/portfolio.h"
+#include "prices/prices.h"
+#include "research/research.h"
+
+namespace orx {
+
+void install_hooks(System& s) {
+  HotKeyHooks& hot = s.keys.hot_keys;
+  hot.quit_program = [&s] { quit_program(s); };
+  hot.graphics_active = [&s] { return s.graphics_active; };
+  install_option_hooks(s);
+
+  QuickViewHooks& quick = s.keys.quick_view;
+  quick.f5 = [&s] { return portfolio_list(s, 0, 0); };
+  quick.shift_f5 = [&s] { return portfolio_list(s, 0, 1); };
+  quick.f6 = [&s] { return security_profile(s, 0); };
+  quick.f7 = [&s] { return security_type_table(s, "  ", -1, 0, 0); };
+  quick.shift_f7 = [&s] { return security_type_table(s, "  ", -1, 0, 1); };
+  quick.f8 = [&s] { return security_list(s, 0, 0); };
+  quick.shift_f8 = [&s] { return holding_list(s, 0); };
+  quick.f9 = [&s] { return quick_price_view(s, 0); };
+  quick.alt_k = [&s] { return account_key_screen(s, 0); };
+}
+
+}  // namespace orx

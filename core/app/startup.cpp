@@ -1,0 +1,184 @@
+// The start-up sequence, in its binding order: later steps rely on earlier
+// ones.  Every required file that cannot be read (after the disk dialogs
+// were cancelled) ends the run through quit_program, without a message of
+// its own.
+#include <string>
+#include <vector>
+
+#include "charts/charts.h"
+#include "core/app/app.h"
+#include "core/files.h"
+#include "core/numbers.h"
+#include "core/options.h"
+#include "desk/desk.h"
+#include "online/online.h"
+#include "portfolio/portfolio.h"
+#include "prices/prices.h"
+#include "research/research.h"
+#include "ui/help_topics.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace orx {
+namespace {
+
+constexpr int title_layout_string = 171;
+constexpr int title_prompt_string = 156;
+constexpr int main_key_help_string = 180;
+constexpr int getting_started_topic = 65;
+constexpr int command_keys_topic = 59;
+constexpr int first_scr_lines = 19;
+
+void require(System& s, int result) {
+  if (result < 0) quit_program(s);
+}
+
+bool portfolio_on_floppy(const System& s) { return s.settings.portfolio_dir == "A:"; }
+
+// A key straight from the keyboard, without window moving or hot keys.
+void wait_raw_key(System& s) { s.pc.read_key(); }
+
+// The lines of FIRST.SCR, read before the title window opens.
+std::vector<std::string> read_first_screen(System& s) {
+  DataFile file;
+  set_file_name(file, s.settings.portfolio_dir, "FIRST.SCR");
+  require(s, open_update(s, file, false));
+  std::vector<std::string> lines;
+  for (int i = 0; i < first_scr_lines; ++i) {
+    LineResult line = read_line(s, file, false);
+    if (line.status != LineStatus::line) break;  // a missing line counts as empty
+    lines.push_back(std::move(line.text));
+  }
+  close_file(s, file, true);
+  lines.resize(first_scr_lines);
+  return lines;
+}
+
+void title_screen(System& s) {
+  const std::vector<std::string> lines = read_first_screen(s);
+  {
+    ScopedWindow title(s);
+    title.open(true, 0, 0, 78, 23, Border::none);
+    clear_window(s);
+    draw_screen(s, title_layout_string);
+    write_bottom_line(s, 3, screen_string(s, title_prompt_string));
+    wait_raw_key(s);
+  }
+  set_colors(s, 7, 0);
+  WindowGuard guard(s);
+  select_window(s, s.windows.base_window);
+  for (int i = 0; i < first_scr_lines; ++i) write_at(s, 2 + i, 1, lines[i]);
+}
+
+// Shows the bad lines of DEVICES.DAT, one message box each.
+void report_device_warnings(System& s) {
+  for (const std::string& warning : s.pc.devices.warnings()) {
+    const int previous = message_box(s, warning, "Press any key to continue");
+    wait_raw_key(s);
+    close_message_box(s, previous);
+  }
+}
+
+}  // namespace
+
+void start_up(System& s) {
+  // 1-5: graphics state, window table, display.
+  graphics_init_state(s);
+  s.windows = WindowTable{};
+  init_display(s);
+  recover_write_units(s);
+
+  // 6-7: the system options from the current directory.
+  s.settings.program_dir.clear();
+  require(s, read_system_options(s));
+  if (portfolio_on_floppy(s)) {
+    const int previous =
+        message_box(s, "Insert a copy of ORMELUX DISK #2 in Drive A", "Press any key to continue");
+    wait_raw_key(s);
+    close_message_box(s, previous);
+  }
+
+  // 8-10: the menu, the display options, the company names, the screen strings.
+  s.app.menu_file_name = s.settings.portfolio_dir + "kvii";
+  load_help_index(s);
+  s.help = HelpTopics{};
+  require(s, load_main_menu(s, s.app.menu_file_name, s.main_menu));
+  require(s, read_program_options(s));
+  require(s, load_company_names(s));
+  require(s, load_screen_strings(s));
+
+  // 11: the installer's files go once the program runs from the hard disk.
+  if (portfolio_on_floppy(s)) {
+    s.pc.dos.remove("A:KVINT.EXE");
+    s.pc.dos.remove("A:INSTALL.EXE");
+  }
+
+  // 12-13: the base window and the title screen.
+  open_base_window(s);
+  report_device_warnings(s);
+  title_screen(s);
+
+  // 14-16: run-time state, today's date.
+  s.current_portfolio = -1;
+  s.current_security = -1;
+  s.current_holding = -1;
+  s.portfolio_count = 0;
+  s.security_count = 0;
+  s.pending_update = false;
+  s.numbers.report_open = false;
+  s.graphics_active = false;
+  s.app.today = today_text(s.pc.clock().date());
+
+  // 17: the subsystems that load settings and files of their own.
+  online_first_setup(s);
+  graphics_startup(s);
+  load_current_prices(s);
+  load_modem_settings(s);
+  load_help_index(s);
+
+  // 18: the second pause; the space bar shows the getting-started help.
+  write_bottom_line(s, 1, screen_string(s, title_prompt_string));
+  set_help_topic(s, getting_started_topic);
+  if (s.pc.read_key().ascii == ' ') show_help(s, getting_started_topic);
+  set_help_topic(s, command_keys_topic);
+
+  // 19-22: the bars, the master lists, the alerts.
+  write_top_line(s, 0, " PORTFOLIO:");
+  write_bottom_line(s, 1, screen_string(s, main_key_help_string));
+  require(s, compute_capacities(s));
+  require(s, load_master_lists(s));
+  require(s, load_alert_list(s));
+  alert_startup_check(s);
+
+  // 23-25: a clear work area, the menu at its first item, the portfolio list.
+  {
+    ScopedWindow work(s);
+    work.open(false, 1, 1, 76, 21, Border::none);
+  }
+  s.main_menu.current_menu = 0;
+  s.main_menu.current_item = 0;
+  portfolio_list(s, 0, 0);
+}
+
+[[noreturn]] void quit_program(System& s) {
+  s.graphics_active = false;
+  set_next_window_colors(s, 7, 0);
+  set_colors(s, 7, 0);
+  write_at(s, 0, 0, " ");
+  s.pc.video.scroll_up(0, 0, VideoMemory::rows - 1, VideoMemory::cols - 1, 0, 0x07);
+  s.pc.video.set_cursor(0, 0);
+  restore_display(s);
+  throw ProgramQuit{0};
+}
+
+int run_program(System& s) {
+  try {
+    start_up(s);
+    for (;;) main_loop_pass(s);
+  } catch (const ProgramQuit& quit) {
+    return quit.exit_code;
+  }
+}
+
+}  // namespace orx
