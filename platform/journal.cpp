@@ -37,7 +37,9 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
 }
 
 void put_u(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i, v >>= 8) out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+  std::uint8_t b[8] = {};
+  for (int i = 0; i < bytes; ++i, v >>= 8) b[i] = static_cast<std::uint8_t>(v & 0xFF);
+  out.insert(out.end(), b, b + bytes);
 }
 std::uint64_t get_u(const std::uint8_t* p, int bytes) {
   std::uint64_t v = 0;
@@ -182,6 +184,7 @@ int Journal::append(const Entry& e) {
   if (failed_) return -1;
   if (fd_ < 0 && open_journal() != 0) return -1;  // nothing changed yet: a retry may work
   std::vector<std::uint8_t> payload;
+  payload.reserve(64 + e.path.size() + e.path2.size() + e.data.size());
   payload.push_back(static_cast<std::uint8_t>(e.kind));
   put_u(payload, e.path.size(), 2);
   payload.insert(payload.end(), e.path.begin(), e.path.end());
