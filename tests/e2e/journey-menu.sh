@@ -16,7 +16,7 @@ orx_wait_for "space bar for help"    # the help pause, over the text of FIRST.SC
 orx_wait_for "Loading your portfolios"
 orx_keys Enter                       # not the space bar
 orx_wait_for "Portfolio"
-orx_expect "Transaction entry"
+orx_wait_for "Transaction entry"
 
 # Every menu in turn: Right opens the next, its first item highlighted.
 for title in "Holdings by portfolio" "Charts" "Price information" "System options"; do
