@@ -169,7 +169,9 @@ TEST(SearchBox, TheShippedStringsFitTheBox) {
   EXPECT_LE(text(160).size(), 39u);
   EXPECT_NE(text(161).find("Search for:"), std::string::npos);
   EXPECT_LE(text(161).size(), 18u);
-  EXPECT_NE(text(167).find("<F10> SEARCH   <ESC> CANCEL"), std::string::npos);
+  // 167 is also the footer of the trading-date dialog: it names the keys.
+  EXPECT_NE(text(167).find("<F10>"), std::string::npos);
+  EXPECT_NE(text(167).find("<ESC>"), std::string::npos);
   EXPECT_LE(text(167).size(), 39u);
 }
 
