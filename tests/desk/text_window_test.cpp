@@ -169,6 +169,23 @@ TEST_F(TextWindowTest, SaveThatCannotCreateTheFileSaysSo) {
   EXPECT_NE(message.find("Memo not saved"), std::string::npos);
 }
 
+TEST_F(TextWindowTest, AWriteThatFailsIsNotReportedAsSaved) {
+  TextLines lines = {"one", "two", "three"};
+  TextWindowSpec spec = memo_spec();
+  pc->faults.arm(2, FaultKind::DiskFull, fault_ops::write, true, "MEMOPAD");
+  std::string message;
+  front.press(key::f2)
+      .press(key::enter)
+      .press('C')  // "Insufficient disk space": cancelled
+      .check([&](const VideoMemory& v) { message = screen_text(v); })
+      .press(' ')
+      .press(key::esc);
+  text_window(*s, lines, spec);
+  EXPECT_EQ(s->files.last_dialog.message, "Insufficient disk space");
+  EXPECT_NE(message.find("Memo not saved"), std::string::npos);
+  EXPECT_EQ(message.find("Memo saved"), std::string::npos);
+}
+
 TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
   struct Case {
     int file_lines;
