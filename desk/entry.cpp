@@ -1,10 +1,4 @@
 // Entry points not built yet: each does the least its caller needs.
 #include "desk/desk.h"
 
-namespace orx {
-
-int planning_menu(DeskState& /*s*/, int /*from_menu*/) {
-  return 27;
-}
-
-}  // namespace orx
+namespace orx {}  // namespace orx

@@ -1,0 +1,75 @@
+// The frame, form loop and result display of the planning calculators.
+#include "desk/planning_form.h"
+
+#include <cmath>
+
+#include "core/numbers.h"
+#include "desk/planning.h"
+#include "ui/edit.h"
+#include "ui/screen.h"
+#include "ui/state.h"
+
+namespace orx {
+
+PlanningFrame::PlanningFrame(UiState& s, int width, int height, int help_topic,
+                             std::initializer_list<int> layouts)
+    : window_(s) {
+  if (help_topic >= 0) help_.emplace(s, help_topic);
+  set_next_window_colors(s, 14, 0);
+  window_.open(true, 1, 0, width, height, Border::single_line);
+  set_colors(s, 7, 0);
+  for (int n : layouts) draw_screen(s, n);
+}
+
+bool ends_calculator(KeyCode k) {
+  return k == key::esc || k == key::alt_x || is_function_key(k);
+}
+
+KeyCode run_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
+                 const std::function<void(KeyCode, int&)>& after_edit) {
+  const int last = static_cast<int>(fields.size()) - 1;
+  int current = 0;
+  for (;;) {
+    const FormField& f = fields[static_cast<std::size_t>(current)];
+    const KeyCode k = edit_record_field(s, f.format, f.row, f.col, f.offset, f.width, 15, 4,
+                                        record, form_exit_keys, true, false, current, 0, last);
+    if (ends_calculator(k)) return k;
+    // Up and Down walk the form's column of fields as well.
+    if (k == key::up) current = current == 0 ? last : current - 1;
+    if (k == key::down) current = current == last ? 0 : current + 1;
+    after_edit(k, current);
+  }
+}
+
+std::string result_field_text(std::string_view text, int width) {
+  const auto first = text.find_first_not_of(' ');
+  std::string core;
+  if (first != std::string_view::npos) {
+    const auto last = text.find_last_not_of(' ');
+    core = std::string(text.substr(first, last - first + 1));
+  }
+  if (static_cast<int>(core.size()) > width) core.resize(static_cast<std::size_t>(width));
+  const int blanks = width - static_cast<int>(core.size());
+  std::string out = std::string(static_cast<std::size_t>(blanks / 2), ' ') + core +
+                    std::string(static_cast<std::size_t>(blanks - blanks / 2), ' ');
+  for (char& c : out)
+    if (c == ' ') c = '_';
+  return out;
+}
+
+void show_result_text(UiState& s, int row, int col, std::string_view text, int width) {
+  set_colors(s, 7, 0);
+  write_at(s, row, col, result_field_text(text, width));
+}
+
+void show_result(UiState& s, int row, int col, ByteView record, std::size_t offset, int width,
+                 int format) {
+  const bool number = format >= 2 && stored_width(format, width) == 8;
+  if (number && !std::isfinite(get_f64(record, offset))) {
+    show_result_text(s, row, col, not_available_text, width);
+    return;
+  }
+  show_result_text(s, row, col, format_field(s.numbers, record, offset, width, format), width);
+}
+
+}  // namespace orx

@@ -1,0 +1,73 @@
+// What the planning calculators share: the frame they open, the form loop
+// that edits their fields in turn, and the result display.  Internal to
+// desk/planning*.cpp.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/record.h"
+#include "ui/help_topics.h"
+#include "ui/keys.h"
+#include "ui/window.h"
+
+namespace orx {
+
+struct UiState;
+
+// The number of a double field, 0 when the field was left blank.
+inline double field_number(ByteView record, std::size_t offset) {
+  return field_is_blank(record, offset, 8) ? 0.0 : get_f64(record, offset);
+}
+
+// One input field of a calculator's record.
+struct FormField {
+  int row = 0;
+  int col = 0;
+  int width = 0;
+  int format = 0;
+  std::size_t offset = 0;
+};
+
+// The common frame: the calculator's help topic pushed (none: -1), a saving
+// window at row 1, column 0 with a single border, opened in 14 on 0, then
+// 7 on 0 and the layouts drawn.  Everything is undone when it goes.
+class PlanningFrame {
+ public:
+  PlanningFrame(UiState& s, int width, int height, int help_topic,
+                std::initializer_list<int> layouts);
+
+ private:
+  std::optional<HelpTopicScope> help_;
+  ScopedWindow window_;
+};
+
+// Esc, ALT-X and the quick-view function keys end a calculator.
+bool ends_calculator(KeyCode k);
+
+// Edits the fields in turn (15 on 4, the standard form exit keys, upper
+// case): Tab, Enter and Right go to the next field, Shift-Tab and Up to the
+// previous, Down to the next, each wrapping.  After every edit that does
+// not end the calculator, after_edit(key, current field) runs (it may
+// choose the next field).  Returns the key that ended the calculator.
+KeyCode run_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
+                 const std::function<void(KeyCode, int&)>& after_edit);
+
+// The text trimmed, centred in width (an odd blank to the right) and every
+// blank made "_".
+std::string result_field_text(std::string_view text, int width);
+
+// A result field at (row, col) of the current window in 7 on 0: the field's
+// display text by its format code, or "N.A." when a number field holds no
+// finite number, through result_field_text.
+void show_result(UiState& s, int row, int col, ByteView record, std::size_t offset, int width,
+                 int format);
+// The same for a text of the caller's.
+void show_result_text(UiState& s, int row, int col, std::string_view text, int width);
+
+}  // namespace orx
