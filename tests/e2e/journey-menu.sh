@@ -17,6 +17,11 @@ orx_wait_for "Loading your portfolios"
 orx_keys Enter                       # not the space bar
 orx_wait_for "Portfolio"
 orx_wait_for "Transaction entry"
+# The bars are bright white on blue; the open menu's title is on black.
+bars=$(orx_screen -e | sed -n '1p;25p')
+case "$bars" in *"[44m"*) ;; *) orx_fail "the bars are not blue: $bars" ;; esac
+case "$(orx_screen -e | sed -n 25p)" in *"[1m"*) ;; *) orx_fail "the bottom bar is not bright" ;; esac
+case "$(orx_screen -e | sed -n 1p)" in *"[40m Portfolio "*) ;; *) orx_fail "the open menu's title is not highlighted" ;; esac
 
 # Every menu in turn: Right opens the next, its first item highlighted.
 for title in "Holdings by portfolio" "Charts" "Price information" "System options"; do
