@@ -111,6 +111,15 @@ TEST_F(Program, ChartsWithoutGraphicsShowOnlyAMessage) {
   EXPECT_EQ(top.substr(25, 30), centre_title("Charts"));
 }
 
+TEST_F(Program, ABadDevicesLineIsShownByItsNumberAndSkipped) {
+  data.write("DEVICES.DAT", "; the printer\nLPT1 = file:out.prn\nthis is no setting\n");
+  std::string box;
+  front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
+  past_title().press(key::alt_q);
+  EXPECT_EQ(run(), 0);
+  EXPECT_NE(box.find("DEVICES.DAT line 3"), std::string::npos) << box;
+}
+
 TEST_F(Program, AMissingConfigurationFileEndsTheRunAfterTheDiskPrompt) {
   data.remove("KVCONFIG.DAT");
   std::string prompt;
