@@ -46,10 +46,9 @@ std::string exponent_text(double r) {
 }
 
 std::string result_text(double r) {
-  const int n = std::snprintf(nullptr, 0, "%.10f", r);
-  std::string t(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(t.data(), t.size(), "%.10f", r);
-  t.resize(static_cast<std::size_t>(n));
+  char buf[400];  // the widest double with ten decimals needs 320
+  std::snprintf(buf, sizeof buf, "%.10f", r);
+  std::string t = buf;
   const auto dot = t.find('.');
   // A whole part wider than the display would lose its last digits when
   // cut: show such a result in exponent form instead.

@@ -3,6 +3,7 @@
 // program gives it these at start.
 #include "core/app/app.h"
 #include "core/app/option_screens.h"
+#include "desk/calculator.h"
 #include "desk/desk.h"
 #include "portfolio/portfolio.h"
 #include "prices/prices.h"
@@ -16,6 +17,7 @@ void install_hooks(System& s) {
   hot.graphics_active = [&s] { return s.graphics_active; };
   install_option_hooks(s);
   install_desk_hooks(s);
+  install_calculator_hook(s);
 
   QuickViewHooks& quick = s.keys.quick_view;
   quick.f5 = [&s] { return portfolio_list(s, 0, 0); };
