@@ -3,16 +3,6 @@
 
 namespace orx {
 
-std::string current_portfolio_code(const PortfolioState& /*s*/) { return ""; }
-
-int compute_capacities(PortfolioState& /*s*/) {
-  return 0;
-}
-
-int load_master_lists(PortfolioState& /*s*/) {
-  return 0;
-}
-
 void flush_pending_update(PortfolioState& s) {
   s.pending_update = false;
 }

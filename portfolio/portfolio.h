@@ -6,16 +6,13 @@
 
 #include <string>
 
+#include "portfolio/master_files.h"
 #include "portfolio/state.h"
 
 namespace orx {
 
-// 0, or -1 when the tables cannot be sized (start-up ends)
-int compute_capacities(PortfolioState& s);
-// the current portfolio's code, empty when none is current
-std::string current_portfolio_code(const PortfolioState& s);
-// loads the portfolio list, the security list, the lot index and the accounts; 0 or -1
-int load_master_lists(PortfolioState& s);
+// compute_capacities, load_master_lists and current_portfolio_code: see
+// portfolio/master_files.h.
 // revalues every holding and the portfolio totals when a posting set the flag
 void flush_pending_update(PortfolioState& s);
 // chooses a portfolio and a security, then transaction entry (0), splits (1) or the history (2)

@@ -1,19 +1,60 @@
 // The state of the portfolio layer.
 //
-// Portfolio records and transactions: the master lists, the current portfolio, security and holding, the pending-update flag.
+// Portfolio records and transactions: the table capacities, the master
+// lists held in memory (portfolios sorted by code, securities and accounts
+// in list order, the current portfolio's holdings and type table), the
+// current portfolio, security, holding and account, the pending-update
+// flag.  The master files (portfolio/master_files.h) keep these tables
+// equal to the files: after a failed change they are read again from disk.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "portfolio/records.h"
 #include "ui/state.h"
 
 namespace orx {
 
+// The five capacities of memory.inf, each 0..32767.
+struct Capacities {
+  int portfolios = 0;        // portfolios in port.inf
+  int securities = 0;        // securities loaded into memory
+  int lots = 0;              // records of buy.tr, the lot table
+  int cash_per_account = 0;  // cash records of one account loaded at a time
+  int accounts = 0;          // brokerage accounts
+};
+
+struct MasterLists {
+  Capacities capacity;
+
+  std::vector<PortfolioRecord> portfolios;  // sorted by code (equal codes in file order)
+
+  SecurityHeader security_header;
+  std::vector<SecurityRecord> securities;  // list (symbol) order
+  bool securities_complete = true;  // the walk reached the list's end
+  bool securities_sorted = true;    // strictly ascending symbols, so finds may bisect
+
+  std::vector<HoldingRecord> holdings;  // current portfolio's, parallel to securities
+  std::vector<TypeRecord> types;        // current portfolio's 36 types (empty: none)
+
+  CashHeader cash_header;
+  std::vector<AccountRecord> accounts;  // list (code) order
+  bool accounts_complete = true;
+
+  // What the last load or change found damaged in a file ("" when nothing):
+  // the screens and the start-up show it.
+  std::string damage;
+};
+
 struct PortfolioState : UiState {
   explicit PortfolioState(Pc& machine) : UiState(machine) {}
-  int current_portfolio = -1;  // index into the portfolio table, -1 = none
-  int current_security = -1;
-  int current_holding = -1;
-  int portfolio_count = 0;
-  int security_count = 0;
+  MasterLists master;
+  int current_portfolio = -1;  // index into master.portfolios, -1 = none
+  int current_security = -1;   // index into master.securities, -1 = none
+  int current_security_record = -1;  // its record number in symbol.dat
+  int current_holding = -1;    // index into master.holdings, -1 = none
+  int current_account = -1;    // index into master.accounts, -1 = none
   bool pending_update = false;  // a posting, import or price change awaits the flush
 };
 

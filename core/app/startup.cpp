@@ -120,12 +120,7 @@ void start_up(System& s) {
   title_screen(s);
 
   // 14-16: run-time state, today's date.
-  s.current_portfolio = -1;
-  s.current_security = -1;
-  s.current_holding = -1;
-  s.portfolio_count = 0;
-  s.security_count = 0;
-  s.pending_update = false;
+  reset_master_state(s);
   s.numbers.report_open = false;
   s.graphics_active = false;
   s.app.today = today_text(s.pc.clock().date());

@@ -1,0 +1,205 @@
+// The master files: portfolios, the security list, holdings, security
+// types and brokerage accounts, on disk and in memory.
+//
+// Files (all in the portfolio data directory):
+//   memory.inf      five capacities, one integer a line
+//   port.inf        PortfolioRecord, dense, in creation order
+//   symbol.inf      SecurityHeader;  symbol.dat  SecurityRecord list
+//   CODE.sym        a portfolio's HoldingRecords, parallel to symbol.dat
+//   CODE.typ        a portfolio's 36 TypeRecords, made from type.inf
+//   cash.inf        CashHeader;      cash.idx    AccountRecord list
+//   price.cur       a new security's price record (bytes 0-36 and 258-259)
+//   cash.tr         the account code of an account's cash records
+// CODE is the portfolio code with every blank removed ("A B " -> AB.sym).
+//
+// Invariants kept by every change here:
+//   - the in-memory tables (PortfolioState::master) equal the files;
+//   - a change of several records is one write unit of the file layer: it
+//     reaches the disk whole or not at all, and after a failed unit the
+//     tables are read again from disk;
+//   - a walk along a chain (securities, accounts, an account's cash records,
+//     a free chain) stops at a link outside the file, a link that comes
+//     back, or more records than the capacity allows, with
+//     MasterResult::damaged and a description in master.damage: damaged
+//     files never hang the program and lose nothing more.
+//
+// Operations that change files return a MasterResult; the screens show
+// message_line(result) (with line 157) for the results that have one.
+// Plain operations return 0 or -1 as everywhere.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "portfolio/records.h"
+#include "portfolio/state.h"
+
+namespace orx {
+
+enum class MasterResult {
+  ok = 0,
+  file_error,              // a file could not be opened, read or written (dialog shown)
+  damaged,                 // a chain or header is damaged: see master.damage
+  not_found,               // an index outside its table
+  portfolio_table_full,    // line 238
+  security_table_full,     // line 237
+  account_table_full,      // line 239
+  duplicate_portfolio,     // the code (or its file name) is taken; an add drops it silently
+  duplicate_symbol,        // line 212
+  duplicate_account,       // line 240
+  changed_account_exists,  // line 326
+  no_current_portfolio,    // line 211
+  current_security,        // line 232: the current security cannot be deleted
+  blank_portfolio_code,    // line 209
+  bad_portfolio_type,      // line 210
+  unknown_type,            // line 213: blank or not in the current type table
+  blank_symbol,            // line 214
+};
+
+// The screen-string line that reports the result, or 0 when it has none
+// (ok, a silent duplicate portfolio, and the file errors whose dialog the
+// file layer has shown).
+int message_line(MasterResult r);
+// A short text for the results without a screen string (damaged, file
+// error, not found); "" for the others.
+std::string_view result_text(MasterResult r);
+// 0 for ok, -1 otherwise.
+inline int status(MasterResult r) { return r == MasterResult::ok ? 0 : -1; }
+
+// ----------------------------------------------------------- start-up
+
+// Clears the tables and the current selections (start-up step 14).
+void reset_master_state(PortfolioState& s);
+// Reads memory.inf into master.capacity.  Each of the five lines must hold
+// a whole number >= 0 (leading blanks ignored); a value above 32767 is cut
+// to 32767, the record-number limit.  0, or -1 when the file is missing or
+// a line is not a number.
+int compute_capacities(PortfolioState& s);
+// Loads the portfolio list, the security list, the cash header and the
+// accounts; no portfolio is current.  A file that cannot be read gives -1.
+// A damaged chain does not: what loaded before the damage stays, a
+// message box shows master.damage, and 0 is returned so the user can go
+// on and repair the data.
+int load_master_lists(PortfolioState& s);
+
+// ------------------------------------------------------------- loading
+
+MasterResult load_portfolios(PortfolioState& s);
+MasterResult load_securities(PortfolioState& s);  // header, then the list
+MasterResult load_accounts(PortfolioState& s);    // cash header, then the list
+// The current portfolio's holdings (one per loaded security); none current
+// empties the table.
+MasterResult load_holdings(PortfolioState& s);
+
+// "AB.sym" for the code "A B " and extension ".sym" (no directory).
+std::string portfolio_file_name(std::string_view code, std::string_view extension);
+
+// ----------------------------------------------------- single records
+// Each opens, writes or reads and closes its file; 0 or -1.
+
+int write_portfolio(PortfolioState& s, const PortfolioRecord& r);  // at its record number
+int write_security_header(PortfolioState& s);
+std::optional<SecurityRecord> read_security(PortfolioState& s, int record_number);
+int write_security(PortfolioState& s, const SecurityRecord& r);  // at its record number
+// Writes the holding into portfolio `portfolio`'s .sym file at its security number.
+int write_holding(PortfolioState& s, int portfolio, const HoldingRecord& h);
+std::optional<HoldingRecord> read_holding(PortfolioState& s, int portfolio, int record_number);
+int write_cash_header(PortfolioState& s);
+int write_account(PortfolioState& s, const AccountRecord& r);  // at its record number
+
+// ---------------------------------------------------------- securities
+
+// The checks of a security before it is saved: blank symbol, blank type or
+// a type that is not in the current portfolio's type table.
+MasterResult validate_security(const PortfolioState& s, const SecurityRecord& r);
+// Full: as many records as memory.inf allows (or 32767) and no free record.
+bool security_table_full(const PortfolioState& s);
+// Adds a new security (its record numbers are given here: a free record or
+// the next one), creates its price record and a new holding in every
+// portfolio's .sym file, and makes it the current security.
+MasterResult add_security(PortfolioState& s, SecurityRecord r);
+// Writes the edited security in place, rewrites its price record's bytes
+// 2-36 and the symbol, type and name of its holdings, and re-sorts it into
+// the list.  The edited record's links and numbers are taken from disk.
+MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited);
+// Unlinks the security, marks it deleted and puts it on the free chain;
+// its holdings and price record stay for the next security of its number.
+MasterResult delete_security(PortfolioState& s, int index);
+
+// Index of the security with exactly this 7-byte symbol (blank-padded;
+// case matters), or -1.
+int find_security(const PortfolioState& s, std::string_view symbol);
+// Index of the first security whose symbol starts with `prefix` or sorts
+// after it (master.securities.size() when none): where a find by leading
+// characters lands.
+int security_lower_bound(const PortfolioState& s, std::string_view prefix);
+// Makes the security at index current (with its holding when the holdings
+// are loaded); -1 clears it.  0, or -1 for an index outside the table.
+int select_security(PortfolioState& s, int index);
+const SecurityRecord* current_security_record(const PortfolioState& s);
+HoldingRecord* current_holding_record(PortfolioState& s);
+// Writes the current holding into the current portfolio's .sym file.
+int write_current_holding(PortfolioState& s);
+
+// Walks symbol.dat from head to tail and along the free chain and checks
+// every link: prev matches, the tail ends the list, the free records are
+// marked deleted, no record is in both.  ok or damaged (master.damage).
+MasterResult verify_security_list(PortfolioState& s);
+
+// ---------------------------------------------------------- portfolios
+
+// The checks of a portfolio before it is saved: blank or blank-led code,
+// type not N, M, R or S.
+MasterResult validate_portfolio(const PortfolioRecord& r);
+bool portfolio_table_full(const PortfolioState& s);
+// Adds a portfolio: its .typ from type.inf, its record at the end of
+// port.inf, its .sym with a holding for every security record.  A code
+// that exists already, or whose file names another portfolio's files
+// already use, gives duplicate_portfolio and writes nothing.
+MasterResult add_portfolio(PortfolioState& s, PortfolioRecord r);
+// Deletes the portfolio's .sym and .typ and closes the gap in port.inf
+// (the last record becomes blanks).  When the deleted one was current,
+// none is current afterwards; otherwise the current one stays current.
+MasterResult delete_portfolio(PortfolioState& s, int index);
+// Writes the edited record back (at the record number on disk); a new
+// code renames the .sym and .typ files (a code already taken gives
+// duplicate_portfolio).  The current portfolio is selected again.
+MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edited);
+// Makes the portfolio at index current and loads its holdings and type
+// table; -1 makes none current.
+MasterResult select_portfolio(PortfolioState& s, int index);
+// Index of the portfolio with exactly this 4-byte code, or -1.
+int find_portfolio(const PortfolioState& s, std::string_view code);
+// The current portfolio's code, empty when none is current.
+std::string current_portfolio_code(const PortfolioState& s);
+
+// ---------------------------------------------------------- type table
+
+// Makes the portfolio's .typ from the first 36 lines of type.inf: line i
+// gives the 80 bytes of record i (a short line is padded with blanks); a
+// total slot left blank in the template is stored as 0.0.  0 or -1.
+int create_type_table(PortfolioState& s, std::string_view portfolio_code);
+// Loads / writes back the current portfolio's 36 types.  0 or -1.
+int load_type_table(PortfolioState& s);
+int save_type_table(PortfolioState& s);
+// Index 0..35 of the type with exactly this 2-byte code, or -1.
+int find_type(const PortfolioState& s, std::string_view code);
+
+// ------------------------------------------------------------ accounts
+
+bool account_table_full(const PortfolioState& s);
+// Adds an account with the record's code and include flag (no cash
+// records yet).
+MasterResult add_account(PortfolioState& s, AccountRecord r);
+// Unlinks the account and frees its record.  Its cash records stay in
+// cash.tr, but their account code is blanked, so that they are never taken
+// for the records of a later account of the same code.
+MasterResult delete_account(PortfolioState& s, int index);
+// Writes the edited account back; a new code is written into each of its
+// cash records and the account re-sorted.
+MasterResult change_account(PortfolioState& s, int index, AccountRecord edited);
+// Index of the account with exactly this 4-byte code, or -1.
+int find_account(const PortfolioState& s, std::string_view code);
+
+}  // namespace orx
