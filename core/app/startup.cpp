@@ -29,6 +29,7 @@ constexpr int main_key_help_string = 180;
 constexpr int getting_started_topic = 65;
 constexpr int command_keys_topic = 59;
 constexpr int first_scr_lines = 19;
+constexpr int press_a_key_string = 157;
 
 void require(System& s, int result) {
   if (result < 0) quit_program(s);
@@ -74,7 +75,7 @@ void title_screen(System& s) {
 // Shows the bad lines of DEVICES.DAT, one message box each.
 void report_device_warnings(System& s) {
   for (const std::string& warning : s.pc.devices.warnings()) {
-    const int previous = message_box(s, warning, "Press any key to continue");
+    const int previous = message_box(s, warning, screen_string(s, press_a_key_string));
     wait_raw_key(s);
     close_message_box(s, previous);
   }
