@@ -1,0 +1,129 @@
+// The list screens' shared page, cursor and key loop.
+#include "portfolio/lists.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ui/screen.h"
+#include "ui/state.h"
+#include "ui/window.h"
+
+namespace orx {
+
+void clamp_list(ListCursor& c) {
+  c.page_rows = std::max(c.page_rows, 1);
+  if (c.count <= 0) {
+    c.count = 0;
+    c.first = 0;
+    c.row = 0;
+    return;
+  }
+  const int current = std::clamp(c.first + c.row, 0, c.count - 1);
+  c.first = std::clamp(c.first, 0, current);
+  if (current - c.first >= c.page_rows) c.first = current - c.page_rows + 1;
+  c.row = current - c.first;
+}
+
+void show_list_entry(ListCursor& c, int index) {
+  if (index < 0 || index >= c.count) return;
+  if (index < c.first || index >= c.first + c.page_rows) c.first = index;
+  c.row = index - c.first;
+  clamp_list(c);
+}
+
+bool move_list_cursor(ListCursor& c, KeyCode k) {
+  clamp_list(c);
+  const int last = c.count - 1;
+  switch (k) {
+    case key::up:
+      if (c.row > 0) --c.row;
+      else if (c.first > 0) --c.first;
+      return true;
+    case key::down:
+      if (c.current() >= last) return true;
+      if (c.row < c.page_rows - 1) ++c.row;
+      else ++c.first;
+      return true;
+    case key::pgdn:
+      if (c.first + c.page_rows <= last) {
+        c.first += c.page_rows;
+        c.row = std::min(c.row, last - c.first);
+      } else {
+        c.row = std::max(last - c.first, 0);  // the last page: to its last entry
+      }
+      return true;
+    case key::pgup:
+      if (c.first == 0) c.row = 0;
+      c.first = std::max(c.first - c.page_rows, 0);
+      return true;
+    case key::home:
+      c.first = 0;
+      c.row = 0;
+      return true;
+    case key::end:
+      c.first = std::max(c.count - c.page_rows, 0);
+      c.row = std::max(last - c.first, 0);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void draw_list_page(UiState& s, const ListCursor& c, const ListRows& rows) {
+  const std::string blank(static_cast<std::size_t>(std::max(rows.width, 0)), ' ');
+  for (int r = 0; r < c.page_rows; ++r) {
+    const int index = c.first + r;
+    const bool lit = index < c.count && r == c.row;
+    const int fg = lit ? rows.highlight_fg : rows.fg;
+    const int bg = lit ? rows.highlight_bg : rows.bg;
+    set_colors(s, fg, bg);
+    write_at(s, rows.top_row + r, 0, blank);
+    if (index < c.count && rows.draw_row) rows.draw_row(rows.top_row + r, index, fg, bg);
+  }
+  set_colors(s, rows.fg, rows.bg);
+}
+
+KeyCode run_list(UiState& s, ListCursor& c, const ListRows& rows) {
+  for (;;) {
+    if (rows.count) c.count = rows.count();
+    clamp_list(c);
+    draw_list_page(s, c, rows);
+
+    KeyCode k = wait_key(s, {});
+    if (k == key::esc || k == key::alt_x) return k;
+    if (move_list_cursor(c, k)) continue;
+    if (k == key::f4 && rows.find) {
+      if (c.count > 0) find_in_list(s, {}, c.count, c.row, c.first, c.page_rows, rows.find);
+      continue;
+    }
+    if (is_function_key(k)) {
+      // The screen behind the key may change the table: the loop asks again.
+      if (run_function_key(s, k, 0) == key::alt_x) return key::alt_x;
+      continue;
+    }
+    if (!rows.on_key) continue;
+    if (rows.on_key(k, c) == ListAction::leave) return k;
+  }
+}
+
+bool include_flag_set(ByteView rec, std::size_t offset) { return rec[offset] == 'Y'; }
+
+void set_include_flag(ByteSpan rec, std::size_t offset, bool on) {
+  put_text(rec, offset, 3, on ? "YES" : "NO ");
+}
+
+void toggle_include_flag(ByteSpan rec, std::size_t offset) {
+  set_include_flag(rec, offset, get_text(rec, offset, 3) != "YES");
+}
+
+void normalise_include_flag(ByteSpan rec, std::size_t offset) {
+  set_include_flag(rec, offset, include_flag_set(rec, offset));
+}
+
+bool is_tick_key(KeyCode k) { return k == key::enter || k == 'I' || k == ' '; }
+
+std::string_view include_flag_text(char letter) {
+  return letter == 'Y' || letter == 'y' ? "YES" : "NO ";
+}
+
+}  // namespace orx

@@ -1,0 +1,105 @@
+// The list screens' shared machinery: a page of rows over an in-memory
+// table, the highlighted cursor row, the cursor keys, find with F4 and the
+// quick-view keys passed on.
+//
+// The portfolio list shows 15 rows, the security and account lists 14; a
+// list screen owns its window and its keys, and hands run_list the rows to
+// draw and the keys it does not take itself.  The cursor is a page start
+// and a row on that page, so the current entry is first + row; PgDn and
+// PgUp move a page, Home and End go to the first and last entry.  A
+// quick-view key (F5 to F9, Shift-F5/F7/F8, ALT-K) runs its screen over the
+// list and the list is drawn again afterwards, since that screen may have
+// changed the table; ALT-X there, or in the list, leaves the list with
+// ALT-X.
+//
+// The include-flag fields ("YES" / "NO ") that every master record carries
+// are read and flipped here too.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "core/record.h"
+#include "ui/keys.h"
+#include "ui/list_search.h"
+
+namespace orx {
+
+struct UiState;
+
+// Where a list stands: count entries, page_rows of them to a page.
+struct ListCursor {
+  int count = 0;
+  int page_rows = 15;
+  int first = 0;  // the entry on the page's first row
+  int row = 0;    // the cursor's row on the page
+  int current() const { return count > 0 ? first + row : -1; }
+};
+
+// Keeps first and row inside the table after its count changed: the
+// current entry stays where it can, else the last entry becomes current.
+void clamp_list(ListCursor& c);
+
+// Makes entry index current: the page stays when the entry is on it,
+// otherwise the entry starts the page (index < 0 or beyond: nothing).
+void show_list_entry(ListCursor& c, int index);
+
+// Up, Down, PgUp, PgDn, Home and End.  True when the key is one of them
+// (at an edge the cursor stays).
+bool move_list_cursor(ListCursor& c, KeyCode k);
+
+// What the screen's key handler wants after a key.
+// Either way the count is asked again and the page drawn afresh.
+enum class ListAction {
+  stay,   // the list goes on
+  leave,  // run_list returns the key (the handler may change it)
+};
+
+struct ListRows {
+  int top_row = 0;  // window row of the page's first row
+  int width = 0;    // cells of a row, painted in the row's colours first
+  int fg = 7;       // ordinary rows
+  int bg = 0;
+  int highlight_fg = 15;  // the cursor row
+  int highlight_bg = 4;
+  // Entries in the table now; asked before every page is drawn.
+  std::function<int()> count;
+  // Draws entry index on a row already blank in fg on bg.
+  std::function<void(int window_row, int index, int fg, int bg)> draw_row;
+  // F4: the test of find_in_list (empty: F4 goes to on_key).
+  EntryTest find;
+  // Every key the list does not take itself (not a cursor key, F4 with a
+  // find test, a quick-view key, Esc or ALT-X).  Empty: such keys do nothing.
+  std::function<ListAction(KeyCode& key, ListCursor& c)> on_key;
+};
+
+// Draws the page: every row from top_row, the cursor row highlighted,
+// rows past the end blank.
+void draw_list_page(UiState& s, const ListCursor& c, const ListRows& rows);
+
+// The key loop of a list in the current window: draws the page, reads keys
+// with wait_key (letters upper-case), moves the cursor, finds with F4,
+// passes quick-view keys on.  Returns the key that left: Esc, ALT-X, or a
+// key the handler left with.
+KeyCode run_list(UiState& s, ListCursor& c, const ListRows& rows);
+
+// ------------------------------------------------------- include flags
+
+// True when the 3-byte include flag at offset starts with "Y".
+bool include_flag_set(ByteView rec, std::size_t offset);
+// Writes "YES" or "NO ".
+void set_include_flag(ByteSpan rec, std::size_t offset, bool on);
+// "YES" becomes "NO " and anything else "YES".
+void toggle_include_flag(ByteSpan rec, std::size_t offset);
+// The flag rewritten in its normal form: "YES" when it starts with "Y",
+// else "NO ".
+void normalise_include_flag(ByteSpan rec, std::size_t offset);
+
+// Enter, I and the space bar tick an entry in the include-flag mode.
+bool is_tick_key(KeyCode k);
+
+// The text of the 3-byte include flag field for one typed letter: "YES"
+// for Y or y, "NO " otherwise.
+std::string_view include_flag_text(char letter);
+
+}  // namespace orx

@@ -1,0 +1,19 @@
+// The screens the master lists lead to that are not built yet: each says
+// so in a message box and returns the key that closed it.  Their own
+// modules replace these.
+#include "portfolio/account_screens.h"
+#include "portfolio/screen_common.h"
+#include "portfolio/security_screens.h"
+#include "ui/message_box.h"
+
+namespace orx {
+
+KeyCode run_security_work_screen(PortfolioState& s, SecurityWork /*screen*/) {
+  return message_box_wait(s, screen_line::no_security_screen, screen_line::press_key);
+}
+
+KeyCode run_cash_register(PortfolioState& s, int /*account_index*/) {
+  return message_box_wait(s, screen_line::no_cash_register, screen_line::press_key);
+}
+
+}  // namespace orx

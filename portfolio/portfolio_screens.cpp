@@ -1,0 +1,185 @@
+// The portfolio list and the portfolio edit form.
+#include "portfolio/portfolio_screens.h"
+
+#include <string>
+
+#include "portfolio/lists.h"
+#include "portfolio/master_files.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/record_form.h"
+#include "portfolio/screen_common.h"
+#include "ui/help_topics.h"
+#include "ui/screen.h"
+#include "ui/state.h"
+#include "ui/window.h"
+
+namespace orx {
+namespace {
+
+namespace pl = portfolio_layout;
+
+constexpr int list_top = 2;
+constexpr int list_left = 13;
+constexpr int list_width = 52;
+constexpr int list_height = 20;
+constexpr int first_row = 2;
+constexpr int page_rows = 15;
+constexpr int key_row = 18;
+
+constexpr FieldSpec portfolio_row[] = {
+    {pl::code.offset, pl::code.width, 1, 0},
+    {pl::name.offset, pl::name.width, 6, 0},
+    {pl::type.offset, pl::type.width, 26, 0},
+    {pl::year_end.offset, pl::year_end.width, 30, 0},
+    {pl::include.offset, pl::include.width, 38, 0},
+};
+
+enum PortfolioField { code_field = 0, name_field, type_field, year_end_field, include_field };
+constexpr int field_column = 20;
+constexpr FormField portfolio_fields[] = {
+    {1, field_column, pl::code.offset, pl::code.width, 0, false, false},
+    {2, field_column, pl::name.offset, pl::name.width, 0, false, false},
+    {3, field_column, pl::type.offset, pl::type.width, 0, true, false},
+    {4, field_column, pl::year_end.offset, pl::year_end.width, 0, false, false},
+    {5, field_column, pl::include.offset, pl::include.width, 0, true, true},
+};
+
+// Found when the code starts with the text or the name holds it.
+int portfolio_matches(const PortfolioState& s, std::string_view text, int index) {
+  const PortfolioRecord& r = s.master.portfolios[static_cast<std::size_t>(index)];
+  if (code(r).starts_with(text) || name(r).find(text) != std::string::npos) return 0;
+  return 1;
+}
+
+// Each returns the key that ended the form (ALT-X leaves the list too).
+KeyCode add_portfolio_from_list(PortfolioState& s, ListCursor& c) {
+  if (portfolio_table_full(s)) {
+    show_master_result(s, MasterResult::portfolio_table_full);
+    return key::esc;
+  }
+  PortfolioRecord r = new_portfolio_record();
+  const KeyCode k = edit_portfolio_form(s, r);
+  if (k != key::f2) return k;
+  // A code that is taken is refused with a message rather than dropped
+  // without a word: the user would not know the typing was lost.
+  const MasterResult result = add_portfolio(s, r);
+  if (result == MasterResult::duplicate_portfolio) {
+    show_message(s, screen_line::duplicate_portfolio);
+    return k;
+  }
+  show_master_result(s, result);
+  c.count = static_cast<int>(s.master.portfolios.size());
+  show_list_entry(c, find_portfolio(s, code(r)));
+  return k;
+}
+
+KeyCode change_portfolio_from_list(PortfolioState& s, ListCursor& c, int index) {
+  PortfolioRecord r = s.master.portfolios[static_cast<std::size_t>(index)];
+  const KeyCode k = edit_portfolio_form(s, r);
+  if (k != key::f2) return k;
+  const MasterResult result = change_portfolio(s, index, r);
+  if (result == MasterResult::duplicate_portfolio) {
+    show_message(s, screen_line::duplicate_portfolio);
+    return k;
+  }
+  show_master_result(s, result);
+  c.count = static_cast<int>(s.master.portfolios.size());
+  show_list_entry(c, find_portfolio(s, code(r)));
+  show_current_portfolio_code(s);
+  return k;
+}
+
+void flip_include(PortfolioState& s, int index) {
+  PortfolioRecord r = s.master.portfolios[static_cast<std::size_t>(index)];
+  set_included(r, !included(r));
+  if (write_portfolio(s, r) == 0) s.master.portfolios[static_cast<std::size_t>(index)] = r;
+}
+
+}  // namespace
+
+KeyCode edit_portfolio_form(PortfolioState& s, PortfolioRecord& r) {
+  ScopedWindow w(s);
+  open_master_window(s, w, 8, 19, 40, 9, screen_line::portfolio_form);
+  int field = code_field;
+  for (;;) {
+    const KeyCode k = run_record_form(s, r.bytes, portfolio_fields, field);
+    if (k != key::f2) return k;
+    const MasterResult check = validate_portfolio(r);
+    if (check == MasterResult::ok) return k;
+    show_master_result(s, check);
+    field = check == MasterResult::bad_portfolio_type ? type_field : code_field;
+  }
+}
+
+int portfolio_list(PortfolioState& s, int /*from_menu*/, int mode) {
+  const bool ticking = mode == list_mode_include;
+  HelpTopicScope help(s, ticking ? help_topic_of::include_mode : help_topic_of::portfolio_list);
+  ScopedWindow w(s);
+  open_master_window(s, w, list_top, list_left, list_width, list_height,
+                     screen_line::portfolio_list_layout);
+  if (ticking) {
+    write_key_lines(s, key_row, list_width, screen_line::include_keys,
+                    screen_line::include_done_keys);
+  } else {
+    write_key_lines(s, key_row, list_width, screen_line::select_keys, screen_line::maintain_keys);
+  }
+
+  ListCursor c;
+  c.page_rows = page_rows;
+  c.count = static_cast<int>(s.master.portfolios.size());
+  show_list_entry(c, s.current_portfolio);
+
+  ListRows rows;
+  rows.top_row = first_row;
+  rows.width = list_width;
+  rows.count = [&s] { return static_cast<int>(s.master.portfolios.size()); };
+  rows.draw_row = [&s](int row, int index, int fg, int bg) {
+    draw_record_fields(s, row, fg, bg, s.master.portfolios[static_cast<std::size_t>(index)].bytes,
+                       portfolio_row);
+  };
+  rows.find = [&s](std::string_view text, int index) { return portfolio_matches(s, text, index); };
+  rows.on_key = [&s, ticking](KeyCode& k, ListCursor& cur) {
+    const int index = cur.current();
+    if (ticking) {
+      if (k == key::f10) return ListAction::leave;
+      if (index >= 0 && is_tick_key(k)) {
+        flip_include(s, index);
+        move_list_cursor(cur, key::down);
+      }
+      return ListAction::stay;
+    }
+    KeyCode form_key = 0;
+    switch (k) {
+      case key::enter:
+        if (index < 0) return ListAction::stay;
+        if (show_master_result(s, select_portfolio(s, index)) != MasterResult::ok) {
+          return ListAction::stay;
+        }
+        show_current_portfolio_code(s);
+        return ListAction::leave;
+      case key::f2:
+        form_key = add_portfolio_from_list(s, cur);
+        break;
+      case key::f3:
+        if (index >= 0) form_key = change_portfolio_from_list(s, cur, index);
+        break;
+      case key::alt_d:
+        if (index >= 0 && confirm_delete(s)) {
+          show_master_result(s, delete_portfolio(s, index));
+          show_current_portfolio_code(s);
+        }
+        break;
+      case 'I':
+        if (index >= 0) flip_include(s, index);
+        break;
+      default:
+        break;
+    }
+    if (form_key != key::alt_x) return ListAction::stay;
+    k = key::alt_x;
+    return ListAction::leave;
+  };
+  return run_list(s, c, rows);
+}
+
+}  // namespace orx

@@ -1,0 +1,58 @@
+// What the master-record screens share.
+#include "portfolio/screen_common.h"
+
+#include <string>
+
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/state.h"
+#include "ui/window.h"
+
+namespace orx {
+
+void open_master_window(PortfolioState& s, ScopedWindow& w, int top, int left, int width,
+                        int height, int layout) {
+  set_next_window_colors(s, 14, 0);
+  w.open(true, top, left, width, height, Border::single_line);
+  set_colors(s, 7, 0);
+  draw_screen(s, layout);
+}
+
+void write_key_lines(PortfolioState& s, int row, int width, int a, int b) {
+  const std::string blank(static_cast<std::size_t>(width), ' ');
+  set_colors(s, 7, 0);
+  write_at(s, row, 0, blank);
+  write_at(s, row + 1, 0, blank);
+  write_at(s, row, 1, screen_string(s, a));
+  write_at(s, row + 1, 1, screen_string(s, b));
+}
+
+MasterResult show_master_result(PortfolioState& s, MasterResult r) {
+  if (const int line = message_line(r); line != 0) {
+    show_message(s, line);
+  } else if (r != MasterResult::ok && r != MasterResult::file_error) {
+    std::string text = r == MasterResult::damaged ? s.master.damage : std::string();
+    if (text.empty()) text = std::string(result_text(r));
+    if (text.empty()) return r;
+    const int previous = message_box(s, text, screen_string(s, screen_line::press_key));
+    wait_key(s, {});
+    close_message_box(s, previous);
+  }
+  return r;
+}
+
+void show_message(PortfolioState& s, int line) {
+  message_box_wait(s, line, screen_line::press_key);
+}
+
+bool confirm_delete(PortfolioState& s) {
+  return message_box_wait(s, screen_line::confirm_delete, screen_line::confirm_delete_keys) == 'Y';
+}
+
+void show_current_portfolio_code(PortfolioState& s) {
+  std::string code = current_portfolio_code(s);
+  code.resize(4, ' ');
+  write_top_line(s, 12, code);
+}
+
+}  // namespace orx

@@ -1,0 +1,222 @@
+// The security list, the security edit form and the choice of a portfolio
+// and a security for the work screens.
+#include "portfolio/security_screens.h"
+
+#include <string>
+
+#include "portfolio/lists.h"
+#include "portfolio/master_files.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/record_form.h"
+#include "portfolio/screen_common.h"
+#include "portfolio/type_screens.h"
+#include "ui/help_topics.h"
+#include "ui/screen.h"
+#include "ui/state.h"
+#include "ui/window.h"
+
+namespace orx {
+namespace {
+
+namespace sl = security_layout;
+
+constexpr int list_top = 2;
+constexpr int list_left = 13;
+constexpr int list_width = 52;
+constexpr int list_height = 19;
+constexpr int first_row = 2;
+constexpr int page_rows = 14;
+constexpr int key_row = 17;
+
+constexpr FieldSpec security_row[] = {
+    {sl::symbol.offset, sl::symbol.width, 1, 0},
+    {sl::type.offset, sl::type.width, 10, 0},
+    {sl::name.offset, sl::name.width, 14, 0},
+    {sl::include.offset, sl::include.width, 42, 0},
+};
+
+enum SecurityField { symbol_field = 0, type_field, name_field, include_field };
+constexpr int field_column = 16;
+constexpr FormField security_fields[] = {
+    {1, field_column, sl::symbol.offset, sl::symbol.width, 0, false, false},
+    {2, field_column, sl::type.offset, sl::type.width, 0, true, false},
+    {3, field_column, sl::name.offset, sl::name.width, 0, false, false},
+    {4, field_column, sl::include.offset, sl::include.width, 0, true, true},
+};
+
+SecurityRecord& security_at(PortfolioState& s, int index) {
+  return s.master.securities[static_cast<std::size_t>(index)];
+}
+
+bool type_blank(const SecurityRecord& r) { return type_code(r) == "  "; }
+
+// Found when the symbol starts with the text or the name holds it.
+int security_matches(PortfolioState& s, std::string_view text, int index) {
+  const SecurityRecord& r = security_at(s, index);
+  if (symbol(r).starts_with(text) || name(r).find(text) != std::string::npos) return 0;
+  return 1;
+}
+
+// The type list on the form's type field; the chosen code is copied in.
+void pick_type_into(PortfolioState& s, SecurityRecord& r) {
+  std::string code = type_code(r);
+  if (pick_security_type(s, code) == key::enter) set_type_code(r, code);
+}
+
+// Each returns the key that ended the form (ALT-X leaves the list too).
+KeyCode add_security_from_list(PortfolioState& s, ListCursor& c) {
+  if (security_table_full(s)) {
+    show_master_result(s, MasterResult::security_table_full);
+    return key::esc;
+  }
+  SecurityRecord r = new_security_record();
+  const KeyCode k = edit_security_form(s, r);
+  if (k != key::f2) return k;
+  show_master_result(s, add_security(s, r));  // a symbol that exists: 212, dropped
+  c.count = static_cast<int>(s.master.securities.size());
+  show_list_entry(c, find_security(s, symbol(r)));
+  return k;
+}
+
+KeyCode change_security_from_list(PortfolioState& s, ListCursor& c, int index) {
+  SecurityRecord r = security_at(s, index);
+  const KeyCode k = edit_security_form(s, r);
+  if (k != key::f2) return k;
+  // A symbol changed into one that exists would make two records of one key.
+  const int same = find_security(s, symbol(r));
+  if (same >= 0 && same != index) {
+    show_master_result(s, MasterResult::duplicate_symbol);
+    return k;
+  }
+  show_master_result(s, change_security(s, index, r));
+  c.count = static_cast<int>(s.master.securities.size());
+  show_list_entry(c, find_security(s, symbol(r)));
+  return k;
+}
+
+void delete_security_from_list(PortfolioState& s, int index) {
+  if (index == s.current_security) {
+    show_master_result(s, MasterResult::current_security);
+    return;
+  }
+  if (confirm_delete(s)) show_master_result(s, delete_security(s, index));
+}
+
+void flip_include(PortfolioState& s, int index) {
+  SecurityRecord r = security_at(s, index);
+  set_included(r, !included(r));
+  if (write_security(s, r) == 0) security_at(s, index) = r;
+}
+
+}  // namespace
+
+KeyCode edit_security_form(PortfolioState& s, SecurityRecord& r) {
+  if (type_blank(r)) set_type_code(r, "S ");
+  ScopedWindow w(s);
+  open_master_window(s, w, 8, 17, 46, 8, screen_line::security_form);
+  const FormKeyHook hook = [&s, &r](KeyCode k, int field) {
+    if (k != key::f7 || field != type_field) return false;
+    pick_type_into(s, r);
+    return true;
+  };
+  int field = symbol_field;
+  for (;;) {
+    const KeyCode k = run_record_form(s, r.bytes, security_fields, field, hook);
+    if (k != key::f2) return k;
+    const MasterResult check = validate_security(s, r);
+    if (check == MasterResult::ok) return k;
+    show_master_result(s, check);
+    if (check == MasterResult::blank_symbol) {
+      field = symbol_field;
+      continue;
+    }
+    field = type_field;
+    if (check == MasterResult::unknown_type && type_blank(r)) pick_type_into(s, r);
+  }
+}
+
+int security_list(PortfolioState& s, int /*from_menu*/, int mode) {
+  if (s.current_portfolio < 0) {
+    show_master_result(s, MasterResult::no_current_portfolio);
+    return key::esc;
+  }
+  const bool ticking = mode == list_mode_include;
+  HelpTopicScope help(s, ticking ? help_topic_of::include_mode : help_topic_of::security_list);
+  ScopedWindow w(s);
+  open_master_window(s, w, list_top, list_left, list_width, list_height,
+                     screen_line::security_list_layout);
+  if (ticking) {
+    write_key_lines(s, key_row, list_width, screen_line::include_keys,
+                    screen_line::include_done_keys);
+  } else {
+    write_key_lines(s, key_row, list_width, screen_line::select_keys, screen_line::maintain_keys);
+  }
+
+  ListCursor c;
+  c.page_rows = page_rows;
+  c.count = static_cast<int>(s.master.securities.size());
+  show_list_entry(c, s.current_security);
+
+  ListRows rows;
+  rows.top_row = first_row;
+  rows.width = list_width;
+  rows.count = [&s] { return static_cast<int>(s.master.securities.size()); };
+  rows.draw_row = [&s](int row, int index, int fg, int bg) {
+    draw_record_fields(s, row, fg, bg, security_at(s, index).bytes, security_row);
+  };
+  rows.find = [&s](std::string_view text, int index) { return security_matches(s, text, index); };
+  rows.on_key = [&s, ticking](KeyCode& k, ListCursor& cur) {
+    const int index = cur.current();
+    if (ticking) {
+      if (k == key::f10) return ListAction::leave;
+      if (index >= 0 && is_tick_key(k)) {
+        flip_include(s, index);
+        move_list_cursor(cur, key::down);
+      }
+      return ListAction::stay;
+    }
+    KeyCode form_key = 0;
+    switch (k) {
+      case key::enter:
+        if (index < 0 || select_security(s, index) != 0) return ListAction::stay;
+        return ListAction::leave;
+      case key::f2:
+        form_key = add_security_from_list(s, cur);
+        break;
+      case key::f3:
+        if (index >= 0) form_key = change_security_from_list(s, cur, index);
+        break;
+      case key::alt_d:
+        if (index >= 0) delete_security_from_list(s, index);
+        break;
+      case 'I':
+        if (index >= 0) flip_include(s, index);
+        break;
+      default:
+        break;
+    }
+    if (form_key != key::alt_x) return ListAction::stay;
+    k = key::alt_x;
+    return ListAction::leave;
+  };
+  return run_list(s, c, rows);
+}
+
+int security_work(PortfolioState& s, int from_menu, int screen) {
+  // Esc in the security list goes back to the choice of a portfolio; Esc
+  // there, or ALT-X anywhere, ends the work.
+  for (;;) {
+    KeyCode k = portfolio_list(s, from_menu, list_mode_maintain);
+    if (k != key::enter) return k;
+    for (;;) {
+      k = security_list(s, from_menu, list_mode_maintain);
+      if (k == key::alt_x) return k;
+      if (k != key::enter) break;
+      if (run_security_work_screen(s, static_cast<SecurityWork>(screen)) == key::alt_x) {
+        return key::alt_x;
+      }
+    }
+  }
+}
+
+}  // namespace orx
