@@ -143,7 +143,7 @@ TEST_F(SecurityListTest, PagesOfFourteen) {
   };
   std::vector<std::string> seen;
   auto look = [&](int r) {
-    front.check([&, r, f = first_symbol(r)](const VideoMemory& v) { seen.push_back(f(v)); });
+    front.check([&seen, f = first_symbol(r)](const VideoMemory& v) { seen.push_back(f(v)); });
   };
   look(list_first_screen_row);   // S10 on top
   look(last_row);                // S23 on the last row
