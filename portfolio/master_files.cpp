@@ -1,55 +1,562 @@
-// The master files (see portfolio/master_files.h).  First version: the
-// interface only.
+// The master files: capacities, loading, single records, finds, the
+// current selections and the type table.  The changes of the three lists
+// are in master_securities.cpp, master_portfolios.cpp and
+// master_accounts.cpp; the shared list walks in master_io.cpp.
 #include "portfolio/master_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "portfolio/master_io.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
 
 namespace orx {
 
-int message_line(MasterResult) { return 0; }
-std::string_view result_text(MasterResult) { return ""; }
-void reset_master_state(PortfolioState&) {}
-int compute_capacities(PortfolioState&) { return 0; }
-int load_master_lists(PortfolioState&) { return 0; }
-MasterResult load_portfolios(PortfolioState&) { return MasterResult::ok; }
-MasterResult load_securities(PortfolioState&) { return MasterResult::ok; }
-MasterResult load_accounts(PortfolioState&) { return MasterResult::ok; }
-MasterResult load_holdings(PortfolioState&) { return MasterResult::ok; }
-std::string portfolio_file_name(std::string_view, std::string_view) { return ""; }
-int write_portfolio(PortfolioState&, const PortfolioRecord&) { return -1; }
-int write_security_header(PortfolioState&) { return -1; }
-std::optional<SecurityRecord> read_security(PortfolioState&, int) { return std::nullopt; }
-int write_security(PortfolioState&, const SecurityRecord&) { return -1; }
-int write_holding(PortfolioState&, int, const HoldingRecord&) { return -1; }
-std::optional<HoldingRecord> read_holding(PortfolioState&, int, int) { return std::nullopt; }
-int write_cash_header(PortfolioState&) { return -1; }
-int write_account(PortfolioState&, const AccountRecord&) { return -1; }
-MasterResult validate_security(const PortfolioState&, const SecurityRecord&) { return MasterResult::ok; }
-bool security_table_full(const PortfolioState&) { return false; }
-MasterResult add_security(PortfolioState&, SecurityRecord) { return MasterResult::file_error; }
-MasterResult change_security(PortfolioState&, int, SecurityRecord) { return MasterResult::file_error; }
-MasterResult delete_security(PortfolioState&, int) { return MasterResult::file_error; }
-int find_security(const PortfolioState&, std::string_view) { return -1; }
-int security_lower_bound(const PortfolioState&, std::string_view) { return 0; }
-int select_security(PortfolioState&, int) { return -1; }
-const SecurityRecord* current_security_record(const PortfolioState&) { return nullptr; }
-HoldingRecord* current_holding_record(PortfolioState&) { return nullptr; }
-int write_current_holding(PortfolioState&) { return -1; }
-MasterResult verify_security_list(PortfolioState&) { return MasterResult::ok; }
-MasterResult validate_portfolio(const PortfolioRecord&) { return MasterResult::ok; }
-bool portfolio_table_full(const PortfolioState&) { return false; }
-MasterResult add_portfolio(PortfolioState&, PortfolioRecord) { return MasterResult::file_error; }
-MasterResult delete_portfolio(PortfolioState&, int) { return MasterResult::file_error; }
-MasterResult change_portfolio(PortfolioState&, int, PortfolioRecord) { return MasterResult::file_error; }
-MasterResult select_portfolio(PortfolioState&, int) { return MasterResult::file_error; }
-int find_portfolio(const PortfolioState&, std::string_view) { return -1; }
-std::string current_portfolio_code(const PortfolioState&) { return ""; }
-int create_type_table(PortfolioState&, std::string_view) { return -1; }
-int load_type_table(PortfolioState&) { return -1; }
-int save_type_table(PortfolioState&) { return -1; }
-int find_type(const PortfolioState&, std::string_view) { return -1; }
-bool account_table_full(const PortfolioState&) { return false; }
-MasterResult add_account(PortfolioState&, AccountRecord) { return MasterResult::file_error; }
-MasterResult delete_account(PortfolioState&, int) { return MasterResult::file_error; }
-MasterResult change_account(PortfolioState&, int, AccountRecord) { return MasterResult::file_error; }
-int find_account(const PortfolioState&, std::string_view) { return -1; }
+using master::RecordFile;
+using master::portfolio_path;
+
+// ---------------------------------------------------------------- results
+
+int message_line(MasterResult r) {
+  switch (r) {
+    case MasterResult::portfolio_table_full: return 238;
+    case MasterResult::security_table_full: return 237;
+    case MasterResult::account_table_full: return 239;
+    case MasterResult::duplicate_symbol: return 212;
+    case MasterResult::duplicate_account: return 240;
+    case MasterResult::changed_account_exists: return 326;
+    case MasterResult::no_current_portfolio: return 211;
+    case MasterResult::current_security: return 232;
+    case MasterResult::blank_portfolio_code: return 209;
+    case MasterResult::bad_portfolio_type: return 210;
+    case MasterResult::unknown_type: return 213;
+    case MasterResult::blank_symbol: return 214;
+    default: return 0;
+  }
+}
+
+std::string_view result_text(MasterResult r) {
+  switch (r) {
+    case MasterResult::file_error: return "A portfolio file could not be read or written";
+    case MasterResult::damaged: return "A portfolio file is damaged: nothing was changed";
+    case MasterResult::not_found: return "No such entry in the list";
+    case MasterResult::blank_account_code: return "An account needs a code";
+    default: return "";
+  }
+}
+
+// --------------------------------------------------------------- start-up
+
+void reset_master_state(PortfolioState& s) {
+  const Capacities capacity = s.master.capacity;
+  s.master = MasterLists{};
+  s.master.capacity = capacity;
+  s.current_portfolio = -1;
+  s.current_security = -1;
+  s.current_security_record = -1;
+  s.current_holding = -1;
+  s.current_account = -1;
+  s.pending_update = false;
+}
+
+namespace {
+
+// A whole number >= 0 with leading (and trailing) blanks, or -1.
+int parse_capacity(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  long value = 0;
+  std::size_t digits = 0;
+  for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i, ++digits)
+    value = std::min(value * 10 + (line[i] - '0'), 1000000L);
+  for (; i < line.size(); ++i)
+    if (!std::isspace(static_cast<unsigned char>(line[i]))) return -1;
+  if (digits == 0) return -1;
+  return static_cast<int>(std::min(value, 32767L));
+}
+
+}  // namespace
+
+int compute_capacities(PortfolioState& s) {
+  DataFile file;
+  set_file_name(file, s.settings.portfolio_dir, "memory.inf");
+  if (open_update(s, file, false) < 0) return -1;
+  int values[5] = {};
+  int result = 0;
+  for (int& v : values) {
+    const LineResult line = read_line(s, file, false);
+    v = line.status == LineStatus::line ? parse_capacity(line.text) : -1;
+    if (v < 0) result = -1;
+  }
+  close_file(s, file, true);
+  if (result < 0) return -1;
+  s.master.capacity = Capacities{values[0], values[1], values[2], values[3], values[4]};
+  return 0;
+}
+
+int load_master_lists(PortfolioState& s) {
+  s.master.damage.clear();
+  std::string damage;
+  for (auto load : {load_portfolios, load_securities, load_accounts}) {
+    const MasterResult r = load(s);
+    if (r == MasterResult::file_error) return -1;
+    if (r == MasterResult::damaged && damage.empty()) damage = s.master.damage;
+  }
+  select_portfolio(s, -1);
+  s.current_account = -1;
+  s.master.damage = damage;
+  if (!damage.empty()) {
+    const int previous = message_box(s, damage, screen_string(s, 157));
+    s.pc.read_key();
+    close_message_box(s, previous);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- loading
+
+std::string portfolio_file_name(std::string_view code, std::string_view extension) {
+  std::string name;
+  for (char c : code)
+    if (c != ' ') name += c;
+  return name + std::string(extension);
+}
+
+namespace {
+
+std::string portfolio_file(const PortfolioState& s, const PortfolioRecord& p,
+                           std::string_view extension) {
+  return portfolio_path(s, portfolio_file_name(code(p), extension));
+}
+
+bool valid_index(int index, std::size_t size) {
+  return index >= 0 && static_cast<std::size_t>(index) < size;
+}
+
+}  // namespace
+
+MasterResult load_portfolios(PortfolioState& s) {
+  RecordFile f(s, portfolio_path(s, "port.inf"), static_cast<int>(portfolio_layout::length));
+  s.master.portfolios_complete = false;
+  const int in_file = f.record_total();
+  if (in_file < 0) return MasterResult::file_error;
+  const int total = std::min(in_file, s.master.capacity.portfolios);
+  std::vector<PortfolioRecord> table;
+  MasterResult result = MasterResult::ok;
+  for (int n = 0; n < total; ++n) {
+    std::optional<Bytes> rec = f.read(n);
+    if (!rec) return MasterResult::file_error;
+    if ((*rec)[0] == ' ') break;
+    PortfolioRecord p{std::move(*rec)};
+    if (record_number(p) != n) {
+      // Written back at its real position, whatever number it carried.
+      s.master.damage = "port.inf: a record carried a wrong record number; it was corrected";
+      result = MasterResult::damaged;
+      set_record_number(p, static_cast<std::int16_t>(n));
+    }
+    table.push_back(std::move(p));
+  }
+  std::stable_sort(table.begin(), table.end(), [](const PortfolioRecord& a, const PortfolioRecord& b) {
+    return master::compare_keys(master::key_of(a.bytes, portfolio_layout::code),
+                                master::key_of(b.bytes, portfolio_layout::code)) < 0;
+  });
+  s.master.portfolios = std::move(table);
+  s.master.portfolios_complete = true;
+  if (!valid_index(s.current_portfolio, s.master.portfolios.size())) s.current_portfolio = -1;
+  return result;
+}
+
+namespace {
+
+template <class Rec>
+std::vector<Rec> records_of(std::vector<Bytes>&& bytes) {
+  std::vector<Rec> table;
+  table.reserve(bytes.size());
+  for (Bytes& b : bytes) table.push_back(Rec{std::move(b)});
+  return table;
+}
+
+template <class Rec>
+bool strictly_sorted(const std::vector<Rec>& table, RecordField key) {
+  for (std::size_t i = 1; i < table.size(); ++i)
+    if (master::compare_keys(master::key_of(table[i - 1].bytes, key),
+                             master::key_of(table[i].bytes, key)) >= 0)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+MasterResult load_securities(PortfolioState& s) {
+  const master::ListFiles l = master::security_list_files(s);
+  SecurityHeader header;
+  s.master.securities_complete = false;
+  MasterResult r = master::read_list_header(s, l, header.bytes);
+  if (r != MasterResult::ok) {
+    if (r == MasterResult::damaged) s.master.securities.clear();
+    return r;
+  }
+  RecordFile f(s, l.data_name, l.record_length);
+  master::Walk w = master::walk_list(f, l, header.bytes, s.master.capacity.securities);
+  if (w.result == MasterResult::file_error) return w.result;
+  s.master.security_header = std::move(header);
+  s.master.securities = records_of<SecurityRecord>(std::move(w.records));
+  s.master.securities_complete = w.complete;
+  s.master.securities_sorted = strictly_sorted(s.master.securities, l.key);
+  if (!w.damage.empty()) s.master.damage = w.damage;
+  if (!valid_index(s.current_security, s.master.securities.size())) select_security(s, -1);
+  return w.result;
+}
+
+MasterResult load_accounts(PortfolioState& s) {
+  const master::ListFiles l = master::account_list_files(s);
+  CashHeader header;
+  s.master.accounts_complete = false;
+  MasterResult r = master::read_list_header(s, l, header.bytes);
+  if (r != MasterResult::ok) {
+    if (r == MasterResult::damaged) s.master.accounts.clear();
+    return r;
+  }
+  RecordFile f(s, l.data_name, l.record_length);
+  master::Walk w = master::walk_list(f, l, header.bytes, s.master.capacity.accounts);
+  if (w.result == MasterResult::file_error) return w.result;
+  s.master.cash_header = std::move(header);
+  s.master.accounts = records_of<AccountRecord>(std::move(w.records));
+  s.master.accounts_complete = w.complete;
+  s.master.accounts_sorted = strictly_sorted(s.master.accounts, l.key);
+  if (!w.damage.empty()) s.master.damage = w.damage;
+  if (!valid_index(s.current_account, s.master.accounts.size())) s.current_account = -1;
+  return w.result;
+}
+
+MasterResult load_holdings(PortfolioState& s) {
+  if (s.current_portfolio < 0) {
+    s.master.holdings.clear();
+    s.current_holding = -1;
+    return MasterResult::ok;
+  }
+  const PortfolioRecord& p = s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)];
+  RecordFile f(s, portfolio_file(s, p, ".sym"), static_cast<int>(holding_layout::length));
+  const int total = f.record_total();
+  if (total < 0) return MasterResult::file_error;
+  std::vector<HoldingRecord> table;
+  table.reserve(s.master.securities.size());
+  MasterResult result = MasterResult::ok;
+  for (const SecurityRecord& sec : s.master.securities) {
+    const int n = record_number(sec);
+    if (n >= total) {
+      // Shown as a fresh holding; written only when something is posted to it.
+      table.push_back(new_holding_record(sec));
+      s.master.damage = f.name() + ": a security has no holding record; an empty one is shown";
+      result = MasterResult::damaged;
+      continue;
+    }
+    std::optional<Bytes> rec = f.read(n);
+    if (!rec) return MasterResult::file_error;
+    table.push_back(HoldingRecord{std::move(*rec)});
+  }
+  s.master.holdings = std::move(table);
+  s.current_holding =
+      valid_index(s.current_security, s.master.holdings.size()) ? s.current_security : -1;
+  return result;
+}
+
+// ---------------------------------------------------------- single records
+
+namespace {
+
+int write_one(PortfolioState& s, const std::string& name, std::size_t length, ByteView rec,
+              int record) {
+  RecordFile f(s, name, static_cast<int>(length));
+  const int r = f.write(rec, record);
+  return f.close() < 0 ? -1 : r;
+}
+
+std::optional<Bytes> read_one(PortfolioState& s, const std::string& name, std::size_t length,
+                              int record) {
+  RecordFile f(s, name, static_cast<int>(length));
+  if (record < 0 || record >= f.record_total()) return std::nullopt;
+  return f.read(record);
+}
+
+}  // namespace
+
+int write_portfolio(PortfolioState& s, const PortfolioRecord& r) {
+  return write_one(s, portfolio_path(s, "port.inf"), portfolio_layout::length, r.bytes,
+                   record_number(r));
+}
+
+int write_security_header(PortfolioState& s) {
+  return master::write_list_header(s, master::security_list_files(s),
+                                   s.master.security_header.bytes);
+}
+
+std::optional<SecurityRecord> read_security(PortfolioState& s, int record) {
+  std::optional<Bytes> b =
+      read_one(s, portfolio_path(s, "symbol.dat"), security_layout::length, record);
+  if (!b) return std::nullopt;
+  return SecurityRecord{std::move(*b)};
+}
+
+int write_security(PortfolioState& s, const SecurityRecord& r) {
+  return write_one(s, portfolio_path(s, "symbol.dat"), security_layout::length, r.bytes,
+                   record_number(r));
+}
+
+int write_holding(PortfolioState& s, int portfolio, const HoldingRecord& h) {
+  if (!valid_index(portfolio, s.master.portfolios.size())) return -1;
+  return write_one(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
+                   holding_layout::length, h.bytes, security_number(h));
+}
+
+std::optional<HoldingRecord> read_holding(PortfolioState& s, int portfolio, int record) {
+  if (!valid_index(portfolio, s.master.portfolios.size())) return std::nullopt;
+  std::optional<Bytes> b = read_one(
+      s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
+      holding_layout::length, record);
+  if (!b) return std::nullopt;
+  return HoldingRecord{std::move(*b)};
+}
+
+int write_cash_header(PortfolioState& s) {
+  return master::write_list_header(s, master::account_list_files(s), s.master.cash_header.bytes);
+}
+
+int write_account(PortfolioState& s, const AccountRecord& r) {
+  return write_one(s, s.settings.cash_idx_name, account_layout::length, r.bytes,
+                   record_number(r));
+}
+
+// ------------------------------------------------------------------ finds
+
+namespace {
+
+template <class Rec>
+int find_in(const std::vector<Rec>& table, RecordField key_field, std::string_view text,
+            bool sorted) {
+  const Bytes key = master::padded_key(text, key_field.width);
+  auto key_less = [&](const Rec& r, ByteView k) {
+    return master::compare_keys(master::key_of(r.bytes, key_field), k) < 0;
+  };
+  if (sorted) {
+    auto it = std::lower_bound(table.begin(), table.end(), ByteView(key), key_less);
+    if (it != table.end() && master::compare_keys(master::key_of(it->bytes, key_field), key) == 0)
+      return static_cast<int>(it - table.begin());
+    return -1;
+  }
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (master::compare_keys(master::key_of(table[i].bytes, key_field), key) == 0)
+      return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+int find_security(const PortfolioState& s, std::string_view symbol) {
+  return find_in(s.master.securities, security_layout::symbol, symbol, s.master.securities_sorted);
+}
+
+int security_lower_bound(const PortfolioState& s, std::string_view prefix) {
+  const auto& table = s.master.securities;
+  const std::size_t n = std::min(prefix.size(), security_layout::symbol.width);
+  auto starts_at_or_after = [&](const SecurityRecord& r) {
+    return std::memcmp(r.bytes.data(), prefix.data(), n) >= 0;
+  };
+  if (s.master.securities_sorted)
+    return static_cast<int>(std::partition_point(table.begin(), table.end(),
+                                                 [&](const SecurityRecord& r) {
+                                                   return !starts_at_or_after(r);
+                                                 }) -
+                            table.begin());
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (starts_at_or_after(table[i])) return static_cast<int>(i);
+  return static_cast<int>(table.size());
+}
+
+int find_portfolio(const PortfolioState& s, std::string_view code) {
+  return find_in(s.master.portfolios, portfolio_layout::code, code, true);
+}
+
+int find_type(const PortfolioState& s, std::string_view code) {
+  return find_in(s.master.types, type_layout::code, code, false);
+}
+
+int find_account(const PortfolioState& s, std::string_view code) {
+  return find_in(s.master.accounts, account_layout::code, code, s.master.accounts_sorted);
+}
+
+std::string current_portfolio_code(const PortfolioState& s) {
+  if (!valid_index(s.current_portfolio, s.master.portfolios.size())) return "";
+  return code(s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)]);
+}
+
+// ----------------------------------------------------- current selections
+
+int select_security(PortfolioState& s, int index) {
+  if (index == -1) {
+    s.current_security = s.current_security_record = s.current_holding = -1;
+    return 0;
+  }
+  if (!valid_index(index, s.master.securities.size())) return -1;
+  s.current_security = index;
+  s.current_security_record = record_number(s.master.securities[static_cast<std::size_t>(index)]);
+  s.current_holding = valid_index(index, s.master.holdings.size()) ? index : -1;
+  return 0;
+}
+
+const SecurityRecord* current_security_record(const PortfolioState& s) {
+  if (!valid_index(s.current_security, s.master.securities.size())) return nullptr;
+  return &s.master.securities[static_cast<std::size_t>(s.current_security)];
+}
+
+HoldingRecord* current_holding_record(PortfolioState& s) {
+  if (!valid_index(s.current_holding, s.master.holdings.size())) return nullptr;
+  return &s.master.holdings[static_cast<std::size_t>(s.current_holding)];
+}
+
+int write_current_holding(PortfolioState& s) {
+  const HoldingRecord* h = current_holding_record(s);
+  if (!h) return -1;
+  return write_holding(s, s.current_portfolio, *h);
+}
+
+MasterResult select_portfolio(PortfolioState& s, int index) {
+  if (index == -1) {
+    s.current_portfolio = -1;
+    s.master.holdings.clear();
+    s.master.types.clear();
+    s.current_holding = -1;
+    return MasterResult::ok;
+  }
+  if (!valid_index(index, s.master.portfolios.size())) return MasterResult::not_found;
+  const int previous = s.current_portfolio;
+  std::vector<HoldingRecord> holdings = std::move(s.master.holdings);
+  std::vector<TypeRecord> types = std::move(s.master.types);
+  s.current_portfolio = index;
+  const MasterResult h = load_holdings(s);
+  const int t = h == MasterResult::file_error ? -1 : load_type_table(s);
+  if (h == MasterResult::file_error || t < 0) {
+    // The tables keep what they held.
+    s.current_portfolio = previous;
+    s.master.holdings = std::move(holdings);
+    s.master.types = std::move(types);
+    select_security(s, s.current_security);
+    return MasterResult::file_error;
+  }
+  select_security(s, s.current_security);
+  return h;
+}
+
+// ------------------------------------------------------------- type table
+
+int create_type_table(PortfolioState& s, std::string_view portfolio_code) {
+  DataFile tmpl;
+  set_file_name(tmpl, s.settings.portfolio_dir, "type.inf");
+  if (open_update(s, tmpl, false) < 0) return -1;
+  std::vector<TypeRecord> types(type_layout::count);
+  for (TypeRecord& t : types) {
+    const LineResult line = read_line(s, tmpl, false);
+    if (line.status == LineStatus::error) {
+      close_file(s, tmpl, true);
+      return -1;
+    }
+    if (line.status == LineStatus::line)
+      put_text(t.bytes, 0, type_layout::length, line.text);
+    for (RecordField total : {type_layout::total_1, type_layout::total_2, type_layout::total_3})
+      if (field_is_blank(t.bytes, total.offset, total.width)) put_f64(t.bytes, total.offset, 0.0);
+  }
+  close_file(s, tmpl, true);
+  RecordFile f(s, portfolio_path(s, portfolio_file_name(portfolio_code, ".typ")),
+               static_cast<int>(type_layout::length));
+  if (f.create() < 0) return -1;
+  for (int i = 0; i < type_layout::count; ++i)
+    if (f.write(types[static_cast<std::size_t>(i)].bytes, i) < 0) return -1;
+  return f.close();
+}
+
+int load_type_table(PortfolioState& s) {
+  if (!valid_index(s.current_portfolio, s.master.portfolios.size())) return -1;
+  RecordFile f(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)], ".typ"),
+               static_cast<int>(type_layout::length));
+  if (f.record_total() < type_layout::count) return -1;
+  std::vector<TypeRecord> types;
+  for (int i = 0; i < type_layout::count; ++i) {
+    std::optional<Bytes> rec = f.read(i);
+    if (!rec) return -1;
+    types.push_back(TypeRecord{std::move(*rec)});
+  }
+  s.master.types = std::move(types);
+  return 0;
+}
+
+int save_type_table(PortfolioState& s) {
+  if (!valid_index(s.current_portfolio, s.master.portfolios.size()) ||
+      s.master.types.size() != static_cast<std::size_t>(type_layout::count))
+    return -1;
+  WriteUnit unit(s);
+  RecordFile f(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)], ".typ"),
+               static_cast<int>(type_layout::length));
+  for (int i = 0; i < type_layout::count; ++i)
+    if (f.write(s.master.types[static_cast<std::size_t>(i)].bytes, i) < 0) return -1;
+  if (f.close() < 0) return -1;
+  return unit.commit();
+}
+
+// ----------------------------------------------------------------- checks
+
+MasterResult validate_security(const PortfolioState& s, const SecurityRecord& r) {
+  if (field_is_blank(r.bytes, security_layout::symbol.offset, security_layout::symbol.width))
+    return MasterResult::blank_symbol;
+  if (s.master.types.empty()) return MasterResult::no_current_portfolio;
+  if (field_is_blank(r.bytes, security_layout::type.offset, security_layout::type.width) ||
+      find_type(s, type_code(r)) < 0)
+    return MasterResult::unknown_type;
+  return MasterResult::ok;
+}
+
+MasterResult validate_portfolio(const PortfolioRecord& r) {
+  if (r.bytes[portfolio_layout::code.offset] == ' ') return MasterResult::blank_portfolio_code;
+  const char t = portfolio_type(r);
+  if (t != 'N' && t != 'M' && t != 'R' && t != 'S') return MasterResult::bad_portfolio_type;
+  return MasterResult::ok;
+}
+
+MasterResult verify_security_list(PortfolioState& s) {
+  const master::ListFiles l = master::security_list_files(s);
+  SecurityHeader header;
+  MasterResult r = master::read_list_header(s, l, header.bytes);
+  if (r != MasterResult::ok) return r;
+  RecordFile f(s, l.data_name, l.record_length);
+  master::Walk w = master::walk_list(f, l, header.bytes, 32767);
+  if (w.result != MasterResult::ok) {
+    s.master.damage = w.damage;
+    return w.result;
+  }
+  const int bound = master::list_bound(f, l, header.bytes);
+  std::vector<bool> used(static_cast<std::size_t>(bound), false);
+  for (const Bytes& rec : w.records) used[static_cast<std::size_t>(get_i16(rec, l.record_number.offset))] = true;
+  for (int n = get_i16(header.bytes, l.free_head.offset); n != no_record;) {
+    if (n < 0 || n >= bound || used[static_cast<std::size_t>(n)]) {
+      s.master.damage = "symbol.dat: the free chain names a record in use or outside the file";
+      return MasterResult::damaged;
+    }
+    used[static_cast<std::size_t>(n)] = true;
+    std::optional<Bytes> rec = f.read(n);
+    if (!rec) return MasterResult::file_error;
+    if (get_text(*rec, l.key.offset, l.key.width) != deleted_symbol) {
+      s.master.damage = "symbol.dat: a record of the free chain is not marked deleted";
+      return MasterResult::damaged;
+    }
+    n = get_i16(*rec, l.next.offset);
+  }
+  for (int n = 1; n < static_cast<int>(w.records.size()); ++n)
+    if (master::compare_keys(master::key_of(w.records[n - 1], l.key),
+                             master::key_of(w.records[n], l.key)) >= 0) {
+      s.master.damage = "symbol.dat: the list is out of order";
+      return MasterResult::damaged;
+    }
+  return MasterResult::ok;
+}
 
 }  // namespace orx

@@ -55,6 +55,7 @@ enum class MasterResult {
   bad_portfolio_type,      // line 210
   unknown_type,            // line 213: blank or not in the current type table
   blank_symbol,            // line 214
+  blank_account_code,      // an account needs a code (no screen string)
 };
 
 // The screen-string line that reports the result, or 0 when it has none
@@ -62,7 +63,7 @@ enum class MasterResult {
 // file layer has shown).
 int message_line(MasterResult r);
 // A short text for the results without a screen string (damaged, file
-// error, not found); "" for the others.
+// error, not found, blank account code); "" for the others.
 std::string_view result_text(MasterResult r);
 // 0 for ok, -1 otherwise.
 inline int status(MasterResult r) { return r == MasterResult::ok ? 0 : -1; }

@@ -28,7 +28,10 @@ struct Capacities {
 struct MasterLists {
   Capacities capacity;
 
+  // A table whose last load failed or stopped at damage is marked
+  // incomplete, and its list is not changed until a load succeeds.
   std::vector<PortfolioRecord> portfolios;  // sorted by code (equal codes in file order)
+  bool portfolios_complete = true;
 
   SecurityHeader security_header;
   std::vector<SecurityRecord> securities;  // list (symbol) order
@@ -40,7 +43,8 @@ struct MasterLists {
 
   CashHeader cash_header;
   std::vector<AccountRecord> accounts;  // list (code) order
-  bool accounts_complete = true;
+  bool accounts_complete = true;  // the walk reached the list's end
+  bool accounts_sorted = true;
 
   // What the last load or change found damaged in a file ("" when nothing):
   // the screens and the start-up show it.

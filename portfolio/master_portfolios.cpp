@@ -1,0 +1,211 @@
+// Portfolios: add, delete and change, each one write unit.
+//
+// port.inf is dense: record n is the n-th portfolio created, and a delete
+// closes the gap.  Each portfolio owns CODE.sym (a holding for every
+// security record) and CODE.typ (its 36 security types), CODE being the
+// code without blanks; two portfolios never share those names.
+#include <cctype>
+
+#include "portfolio/master_files.h"
+#include "portfolio/master_io.h"
+
+namespace orx {
+
+using master::RecordFile;
+
+namespace {
+
+std::string file_of(const PortfolioState& s, std::string_view code, std::string_view extension) {
+  return master::portfolio_path(s, portfolio_file_name(code, extension));
+}
+
+bool same_dos_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// Whether a portfolio other than `skip` has the code or the same file names.
+bool code_taken(const PortfolioState& s, std::string_view new_code, int skip) {
+  const std::string name = portfolio_file_name(new_code, "");
+  for (std::size_t i = 0; i < s.master.portfolios.size(); ++i) {
+    if (static_cast<int>(i) == skip) continue;
+    const std::string other = code(s.master.portfolios[i]);
+    if (other == new_code || same_dos_name(portfolio_file_name(other, ""), name)) return true;
+  }
+  return false;
+}
+
+int index_of_record(const PortfolioState& s, int record) {
+  for (std::size_t i = 0; i < s.master.portfolios.size(); ++i)
+    if (record_number(s.master.portfolios[i]) == record) return static_cast<int>(i);
+  return -1;
+}
+
+int current_record(const PortfolioState& s) {
+  if (s.current_portfolio < 0) return -1;
+  return record_number(s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)]);
+}
+
+// A table that could not be read whole is read again first.
+bool refuse_incomplete(PortfolioState& s) {
+  if (s.master.portfolios_complete) return false;
+  load_portfolios(s);
+  if (s.master.portfolios_complete) return false;
+  select_portfolio(s, -1);
+  return true;
+}
+
+MasterResult fail(PortfolioState& s, MasterResult r) {
+  master::abandon_unit(s);
+  master::reload_after_failure(s);
+  return r;
+}
+
+// The new .sym: a holding for each record number of symbol.dat (a freed
+// number gets an empty one, so the file has no holes).
+int create_holdings(PortfolioState& s, std::string_view portfolio_code) {
+  RecordFile sym(s, file_of(s, portfolio_code, ".sym"), static_cast<int>(holding_layout::length));
+  if (sym.create() < 0) return -1;
+  const int count = record_count(s.master.security_header);
+  std::vector<int> index_of(static_cast<std::size_t>(std::max(count, 0)), -1);
+  for (std::size_t i = 0; i < s.master.securities.size(); ++i) {
+    const int n = record_number(s.master.securities[i]);
+    if (n >= 0 && n < count) index_of[static_cast<std::size_t>(n)] = static_cast<int>(i);
+  }
+  for (int n = 0; n < count; ++n) {
+    const int i = index_of[static_cast<std::size_t>(n)];
+    SecurityRecord none;
+    set_record_number(none, static_cast<std::int16_t>(n));
+    const HoldingRecord h =
+        new_holding_record(i >= 0 ? s.master.securities[static_cast<std::size_t>(i)] : none);
+    if (sym.write(h.bytes, n) < 0) return -1;
+  }
+  return sym.close();
+}
+
+int remove_if_there(PortfolioState& s, const std::string& name) {
+  const master::Presence p = master::presence_of(s, name);
+  if (p == master::Presence::missing) return 0;
+  if (p == master::Presence::unknown) return -1;
+  return s.pc.dos.remove(name);
+}
+
+}  // namespace
+
+bool portfolio_table_full(const PortfolioState& s) {
+  const int count = static_cast<int>(s.master.portfolios.size());
+  return count >= s.master.capacity.portfolios || count >= 32767;
+}
+
+MasterResult add_portfolio(PortfolioState& s, PortfolioRecord r) {
+  if (r.bytes.size() != portfolio_layout::length) return MasterResult::not_found;
+  if (const MasterResult v = validate_portfolio(r); v != MasterResult::ok) return v;
+  if (refuse_incomplete(s)) return MasterResult::file_error;
+  if (portfolio_table_full(s)) return MasterResult::portfolio_table_full;
+  const std::string new_code = code(r);
+  if (code_taken(s, new_code, -1)) return MasterResult::duplicate_portfolio;
+  const int n = static_cast<int>(s.master.portfolios.size());
+  set_record_number(r, static_cast<std::int16_t>(n));
+  const int keep = current_record(s);
+
+  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  if (create_type_table(s, new_code) < 0 || write_portfolio(s, r) < 0 ||
+      create_holdings(s, new_code) < 0)
+    return fail(s, MasterResult::file_error);
+  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+
+  load_portfolios(s);
+  s.current_portfolio = index_of_record(s, keep);
+  return MasterResult::ok;
+}
+
+MasterResult delete_portfolio(PortfolioState& s, int index) {
+  auto& table = s.master.portfolios;
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return MasterResult::not_found;
+  if (refuse_incomplete(s)) return MasterResult::file_error;
+  const PortfolioRecord gone = table[static_cast<std::size_t>(index)];
+  const int n = record_number(gone);
+  const bool was_current = index == s.current_portfolio;
+  const int keep = current_record(s);
+
+  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  {
+    if (remove_if_there(s, file_of(s, code(gone), ".sym")) < 0 ||
+        remove_if_there(s, file_of(s, code(gone), ".typ")) < 0)
+      return fail(s, MasterResult::file_error);
+    // Every later record moves down one place, up to the first blank one
+    // (also past the loaded ones, so that nothing behind them is lost).
+    RecordFile port(s, master::portfolio_path(s, "port.inf"),
+                    static_cast<int>(portfolio_layout::length));
+    const int total = port.record_total();
+    if (total <= n) return fail(s, MasterResult::file_error);
+    int last = n;
+    for (int i = n; i + 1 < total; ++i) {
+      std::optional<Bytes> rec = port.read(i + 1);
+      if (!rec) return fail(s, MasterResult::file_error);
+      if ((*rec)[0] == ' ') break;
+      put_i16(*rec, portfolio_layout::record_number.offset, static_cast<std::int16_t>(i));
+      if (port.write(*rec, i) < 0) return fail(s, MasterResult::file_error);
+      last = i + 1;
+    }
+    if (port.write(blank_record(portfolio_layout::length), last) < 0 || port.close() < 0)
+      return fail(s, MasterResult::file_error);
+  }
+  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+
+  load_portfolios(s);
+  if (was_current) {
+    select_portfolio(s, -1);
+  } else {
+    s.current_portfolio = index_of_record(s, keep > n ? keep - 1 : keep);
+  }
+  return MasterResult::ok;
+}
+
+MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edited) {
+  auto& table = s.master.portfolios;
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size() ||
+      edited.bytes.size() != portfolio_layout::length)
+    return MasterResult::not_found;
+  if (const MasterResult v = validate_portfolio(edited); v != MasterResult::ok) return v;
+  if (refuse_incomplete(s)) return MasterResult::file_error;
+  const PortfolioRecord old = table[static_cast<std::size_t>(index)];
+  const int n = record_number(old);
+  set_record_number(edited, static_cast<std::int16_t>(n));
+  const std::string old_code = code(old);
+  const std::string new_code = code(edited);
+  if (new_code != old_code && code_taken(s, new_code, index))
+    return MasterResult::duplicate_portfolio;
+  const bool was_current = index == s.current_portfolio;
+  const int keep = current_record(s);
+
+  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  if (write_portfolio(s, edited) < 0) return fail(s, MasterResult::file_error);
+  if (new_code != old_code) {
+    for (std::string_view extension : {".sym", ".typ"}) {
+      const std::string from = file_of(s, old_code, extension);
+      const std::string to = file_of(s, new_code, extension);
+      if (from == to) continue;
+      const master::Presence there = master::presence_of(s, from);
+      if (there == master::Presence::unknown) return fail(s, MasterResult::file_error);
+      if (there == master::Presence::missing) continue;
+      if (s.pc.dos.rename(from, to) < 0) return fail(s, MasterResult::file_error);
+    }
+  }
+  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+
+  // The change is made.  A table that cannot be read again stays marked
+  // incomplete; a portfolio that cannot be selected again is not current.
+  load_portfolios(s);
+  if (was_current) {
+    if (select_portfolio(s, index_of_record(s, n)) == MasterResult::file_error) select_portfolio(s, -1);
+    return MasterResult::ok;
+  }
+  s.current_portfolio = index_of_record(s, keep);
+  return MasterResult::ok;
+}
+
+}  // namespace orx

@@ -1,0 +1,264 @@
+// The security list: add, change and delete, each one write unit.
+//
+// A security is a record of symbol.dat; the same record number indexes its
+// price record in price.cur and its holding in every portfolio's .sym.
+// A list whose load found damage is not changed.  While the table holds
+// the list in order (always, unless a file came out of order from
+// elsewhere), a new place is found by bisecting the table and only the
+// neighbours are touched on disk; otherwise the list is walked on disk,
+// the tail first.
+#include "portfolio/master_files.h"
+#include "portfolio/master_io.h"
+
+namespace orx {
+
+using master::RecordFile;
+
+namespace {
+
+bool fast_path(const PortfolioState& s) { return s.master.securities_sorted; }
+
+RecordFile price_file(PortfolioState& s) {
+  return RecordFile(s, master::portfolio_path(s, "price.cur"),
+                    static_cast<int>(price_layout::length));
+}
+
+std::string sym_name(const PortfolioState& s, const PortfolioRecord& p) {
+  return master::portfolio_path(s, portfolio_file_name(code(p), ".sym"));
+}
+
+// The live record numbers (the table holds the whole list when a change
+// is made).
+MasterResult live_records(PortfolioState& s, RecordFile& f, const master::ListFiles& l,
+                          const Bytes& header, std::vector<bool>& live) {
+  const int bound = master::list_bound(f, l, header);
+  if (bound < 0) return MasterResult::file_error;
+  live = master::live_marks(s.master.securities, l, bound);
+  return MasterResult::ok;
+}
+
+// A list whose load stopped at damage is not changed: a change could cut
+// off the part behind the damage.
+// A table that could not be read whole is read again first.
+bool refuse_damaged(PortfolioState& s) {
+  if (s.master.securities_complete) return false;
+  master::reload_securities(s);
+  if (s.master.securities_complete) return false;
+  if (s.master.damage.empty()) s.master.damage = "symbol.dat is damaged: the list is not changed";
+  return true;
+}
+
+// Fails the open unit with `r` and puts the tables back as the disk has them.
+MasterResult fail(PortfolioState& s, MasterResult r) {
+  master::abandon_unit(s);
+  master::reload_after_failure(s);
+  return r;
+}
+
+}  // namespace
+
+bool security_table_full(const PortfolioState& s) {
+  const SecurityHeader& h = s.master.security_header;
+  if (free_head(h) != no_record) return false;
+  return record_count(h) >= s.master.capacity.securities || record_count(h) >= 32767;
+}
+
+MasterResult add_security(PortfolioState& s, SecurityRecord r) {
+  if (r.bytes.size() != security_layout::length) return MasterResult::not_found;
+  if (field_is_blank(r.bytes, security_layout::symbol.offset, security_layout::symbol.width))
+    return MasterResult::blank_symbol;
+  if (refuse_damaged(s)) return MasterResult::damaged;
+  const master::ListFiles l = master::security_list_files(s);
+  Bytes header = s.master.security_header.bytes;
+  if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
+    return fail(s, h);
+  s.master.security_header.bytes = header;
+  if (security_table_full(s)) return MasterResult::security_table_full;
+
+  const ByteView key = master::key_of(r.bytes, l.key);
+  const bool fast = fast_path(s);
+  int prev_no = no_record;
+  int next_no = no_record;
+  int pos = 0;
+  if (fast) {
+    bool duplicate = false;
+    pos = master::place_in_table(s.master.securities, l, key, -1, prev_no, next_no, duplicate);
+    if (duplicate) return MasterResult::duplicate_symbol;
+  }
+
+  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  int n = -1;
+  {
+    RecordFile data(s, l.data_name, l.record_length);
+    std::vector<bool> live;
+    MasterResult res = MasterResult::ok;
+    if (get_i16(header, l.free_head.offset) != no_record) res = live_records(s, data, l, header, live);
+    if (res != MasterResult::ok) return fail(s, res);
+    std::string damage;
+    n = master::take_record(data, l, header, live, res, damage);
+    if (n < 0) {
+      s.master.damage = damage;
+      return fail(s, res);
+    }
+    if (!fast) {
+      res = master::find_place_on_disk(data, l, header, key, -1, prev_no, next_no, damage);
+      if (res != MasterResult::ok) {
+        if (res == MasterResult::damaged) s.master.damage = damage;
+        return fail(s, res);
+      }
+    }
+    set_record_number(r, static_cast<std::int16_t>(n));
+    set_price_record(r, static_cast<std::int16_t>(n));
+    set_profile_record(r, no_record);
+    res = master::link_record(data, l, header, r.bytes, prev_no, next_no);
+    if (res != MasterResult::ok || data.close() < 0) return fail(s, MasterResult::file_error);
+    if (master::write_list_header(s, l, header) < 0) return fail(s, MasterResult::file_error);
+
+    RecordFile price = price_file(s);
+    if (price.write(new_price_record(r), n) < 0 || price.close() < 0)
+      return fail(s, MasterResult::file_error);
+    const HoldingRecord holding = new_holding_record(r);
+    for (const PortfolioRecord& p : s.master.portfolios) {
+      RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
+      if (sym.write(holding.bytes, n) < 0 || sym.close() < 0)
+        return fail(s, MasterResult::file_error);
+    }
+  }
+  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+
+  s.master.security_header.bytes = header;
+  if (!fast) {
+    s.current_security_record = n;  // the reload makes it current
+    master::reload_securities(s);
+    return MasterResult::ok;
+  }
+  // The table follows the disk: the new record and its neighbours' links.
+  auto& table = s.master.securities;
+  const bool holdings_loaded = s.current_portfolio >= 0 && s.master.holdings.size() == table.size();
+  table.insert(table.begin() + pos, r);
+  if (pos > 0) set_next(table[static_cast<std::size_t>(pos - 1)], static_cast<std::int16_t>(n));
+  if (pos + 1 < static_cast<int>(table.size()))
+    set_prev(table[static_cast<std::size_t>(pos + 1)], static_cast<std::int16_t>(n));
+  if (holdings_loaded)
+    s.master.holdings.insert(s.master.holdings.begin() + pos, new_holding_record(r));
+  select_security(s, pos);
+  return MasterResult::ok;
+}
+
+MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited) {
+  auto& table = s.master.securities;
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size() ||
+      edited.bytes.size() != security_layout::length)
+    return MasterResult::not_found;
+  if (field_is_blank(edited.bytes, security_layout::symbol.offset, security_layout::symbol.width))
+    return MasterResult::blank_symbol;
+  if (refuse_damaged(s)) return MasterResult::damaged;
+  const master::ListFiles l = master::security_list_files(s);
+  const int n = record_number(table[static_cast<std::size_t>(index)]);
+  std::optional<SecurityRecord> on_disk = read_security(s, n);
+  if (!on_disk) return fail(s, MasterResult::file_error);
+  // Links and numbers are the file's, whatever the edited copy says.
+  for (RecordField f : {l.prev, l.next, l.record_number, security_layout::price_record,
+                        security_layout::profile_record})
+    std::copy_n(on_disk->bytes.begin() + static_cast<std::ptrdiff_t>(f.offset), f.width,
+                edited.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset));
+  const ByteView key = master::key_of(edited.bytes, l.key);
+  const bool moved = master::compare_keys(key, master::key_of(on_disk->bytes, l.key)) != 0;
+  const bool fast = fast_path(s);
+  int prev_no = no_record;
+  int next_no = no_record;
+  if (moved && fast) {
+    bool duplicate = false;
+    master::place_in_table(table, l, key, index, prev_no, next_no, duplicate);
+    if (duplicate) return MasterResult::duplicate_symbol;
+  }
+  Bytes header = s.master.security_header.bytes;
+  if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
+    return fail(s, h);
+
+  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  {
+    RecordFile data(s, l.data_name, l.record_length);
+    std::string damage;
+    if (moved) {
+      MasterResult res = master::unlink_record(data, l, header, edited.bytes, damage);
+      if (res == MasterResult::ok && !fast)
+        res = master::find_place_on_disk(data, l, header, key, n, prev_no, next_no, damage);
+      if (res == MasterResult::ok)
+        res = master::link_record(data, l, header, edited.bytes, prev_no, next_no);
+      if (res != MasterResult::ok) {
+        if (res == MasterResult::damaged) s.master.damage = damage;
+        return fail(s, res);
+      }
+    } else if (data.write(edited.bytes, n) < 0) {
+      return fail(s, MasterResult::file_error);
+    }
+    if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
+      return fail(s, MasterResult::file_error);
+
+    // The price record and the holdings carry the symbol, type and name.
+    RecordFile price = price_file(s);
+    const int pn = price_record(edited);
+    const int priced = price.record_total();
+    if (priced < 0) return fail(s, MasterResult::file_error);
+    const int written = pn < priced
+                            ? price.write_part(pn, price_layout::security_part, price_security_part(edited))
+                            : price.write(new_price_record(edited), pn);
+    if (written < 0 || price.close() < 0) return fail(s, MasterResult::file_error);
+    const RecordField copied{0, holding_layout::name.offset + holding_layout::name.width};
+    const ByteView part = ByteView(edited.bytes).subspan(0, copied.width);
+    for (const PortfolioRecord& p : s.master.portfolios) {
+      RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
+      const int held = sym.record_total();
+      if (held < 0) return fail(s, MasterResult::file_error);
+      if (n >= held) continue;
+      if (sym.write_part(n, copied, part) < 0 || sym.close() < 0)
+        return fail(s, MasterResult::file_error);
+    }
+  }
+  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  s.master.security_header.bytes = header;
+  // The change is made; a table that cannot be read again stays marked
+  // incomplete, so nothing is built on it.
+  master::reload_securities(s);
+  return MasterResult::ok;
+}
+
+MasterResult delete_security(PortfolioState& s, int index) {
+  auto& table = s.master.securities;
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return MasterResult::not_found;
+  if (index == s.current_security) return MasterResult::current_security;
+  if (refuse_damaged(s)) return MasterResult::damaged;
+  const master::ListFiles l = master::security_list_files(s);
+  const int n = record_number(table[static_cast<std::size_t>(index)]);
+  std::optional<SecurityRecord> rec = read_security(s, n);
+  if (!rec) return fail(s, MasterResult::file_error);
+  Bytes header = s.master.security_header.bytes;
+  if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
+    return fail(s, h);
+
+  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  {
+    RecordFile data(s, l.data_name, l.record_length);
+    std::string damage;
+    MasterResult res = master::unlink_record(data, l, header, rec->bytes, damage);
+    if (res == MasterResult::ok) {
+      set_symbol(*rec, deleted_symbol);
+      res = master::free_record(data, l, header, rec->bytes);
+    }
+    if (res != MasterResult::ok) {
+      if (res == MasterResult::damaged) s.master.damage = damage;
+      return fail(s, res);
+    }
+    if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
+      return fail(s, MasterResult::file_error);
+  }
+  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  s.master.security_header.bytes = header;
+  // The change is made; a table that cannot be read again stays marked
+  // incomplete, so nothing is built on it.
+  master::reload_securities(s);
+  return MasterResult::ok;
+}
+
+}  // namespace orx

@@ -1,0 +1,242 @@
+// Damaged files and failing disks: a corrupted chain never hangs a walk
+// and never makes a change worse; a fault at any step of a change leaves
+// the files as they were before it or as they are after it.
+#include <map>
+#include <random>
+
+#include "platform/faults.h"
+#include "portfolio/master_fixture.h"
+#include "ui/window.h"
+
+namespace orx::test {
+namespace {
+
+using MasterDamage = MasterTest;
+
+// Overwrites the i16 at offset of record n of a file.
+void poke_i16(MasterTest& t, const std::string& name, int length, int n, int offset, int value) {
+  std::string all = t.read(name);
+  all.replace(static_cast<std::size_t>(n * length + offset), 2, i16(value));
+  t.write(name, all);
+}
+
+TEST_F(MasterDamage, BrokenLinksStopTheWalkWithAReason) {
+  struct Case {
+    const char* what;
+    int record;  // -1: the header
+    int offset;
+    int value;
+    std::size_t loaded;
+    const char* reason;
+  };
+  // The list is A(0) B(1) C(2) D(3).
+  const Case cases[] = {
+      {"next comes back", 2, 66, 0, 3, "loops"},
+      {"next outside the file", 1, 66, 40, 2, "outside"},
+      {"prev does not point back", 2, 64, 0, 2, "link back"},
+      {"a wrong own number", 3, 68, 1, 3, "carries"},
+      {"tail elsewhere", -1, 4, 1, 4, "ends at"},
+      {"head outside", -1, 2, 9, 0, "outside"},
+      {"count too small", -1, 0, 2, 2, "outside"},
+  };
+  for (const char* sym : {"A", "B", "C", "D"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  const std::string dat = read("symbol.dat");
+  const std::string inf = read("symbol.inf");
+  for (const Case& c : cases) {
+    write("symbol.dat", dat);
+    write("symbol.inf", inf);
+    if (c.record < 0) poke_i16(*this, "symbol.inf", 10, 0, c.offset, c.value);
+    else poke_i16(*this, "symbol.dat", 80, c.record, c.offset, c.value);
+    restart();
+    EXPECT_EQ(load_securities(*s), MasterResult::damaged) << c.what;
+    EXPECT_EQ(s->master.securities.size(), c.loaded) << c.what;
+    EXPECT_NE(s->master.damage.find(c.reason), std::string::npos) << c.what << ": " << s->master.damage;
+    EXPECT_EQ(verify_security_list(*s), MasterResult::damaged) << c.what;
+    // No change is made to a damaged list.
+    const std::string now = read("symbol.dat");
+    EXPECT_NE(add_sec("E"), MasterResult::ok) << c.what;
+    EXPECT_EQ(read("symbol.dat"), now) << c.what;
+  }
+}
+
+TEST_F(MasterDamage, MoreSecuritiesThanTheCapacityLoadTheFirstOnes) {
+  for (const char* sym : {"A", "B", "C"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  write_capacities(20, 2, 2000, 500, 20);
+  restart();
+  EXPECT_EQ(symbols(), (std::vector<std::string>{"A      ", "B      "}));
+  EXPECT_NE(s->master.damage.find("more than 2"), std::string::npos);
+}
+
+TEST_F(MasterDamage, StartUpShowsTheDamageAndGoesOn) {
+  ASSERT_EQ(add_port("P1"), MasterResult::ok);
+  for (const char* sym : {"A", "B"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  poke_i16(*this, "symbol.dat", 80, 1, 66, 1);  // B's next is B
+  restart();
+  init_display(*s);
+  open_base_window(*s);
+  std::string shown;
+  front.check([&](const VideoMemory& v) { shown = screen_text(v); }).press(13);
+  EXPECT_EQ(load_master_lists(*s), 0);
+  EXPECT_NE(shown.find("comes back"), std::string::npos) << shown;
+  EXPECT_EQ(s->master.portfolios.size(), 1u);
+  EXPECT_EQ(symbols(), (std::vector<std::string>{"A      ", "B      "}));
+  EXPECT_EQ(s->current_portfolio, -1);
+}
+
+// Random corruption of links and header fields: every walk ends, every
+// change either works or reports the damage, and nothing crashes.
+TEST_F(MasterDamage, CorruptedLinksNeverHangTheList) {
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(add_sec("S" + std::to_string(10 + i)), MasterResult::ok);
+  select_security(*s, -1);
+  ASSERT_EQ(delete_security(*s, 3), MasterResult::ok);
+  ASSERT_EQ(delete_security(*s, 7), MasterResult::ok);
+  const std::string dat = read("symbol.dat");
+  const std::string inf = read("symbol.inf");
+  std::mt19937 rng(1987);
+  const int link_offsets[] = {64, 66, 68};
+  for (int round = 0; round < 300; ++round) {
+    write("symbol.dat", dat);
+    write("symbol.inf", inf);
+    const int pokes = 1 + static_cast<int>(rng() % 3);
+    for (int p = 0; p < pokes; ++p) {
+      const int value = static_cast<int>(rng() % 16) - 2;  // -2 .. 13, around the 12 records
+      if (rng() % 4 == 0) {
+        poke_i16(*this, "symbol.inf", 10, 0, static_cast<int>(rng() % 4) * 2, value);
+      } else {
+        poke_i16(*this, "symbol.dat", 80, static_cast<int>(rng() % 12),
+                 link_offsets[rng() % 3], value);
+      }
+    }
+    restart();
+    const MasterResult loaded = load_securities(*s);
+    ASSERT_TRUE(loaded == MasterResult::ok || loaded == MasterResult::damaged) << round;
+    ASSERT_LE(s->master.securities.size(), 12u) << round;
+    const MasterResult verified = verify_security_list(*s);
+    ASSERT_TRUE(verified == MasterResult::ok || verified == MasterResult::damaged) << round;
+    const MasterResult added = add_sec("NEW");
+    ASSERT_TRUE(added == MasterResult::ok || added == MasterResult::damaged ||
+                added == MasterResult::duplicate_symbol || added == MasterResult::file_error)
+        << round;
+    if (verified == MasterResult::ok && added == MasterResult::ok) {
+      EXPECT_EQ(verify_security_list(*s), MasterResult::ok) << round;
+    }
+    if (s->master.securities.size() > 1) {
+      select_security(*s, -1);
+      const MasterResult deleted = delete_security(*s, 1);
+      ASSERT_NE(deleted, MasterResult::not_found) << round;
+    }
+  }
+}
+
+// A snapshot of the directory's files, to start each faulted run from.
+std::map<std::string, std::string> snapshot(const MasterTest& t) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(t.dir))
+    files[e.path().filename().string()] = t.read(e.path().filename().string());
+  return files;
+}
+
+class MasterFaults : public MasterTest {
+ protected:
+  void put_back(const std::map<std::string, std::string>& files) {
+    s.reset();
+    pc.reset();
+    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
+    for (const auto& [name, text] : files) write(name, text);
+    restart();
+  }
+
+  // Runs `change` with the Nth disk operation failing, N = 1, 2, ... until
+  // no fault fires; `check(ok)` looks at the files from a fresh start.
+  template <class Change, class Check>
+  void every_fault(const std::map<std::string, std::string>& files, Change change, Check check,
+                   bool persistent = false) {
+    int runs = 0;
+    for (int n = 1; n < 2000; ++n) {
+      put_back(files);
+      pc->faults.arm(n, FaultKind::IoError, fault_ops::any, persistent);
+      const MasterResult r = change();
+      const bool fired = pc->faults.fired();
+      pc->faults.disarm();
+      ASSERT_TRUE(r == MasterResult::ok || r == MasterResult::file_error)
+          << "fault " << n << " gives " << static_cast<int>(r) << " " << s->master.damage;
+      if (fired) ++runs;
+      restart();
+      ASSERT_EQ(verify_security_list(*s), MasterResult::ok) << "fault " << n << ": " << s->master.damage;
+      check(r == MasterResult::ok, n);
+      if (!fired) break;
+    }
+    EXPECT_GT(runs, 5);
+  }
+};
+
+TEST_F(MasterFaults, AnInsertIsAllOrNothing) {
+  ASSERT_EQ(add_port("P1"), MasterResult::ok);
+  ASSERT_EQ(add_port("P2"), MasterResult::ok);
+  for (const char* sym : {"AAA", "CCC", "EEE"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  select_security(*s, -1);
+  ASSERT_EQ(delete_security(*s, 1), MasterResult::ok);  // the insert reuses record 1
+  const auto files = snapshot(*this);
+  for (bool persistent : {false, true}) {
+    every_fault(files, [&] { return add_sec("BBB"); },
+                [&](bool ok, int n) {
+                  const std::vector<std::string> before = {"AAA    ", "EEE    "};
+                  const std::vector<std::string> after = {"AAA    ", "BBB    ", "EEE    "};
+                  EXPECT_EQ(symbols(), ok ? after : before) << n;
+                  if (!ok) return;
+                  EXPECT_EQ(record("P1.sym", 1, 160).substr(0, 7), "BBB    ") << n;
+                  EXPECT_EQ(record("P2.sym", 1, 160).substr(0, 7), "BBB    ") << n;
+                  EXPECT_EQ(record("price.cur", 1, 260).substr(3, 7), "BBB    ") << n;
+                },
+                persistent);
+  }
+}
+
+TEST_F(MasterFaults, APortfolioDeleteIsAllOrNothing) {
+  ASSERT_EQ(add_sec("AAA"), MasterResult::ok);
+  for (const char* c : {"P1", "P2", "P3"}) ASSERT_EQ(add_port(c), MasterResult::ok);
+  every_fault(snapshot(*this), [&] { return delete_portfolio(*s, find_portfolio(*s, "P1")); },
+              [&](bool ok, int n) {
+                EXPECT_EQ(portfolio_codes(), ok ? (std::vector<std::string>{"P2  ", "P3  "})
+                                                : (std::vector<std::string>{"P1  ", "P2  ", "P3  "}))
+                    << n;
+                EXPECT_EQ(exists("P1.sym"), !ok) << n;
+                EXPECT_EQ(exists("P1.typ"), !ok) << n;
+                EXPECT_TRUE(exists("P3.sym")) << n;
+              });
+}
+
+TEST_F(MasterFaults, AnAccountRenameIsAllOrNothing) {
+  for (const char* c : {"AA", "BB"}) ASSERT_EQ(add_acct(c), MasterResult::ok);
+  std::string cash(2 * 160, ' ');
+  for (int r = 0; r < 2; ++r) {
+    cash.replace(static_cast<std::size_t>(r) * 160, 4, "AA  ");
+    cash.replace(static_cast<std::size_t>(r) * 160 + 147, 6, i16(r == 0 ? -1 : 0) + i16(r == 0 ? 1 : -1) + i16(r));
+  }
+  write("cash.tr", cash);
+  AccountRecord aa = s->master.accounts[0];
+  set_first_cash(aa, 0);
+  set_last_cash(aa, 1);
+  ASSERT_EQ(write_account(*s, aa), 0);
+  set_cash_count(s->master.cash_header, 2);
+  ASSERT_EQ(write_cash_header(*s), 0);
+  restart();
+  every_fault(
+      snapshot(*this),
+      [&] {
+        AccountRecord edited = s->master.accounts[0];
+        set_code(edited, "ZZ");
+        return change_account(*s, 0, edited);
+      },
+      [&](bool ok, int n) {
+        const std::string code_now = ok ? "ZZ  " : "AA  ";
+        EXPECT_EQ(account_codes(), ok ? (std::vector<std::string>{"BB  ", "ZZ  "})
+                                      : (std::vector<std::string>{"AA  ", "BB  "}))
+            << n;
+        EXPECT_EQ(record("cash.tr", 0, 160).substr(0, 4), code_now) << n;
+        EXPECT_EQ(record("cash.tr", 1, 160).substr(0, 4), code_now) << n;
+      });
+}
+
+}  // namespace
+}  // namespace orx::test
