@@ -29,8 +29,11 @@ class Program : public ::testing::Test {
     return code;
   }
 
-  // The two start-up pauses: the title screen and the help prompt.
-  HeadlessFrontEnd& past_title() { return front.press(key::enter).press(key::enter); }
+  // The two start-up pauses (the title screen and the help prompt), then
+  // Esc out of the portfolio list that start-up shows.
+  HeadlessFrontEnd& past_title() {
+    return front.press(key::enter).press(key::enter).press(key::esc);
+  }
 
   std::string final_screen;
 };
@@ -80,6 +83,7 @@ TEST_F(Program, AFunctionKeyInTheMenuShowsItsTitleAndReturnsToTheSameItem) {
       .press(key::down)
       .press(key::down)  // Reports, third item
       .press(key::f5)
+      .press(key::esc)  // out of the portfolio list again
       .check([&](const VideoMemory& v) {
         drop = screen_text(v);
         top = row_text(v, 0);
@@ -94,7 +98,7 @@ TEST_F(Program, AFunctionKeyInTheMenuShowsItsTitleAndReturnsToTheSameItem) {
 TEST_F(Program, ChartsWithoutGraphicsShowOnlyAMessage) {
   std::string screen, top;
   past_title()
-      .press('A')  // no hot letter A in the first menu: nothing happens
+      .press('Z')  // no hot letter Z in the first menu: nothing happens
       .press(key::right)
       .press(key::right)
       .press(key::enter)  // Analysis, Charts
