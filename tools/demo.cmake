@@ -12,7 +12,7 @@ add_executable(make_demo ${CMAKE_CURRENT_LIST_DIR}/make_demo.cpp)
 target_link_libraries(make_demo PRIVATE orx_demo_data)
 
 file(GLOB ORX_DEMO_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/*.txt)
-set(ORX_DEMO_DIR ${CMAKE_BINARY_DIR}/demo-data)
+set(ORX_DEMO_DIR ${CMAKE_BINARY_DIR}/demo-data CACHE INTERNAL "the generated demo data set")
 set(ORX_DEMO_STAMP ${CMAKE_BINARY_DIR}/demo-data.stamp)
 add_custom_command(OUTPUT ${ORX_DEMO_STAMP}
   COMMAND make_demo ${CMAKE_SOURCE_DIR}/demo ${CMAKE_SOURCE_DIR}/data ${ORX_DEMO_DIR}
@@ -21,4 +21,4 @@ add_custom_command(OUTPUT ${ORX_DEMO_STAMP}
           ${CMAKE_SOURCE_DIR}/data/memory.inf
   COMMENT "Making the demo data set"
   VERBATIM)
-add_custom_target(orx_demo_set DEPENDS ${ORX_DEMO_STAMP})
+add_custom_target(orx_demo_set ALL DEPENDS ${ORX_DEMO_STAMP})
