@@ -13,6 +13,8 @@ orx_wait_for "O R M E L U X"
 orx_keys Enter
 orx_wait_for "space bar for help"
 orx_keys Enter
+orx_wait_for "YR-END"                # the portfolio list start-up shows
+orx_keys Escape
 orx_wait_for "Transaction entry"
 
 # F1 on the menu: the command keys.

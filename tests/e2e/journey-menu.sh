@@ -15,6 +15,8 @@ orx_keys Enter
 orx_wait_for "space bar for help"    # the help pause, over the text of FIRST.SCR
 orx_wait_for "Loading your portfolios"
 orx_keys Enter                       # not the space bar
+orx_wait_for "YR-END"                # the portfolio list start-up shows
+orx_keys Escape
 orx_wait_for "Portfolio"
 orx_wait_for "Transaction entry"
 # The bars are bright white on blue; the open menu's title is on black.
@@ -38,6 +40,8 @@ orx_keys Home
 orx_keys Left                        # the last menu
 orx_wait_for "Modem settings"
 orx_keys F5
+orx_wait_for "YR-END"                # the portfolio list
+orx_keys Escape
 orx_wait_for "Modem settings"
 
 # The display options: the date order moved to the second choice, saved with F2.
