@@ -258,8 +258,14 @@ void set_file_name(DataFile& f, std::string_view directory, std::string_view nam
   f.name.append(name);
 }
 
-int open_update(CoreState& s, DataFile& f, bool quiet) { return open_with(s, f, "r+", quiet); }
-int open_create(CoreState& s, DataFile& f, bool quiet) { return open_with(s, f, "w", quiet); }
+// A fixed-record file opens in binary mode: its numbers may hold any byte,
+// a CR before an LF included, which a text stream would drop.
+int open_update(CoreState& s, DataFile& f, bool quiet) {
+  return open_with(s, f, f.record_length > 0 ? "r+b" : "r+", quiet);
+}
+int open_create(CoreState& s, DataFile& f, bool quiet) {
+  return open_with(s, f, f.record_length > 0 ? "wb" : "w", quiet);
+}
 
 int close_file(CoreState& s, DataFile& f, bool quiet) {
   if (!f.stream) return 0;

@@ -117,7 +117,7 @@ struct FileLayer {
 void set_file_name(DataFile& f, std::string_view directory, std::string_view name);
 
 // Opens with "r+" (open_update) or "w" (open_create: creates or
-// truncates).  On success, when the name has a drive, that drive becomes
+// truncates); a file with a record length opens in binary mode.  On success, when the name has a drive, that drive becomes
 // the current DOS drive and the directory before the name's last
 // backslash its current directory.  0 or -1.
 int open_update(CoreState& s, DataFile& f, bool quiet);

@@ -306,6 +306,19 @@ TEST_F(MasterFiles, SymbolSortingLastAppendsWithoutAWalk) {
   EXPECT_EQ(symbols().back(), "T1     ");
 }
 
+// Records are binary: a link of 2573 is the bytes CR LF.
+TEST_F(MasterFiles, RecordBytesComeBackAsWritten) {
+  SecurityRecord r = new_security_record();
+  set_symbol(r, "CRLF");
+  set_name(r, "a\r\nb\n\r");
+  set_record_number(r, 4);
+  set_next(r, 2573);
+  ASSERT_EQ(write_security(*s, r), 0);
+  const std::optional<SecurityRecord> back = read_security(*s, 4);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->bytes, r.bytes);
+}
+
 TEST_F(MasterFiles, TypeTableLoadsWithThePortfolioAndSavesWhole) {
   ASSERT_EQ(add_port("P1"), MasterResult::ok);
   SecurityRecord r = new_security_record();
