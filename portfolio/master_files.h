@@ -19,9 +19,14 @@
 //     tables are read again from disk;
 //   - a walk along a chain (securities, accounts, an account's cash records,
 //     a free chain) stops at a link outside the file, a link that comes
-//     back, or more records than the capacity allows, with
-//     MasterResult::damaged and a description in master.damage: damaged
-//     files never hang the program and lose nothing more.
+//     back, a prev that does not point back, or more records than the
+//     capacity allows, with MasterResult::damaged and a description in
+//     master.damage: damaged files never hang the program;
+//   - a list whose last load failed or stopped at damage is marked
+//     incomplete (master.*_complete) and is not changed (each change first
+//     tries to read it again), so damage never spreads;
+//   - a change that committed returns ok even when the tables cannot be
+//     read again afterwards (they are then marked incomplete).
 //
 // Operations that change files return a MasterResult; the screens show
 // message_line(result) (with line 157) for the results that have one.
@@ -78,7 +83,8 @@ void reset_master_state(PortfolioState& s);
 // a line is not a number.
 int compute_capacities(PortfolioState& s);
 // Loads the portfolio list, the security list, the cash header and the
-// accounts; no portfolio is current.  A file that cannot be read gives -1.
+// accounts; no portfolio is current.  (The lot index of buy.tr is the
+// transaction files' own.)  A file that cannot be read gives -1.
 // A damaged chain does not: what loaded before the damage stays, a
 // message box shows master.damage, and 0 is returned so the user can go
 // on and repair the data.
