@@ -141,6 +141,7 @@ void start_up(System& s) {
 
   // 19-22: the bars, the master lists, the alerts.
   write_top_line(s, 0, " PORTFOLIO:");
+  clear_bottom_line(s);  // the longer prompt of the pause must not show through
   write_bottom_line(s, 1, screen_string(s, main_key_help_string));
   require(s, compute_capacities(s));
   require(s, load_master_lists(s));

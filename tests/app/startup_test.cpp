@@ -52,6 +52,7 @@ TEST_F(Program, StartsShowsTheBarsAndEndsOnAltQ) {
   EXPECT_NE(title_row.find("\u2500"), std::string::npos) << "the title layout draws lines";
   EXPECT_NE(top.find("space bar"), std::string::npos) << "the help pause: " << top;
   EXPECT_NE(bottom.find("HELP"), std::string::npos) << "the main key help: " << bottom;
+  EXPECT_EQ(bottom.find("begin"), std::string::npos) << "the pause's longer prompt shows through";
   // quit_program leaves a clear screen behind.
   EXPECT_EQ(final_screen.find_first_not_of(" \n"), std::string::npos);
 }
