@@ -35,7 +35,7 @@ constexpr FieldSpec account_row[] = {
 
 enum AccountField { code_field = 0, include_field };
 constexpr int field_column = 18;
-constexpr FormField account_fields[] = {
+constexpr RecordFormField account_fields[] = {
     {1, field_column, al::code.offset, al::code.width, 0, false, false},
     {2, field_column, al::include.offset, al::include.width, 0, true, true},
 };

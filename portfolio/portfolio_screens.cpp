@@ -36,7 +36,7 @@ constexpr FieldSpec portfolio_row[] = {
 
 enum PortfolioField { code_field = 0, name_field, type_field, year_end_field, include_field };
 constexpr int field_column = 20;
-constexpr FormField portfolio_fields[] = {
+constexpr RecordFormField portfolio_fields[] = {
     {1, field_column, pl::code.offset, pl::code.width, 0, false, false},
     {2, field_column, pl::name.offset, pl::name.width, 0, false, false},
     {3, field_column, pl::type.offset, pl::type.width, 0, true, false},

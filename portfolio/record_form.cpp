@@ -17,7 +17,7 @@ constexpr int field_bg = 0;
 constexpr int edit_fg = 15;
 constexpr int edit_bg = 4;
 
-KeyCode edit_flag_letter(UiState& s, ByteSpan record, const FormField& f) {
+KeyCode edit_flag_letter(UiState& s, ByteSpan record, const RecordFormField& f) {
   // The letter alone is edited; the field shows its whole text afterwards.
   std::string letter(1, static_cast<char>(record[f.offset]));
   set_colors(s, field_fg, field_bg);
@@ -30,27 +30,27 @@ KeyCode edit_flag_letter(UiState& s, ByteSpan record, const FormField& f) {
   return k;
 }
 
-void draw_field(UiState& s, ByteView record, const FormField& f, int fg, int bg) {
+void draw_field(UiState& s, ByteView record, const RecordFormField& f, int fg, int bg) {
   draw_record_field(s, f.row, f.column, fg, bg, record, static_cast<int>(f.offset), f.length,
                     f.format);
 }
 
 }  // namespace
 
-void draw_form_fields(UiState& s, ByteView record, std::span<const FormField> fields, int fg,
+void draw_form_fields(UiState& s, ByteView record, std::span<const RecordFormField> fields, int fg,
                       int bg) {
-  for (const FormField& f : fields) draw_field(s, record, f, fg, bg);
+  for (const RecordFormField& f : fields) draw_field(s, record, f, fg, bg);
   set_colors(s, 7, 0);
 }
 
-KeyCode run_record_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
+KeyCode run_record_form(UiState& s, ByteSpan record, std::span<const RecordFormField> fields,
                         int& field, const FormKeyHook& hook) {
   const int n = static_cast<int>(fields.size());
   if (n == 0) return key::esc;
   draw_form_fields(s, record, fields, field_fg, field_bg);
   for (;;) {
     if (field < 0 || field >= n) field = 0;
-    const FormField& f = fields[static_cast<std::size_t>(field)];
+    const RecordFormField& f = fields[static_cast<std::size_t>(field)];
     int unused_index = 0;
     KeyCode k = f.include_flag
                     ? edit_flag_letter(s, record, f)

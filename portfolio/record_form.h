@@ -20,7 +20,7 @@ namespace orx {
 
 struct UiState;
 
-struct FormField {
+struct RecordFormField {
   int row = 0;               // window row
   int column = 0;            // window column
   std::size_t offset = 0;    // in the record
@@ -31,7 +31,7 @@ struct FormField {
 };
 
 // Draws every field of the form from the record in fg on bg.
-void draw_form_fields(UiState& s, ByteView record, std::span<const FormField> fields, int fg,
+void draw_form_fields(UiState& s, ByteView record, std::span<const RecordFormField> fields, int fg,
                       int bg);
 
 // A key the form's owner handles itself while field `field` is edited
@@ -41,7 +41,7 @@ using FormKeyHook = std::function<bool(KeyCode key, int field)>;
 // Edits the record from field `field` (in-out: the field being edited when
 // the form ends) until F2, Esc or ALT-X, and returns that key.  Fields are
 // drawn in 7 on 0 and edited in 15 on 4.
-KeyCode run_record_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
+KeyCode run_record_form(UiState& s, ByteSpan record, std::span<const RecordFormField> fields,
                         int& field, const FormKeyHook& hook = {});
 
 }  // namespace orx

@@ -37,7 +37,7 @@ constexpr FieldSpec security_row[] = {
 
 enum SecurityField { symbol_field = 0, type_field, name_field, include_field };
 constexpr int field_column = 16;
-constexpr FormField security_fields[] = {
+constexpr RecordFormField security_fields[] = {
     {1, field_column, sl::symbol.offset, sl::symbol.width, 0, false, false},
     {2, field_column, sl::type.offset, sl::type.width, 0, true, false},
     {3, field_column, sl::name.offset, sl::name.width, 0, false, false},
