@@ -13,7 +13,7 @@ build:
 	  -DORX_WERROR=ON $(CMAKE_FLAGS) >/dev/null
 	@ninja -C build -j $(JOBS)
 
-run: build
+run: deps build
 	@tools/prepare-run.sh run
 	@cd run && ../build/ormelux
 
