@@ -208,11 +208,11 @@ void file_directory(UiState& s, int row, int col) {
   while (static_cast<int>(lines.size()) < directory_height) lines.emplace_back();
 
   // The text window shows the lines in this window and closes it.
-  TextWindowSpec spec;
-  spec.height = directory_height;
-  spec.width = directory_width;
-  spec.key_set.assign(directory_key_bytes.data(), std::size(directory_keys));
-  text_window(s, lines, spec);
+  TextWindowSpec setup;
+  setup.height = directory_height;
+  setup.width = directory_width;
+  setup.key_set.assign(directory_key_bytes.data(), std::size(directory_keys));
+  text_window(s, lines, setup);
 }
 
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,

@@ -111,17 +111,17 @@ void show_help(DeskState& s, int topic) {
     int height = 0;
     int width = 0;
     if (load_help_text(s, lines, t, help_max_lines, height, width) == 0) {
-      TextWindowSpec spec;
-      spec.top_row = 2;
-      spec.height = height;
-      spec.width = width;
-      spec.directory = s.settings.help_dir;
-      spec.file_name = "HELP.INF";
-      spec.title = help_title;
-      spec.key_set = help_key_set();
-      spec.footer = help_footer;
-      spec.page = [&s](int step, TextLines& l, int& h, int& w) { return help_page(s, step, l, h, w); };
-      text_window(s, lines, spec);
+      TextWindowSpec setup;
+      setup.top_row = 2;
+      setup.height = height;
+      setup.width = width;
+      setup.directory = s.settings.help_dir;
+      setup.file_name = "HELP.INF";
+      setup.title = help_title;
+      setup.key_set = help_key_set();
+      setup.footer = help_footer;
+      setup.page = [&s](int step, TextLines& l, int& h, int& w) { return help_page(s, step, l, h, w); };
+      text_window(s, lines, setup);
     }
   }
   // Paging inside the window never changes the topic of the screen below.

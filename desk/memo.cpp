@@ -15,16 +15,16 @@ constexpr int memo_width = 60;
 void memo_pad(UiState& s, int row, int /*col*/) {
   HelpTopicScope topic(s, memo_help_topic);
   TextLines lines(memo_lines);
-  TextWindowSpec spec;
-  spec.top_row = row;  // the text window picks its own column
-  spec.height = memo_lines;
-  spec.width = memo_width;
-  spec.directory = without_blanks(s.settings.portfolio_dir + "*.MEM");
-  spec.file_name = "MEMOPAD .MEM";
-  spec.title = " MEMO PAD ";
-  spec.footer = "<F3> Resize  <F2> Save  <Shift F2> Load  <ALT-W> PRINT";
-  spec.key_set = memo_key_set();
-  text_window(s, lines, spec);
+  TextWindowSpec setup;
+  setup.top_row = row;  // the text window picks its own column
+  setup.height = memo_lines;
+  setup.width = memo_width;
+  setup.directory = without_blanks(s.settings.portfolio_dir + "*.MEM");
+  setup.file_name = "MEMOPAD .MEM";
+  setup.title = " MEMO PAD ";
+  setup.footer = "<F3> Resize  <F2> Save  <Shift F2> Load  <ALT-W> PRINT";
+  setup.key_set = memo_key_set();
+  text_window(s, lines, setup);
 }
 
 }  // namespace orx

@@ -124,16 +124,16 @@ void show_schedule(UiState& s, const std::vector<double>& inputs) {
       withdrawal_schedule(s.numbers, templates, inputs[0], inputs[1], inputs[2], inputs[3]);
   close_message_box(s, previous);
 
-  TextWindowSpec spec;
-  spec.top_row = 2;
-  spec.height = 15;
-  spec.width = 76;
-  spec.directory = pattern;
-  spec.file_name = "WITHDRWL.SYS";
-  spec.title = "Systematic Withdrawal";
-  spec.key_set = std::string(memo_key_set());
-  spec.footer = "<F3> Resize  <Shift F2> Load  <F2> Save";
-  text_window(s, lines, spec);
+  TextWindowSpec setup;
+  setup.top_row = 2;
+  setup.height = 15;
+  setup.width = 76;
+  setup.directory = pattern;
+  setup.file_name = "WITHDRWL.SYS";
+  setup.title = "Systematic Withdrawal";
+  setup.key_set = std::string(memo_key_set());
+  setup.footer = "<F3> Resize  <Shift F2> Load  <F2> Save";
+  text_window(s, lines, setup);
   s.keys.busy.memo_pad = false;
   s.keys.busy.file_directory = false;
 }

@@ -54,12 +54,12 @@ std::string trim_right(std::string text) {
 
 class TextView {
  public:
-  TextView(UiState& s, TextLines& lines, TextWindowSpec& spec)
-      : s_(s), lines_(lines), spec_(spec) {
-    editable_ = in_key_set(spec.key_set, key::f2);
-    paging_ = spec.key_set.find(paging_marker) != std::string::npos && spec.page;
-    framed_ = !spec.title.empty() || !spec.file_name.empty() || !spec.directory.empty() ||
-              !spec.footer.empty();
+  TextView(UiState& s, TextLines& lines, TextWindowSpec& setup)
+      : s_(s), lines_(lines), spec_(setup) {
+    editable_ = in_key_set(setup.key_set, key::f2);
+    paging_ = setup.key_set.find(paging_marker) != std::string::npos && setup.page;
+    framed_ = !setup.title.empty() || !setup.file_name.empty() || !setup.directory.empty() ||
+              !setup.footer.empty();
     if (lines_.empty()) lines_.emplace_back();
     for (std::string& l : lines_)
       if (static_cast<int>(l.size()) > text_line_max_chars) l.resize(text_line_max_chars);
@@ -455,8 +455,8 @@ std::string two_digits(int value) {
 
 }  // namespace
 
-KeyCode text_window(UiState& s, TextLines& lines, TextWindowSpec& spec) {
-  TextView view(s, lines, spec);
+KeyCode text_window(UiState& s, TextLines& lines, TextWindowSpec& setup) {
+  TextView view(s, lines, setup);
   view.run();
   return key::esc;
 }

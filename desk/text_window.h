@@ -69,7 +69,7 @@ struct TextWindowSpec {
 // before that one).  The memo busy flag is set for the whole call, so that
 // neither the memo pad nor the file directory opens inside it.  Returns
 // Esc.
-KeyCode text_window(UiState& s, TextLines& lines, TextWindowSpec& spec);
+KeyCode text_window(UiState& s, TextLines& lines, TextWindowSpec& setup);
 
 // Fits a window to lines: height 19 for 19 lines or more, the line count +
 // 1 for 3 to 18, otherwise 3; width the longest line, 30 to 78; empty lines

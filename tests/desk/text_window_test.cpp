@@ -48,15 +48,15 @@ TEST(TextFilePath, DirectoryOfThePatternAndTheName) {
 class TextWindowTest : public DeskTest {
  protected:
   TextWindowSpec memo_spec() const {
-    TextWindowSpec spec;
-    spec.height = 15;
-    spec.width = 60;
-    spec.directory = "*.MEM";
-    spec.file_name = "MEMOPAD .MEM";
-    spec.title = " MEMO PAD ";
-    spec.footer = "<F3> Resize";
-    spec.key_set = memo_key_set();
-    return spec;
+    TextWindowSpec setup;
+    setup.height = 15;
+    setup.width = 60;
+    setup.directory = "*.MEM";
+    setup.file_name = "MEMOPAD .MEM";
+    setup.title = " MEMO PAD ";
+    setup.footer = "<F3> Resize";
+    setup.key_set = memo_key_set();
+    return setup;
   }
   std::string row(int r) const { return at(3 + r, 2, 60); }
   // The line counter on the top frame (interior column width - 5).
@@ -65,7 +65,7 @@ class TextWindowTest : public DeskTest {
 
 TEST_F(TextWindowTest, TypingPastTheRightEdgeShiftsTheViewByTen) {
   TextLines lines(15);
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   std::string text;
   for (int i = 0; i < 62; ++i) text += static_cast<char>('A' + i % 26);
   std::string shown;
@@ -73,7 +73,7 @@ TEST_F(TextWindowTest, TypingPastTheRightEdgeShiftsTheViewByTen) {
       .check([&](const VideoMemory&) { shown = row(0); })
       .press(key::down)
       .press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(shown, text.substr(10) + std::string(8, ' '));
   EXPECT_EQ(lines[0], text);
 }
@@ -82,7 +82,7 @@ TEST_F(TextWindowTest, TabAndLeftAtTheEdgesMoveTheViewSideways) {
   std::string text;  // ten A, ten B, ... : a shifted view starts with B
   for (int i = 0; i < 73; ++i) text += static_cast<char>('A' + i / 10);
   TextLines lines = {text, "next"};
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   std::string shifted, back;
   // Tab moves 5 at a time; the twelfth reaches the edge and shifts.
   for (int i = 0; i < 12; ++i) front.press(key::tab);
@@ -90,7 +90,7 @@ TEST_F(TextWindowTest, TabAndLeftAtTheEdgesMoveTheViewSideways) {
   // From column 50 of the shifted view, the 51st Left leaves its edge.
   for (int i = 0; i < 51; ++i) front.press(key::left);
   front.check([&](const VideoMemory&) { back = row(0); }).press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(shifted, text.substr(10, 60));
   EXPECT_EQ(back, text.substr(0, 60));
   EXPECT_EQ(lines[0], text);  // moving never changes the text
@@ -98,7 +98,7 @@ TEST_F(TextWindowTest, TabAndLeftAtTheEdgesMoveTheViewSideways) {
 
 TEST_F(TextWindowTest, DownOnTheLastLineAppendsAndEndTrims) {
   TextLines lines = {"one", "two"};
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   std::size_t grown = 0;
   std::string number;
   front.press(key::down)
@@ -108,7 +108,7 @@ TEST_F(TextWindowTest, DownOnTheLastLineAppendsAndEndTrims) {
       .press(key::end)
       .check([&](const VideoMemory&) { number = line_number(); })
       .press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(grown, 4u);
   EXPECT_EQ(lines, (TextLines{"one", "two"}));
   EXPECT_EQ(number, "2  ");
@@ -117,7 +117,7 @@ TEST_F(TextWindowTest, DownOnTheLastLineAppendsAndEndTrims) {
 TEST_F(TextWindowTest, InsertDeleteAndPaging) {
   TextLines lines;
   for (int i = 0; i < 40; ++i) lines.push_back("line " + std::to_string(i));
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   std::string after_pgdn, after_second_pgdn, after_pgup;
   front.press(key::alt_i)  // an empty line before line 0
       .press(key::down)
@@ -129,7 +129,7 @@ TEST_F(TextWindowTest, InsertDeleteAndPaging) {
       .press(key::pgup)
       .check([&](const VideoMemory&) { after_pgup = row(0).substr(0, 8); })
       .press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   ASSERT_EQ(lines.size(), 41u);
   EXPECT_EQ(lines[0], "");
   EXPECT_EQ(lines[1], "line 1");
@@ -141,22 +141,22 @@ TEST_F(TextWindowTest, InsertDeleteAndPaging) {
 
 TEST_F(TextWindowTest, SaveWritesTheLinesAndSaysSo) {
   TextLines lines = {"hello", "", "world"};
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   std::string message;
   front.press(key::f2)
       .press(key::enter)  // the picker's name field holds MEMOPAD .MEM
       .check([&](const VideoMemory& v) { message = screen_text(v); })
       .press(' ')  // the message box
       .press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(read("MEMOPAD.MEM"), "hello\n\nworld\n");
   EXPECT_NE(message.find("Memo saved"), std::string::npos);
 }
 
 TEST_F(TextWindowTest, SaveThatCannotCreateTheFileSaysSo) {
   TextLines lines = {"hello"};
-  TextWindowSpec spec = memo_spec();
-  spec.directory = "NOWHERE\\*.MEM";
+  TextWindowSpec setup = memo_spec();
+  setup.directory = "NOWHERE\\*.MEM";
   std::string message;
   front.press(key::f2)
       .press('C')          // the picker's listing: "path not found", cancelled
@@ -165,13 +165,13 @@ TEST_F(TextWindowTest, SaveThatCannotCreateTheFileSaysSo) {
       .check([&](const VideoMemory& v) { message = screen_text(v); })
       .press(' ')
       .press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_NE(message.find("Memo not saved"), std::string::npos);
 }
 
 TEST_F(TextWindowTest, AWriteThatFailsIsNotReportedAsSaved) {
   TextLines lines = {"one", "two", "three"};
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   pc->faults.arm(2, FaultKind::DiskFull, fault_ops::write, true, "MEMOPAD");
   std::string message;
   front.press(key::f2)
@@ -180,7 +180,7 @@ TEST_F(TextWindowTest, AWriteThatFailsIsNotReportedAsSaved) {
       .check([&](const VideoMemory& v) { message = screen_text(v); })
       .press(' ')
       .press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(s->files.last_dialog.message, "Insufficient disk space");
   EXPECT_NE(message.find("Memo not saved"), std::string::npos);
   EXPECT_EQ(message.find("Memo saved"), std::string::npos);
@@ -198,7 +198,7 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
     for (int i = 0; i < c.file_lines; ++i) text += "memo line " + std::to_string(i) + "\n";
     write("MEMOPAD.MEM", text);
     TextLines lines(15);
-    TextWindowSpec spec = memo_spec();
+    TextWindowSpec setup = memo_spec();
     bool warned = false;
     std::string first;
     front.press(key::shift_f2)
@@ -209,7 +209,7 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
         .press(key::f1)  // closes the message box; ignored by the window
         .check([&](const VideoMemory&) { first = row(0).substr(0, 12); })
         .press(key::esc);
-    text_window(*s, lines, spec);
+    text_window(*s, lines, setup);
     EXPECT_EQ(warned, c.warned) << c.file_lines;
     EXPECT_EQ(lines.size(), c.loaded) << c.file_lines;
     EXPECT_EQ(first, "memo line 0 ") << c.file_lines;
@@ -220,14 +220,14 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
 TEST_F(TextWindowTest, LoadingAnEmptyFileChangesNothing) {
   write("MEMOPAD.MEM", "");
   TextLines lines = {"keep me"};
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   front.press(key::shift_f2)
       .press(key::enter)  // not loaded: the picker comes back
       .press(key::esc)
       .press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(lines, (TextLines{"keep me"}));
-  EXPECT_EQ(spec.height, 15);
+  EXPECT_EQ(setup.height, 15);
 }
 
 TEST_F(TextWindowTest, PrintSendsTheLinesBetweenTheCodeSequences) {
@@ -235,24 +235,24 @@ TEST_F(TextWindowTest, PrintSendsTheLinesBetweenTheCodeSequences) {
   s->settings.printer_codes[0] = {27, 'E', 0, 0, 0, 0};
   s->settings.printer_codes[1] = {12, 0, 0, 0, 0, 0};
   TextLines lines = {"one", "two"};
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   front.press(key::alt_w).pause_ticks(50).press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(read("LPT1.PRN"), "\x1B" "Eone\r\ntwo\r\n\x0C");
 
   // Esc while printing stops after the line being sent; sequence 2 still goes.
   const std::size_t before = read("LPT1.PRN").size();
   front.press(key::alt_w).press(key::esc).pause_ticks(50).press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(read("LPT1.PRN").substr(before), "\x1B" "Eone\r\n\x0C");
 }
 
 TEST_F(TextWindowTest, ReadOnlyTextRefusesTypingAndDoesNotGrow) {
   TextLines lines = {"fixed", "text"};
-  TextWindowSpec spec = memo_spec();
-  spec.key_set = make_key_set({key::esc, key::up, key::down, key::home, key::end});
+  TextWindowSpec setup = memo_spec();
+  setup.key_set = make_key_set({key::esc, key::up, key::down, key::home, key::end});
   front.type("zz").press(key::down).press(key::down).press(key::down).press(key::esc);
-  text_window(*s, lines, spec);
+  text_window(*s, lines, setup);
   EXPECT_EQ(lines, (TextLines{"fixed", "text"}));
   EXPECT_FALSE(s->keys.busy.memo_pad);
 }
@@ -279,7 +279,7 @@ TEST_F(TextWindowTest, ResizerRefusesValuesOutOfRange) {
 
 TEST_F(TextWindowTest, F3ReopensTheWindowAtTheNewSize) {
   TextLines lines = {"a", "b"};
-  TextWindowSpec spec = memo_spec();
+  TextWindowSpec setup = memo_spec();
   std::string bottom;
   front.press(key::f3)
       .type("40")  // the width, then on to the height
@@ -287,9 +287,9 @@ TEST_F(TextWindowTest, F3ReopensTheWindowAtTheNewSize) {
       .press(key::f10)
       .check([&](const VideoMemory&) { bottom = at(13, 1, 1); })
       .press(key::esc);
-  text_window(*s, lines, spec);
-  EXPECT_EQ(spec.width, 40);
-  EXPECT_EQ(spec.height, 10);
+  text_window(*s, lines, setup);
+  EXPECT_EQ(setup.width, 40);
+  EXPECT_EQ(setup.height, 10);
   EXPECT_EQ(bottom, "\xC8");  // the bottom-left corner below rows 3 to 12
   EXPECT_EQ(lines.size(), 10u);
 }
