@@ -1,6 +1,7 @@
 // The help viewer: the index, one topic's lines, the window and its paging.
 #include "desk/help.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -47,8 +48,12 @@ HelpIndex parse_help_index(const std::vector<std::string>& lines) {
   if (n <= 0 || n > max_topics) return index;
   index.count = static_cast<int>(n);
   index.offsets.assign(static_cast<std::size_t>(n) + 1, -1);
-  for (std::size_t i = 0; i < index.offsets.size() && i + 1 < lines.size(); ++i)
-    index.offsets[i] = static_cast<std::int32_t>(std::strtol(lines[i + 1].c_str(), nullptr, 10));
+  for (std::size_t i = 0; i < index.offsets.size() && i + 1 < lines.size(); ++i) {
+    // A value that is no byte offset (negative, or past what 32 bits hold)
+    // is no offset at all, rather than one cut to a wrong place.
+    const long offset = std::strtol(lines[i + 1].c_str(), nullptr, 10);
+    index.offsets[i] = offset >= 0 && offset <= INT32_MAX ? static_cast<std::int32_t>(offset) : -1;
+  }
   return index;
 }
 

@@ -31,7 +31,9 @@ struct UiState;
 // The help index as read at start-up (DeskState::help_index).
 struct HelpIndex {
   int count = 0;                       // topics 0 .. count - 1 are valid; 0: no index
-  std::vector<std::int32_t> offsets;   // count + 1 entries; -1 where the file had none
+  // count + 1 entries; -1 where the file had none, or where its line is no
+  // byte offset (negative, or beyond 32 bits).
+  std::vector<std::int32_t> offsets;
 };
 
 // The most lines of one topic that are shown.

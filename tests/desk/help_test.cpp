@@ -47,6 +47,8 @@ TEST(HelpIndex, ParsesCountAndAtMostCountPlusOneOffsets) {
       {{"2", "0", "10", "25", "99"}, 2, {0, 10, 25}},  // the extra line is ignored
       {{"3", "0", "7"}, 3, {0, 7, -1, -1}},             // short: the rest stay unset
       {{" 1", "  5"}, 1, {5, -1}},
+      // No byte offset: negative, or too large for 32 bits (never cut to a wrong place).
+      {{"3", "-5", "2147483647", "2147483648", "238679615650"}, 3, {-1, 2147483647, -1, -1}},
       {{"0", "0"}, 0, {}},
       {{"x"}, 0, {}},
       {{}, 0, {}},
