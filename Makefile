@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 
 build:
 	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-	  -DORX_WERROR=ON $(CMAKE_FLAGS) >/dev/null
+	  -DORX_WERROR=ON -DORX_LTO=ON $(CMAKE_FLAGS) >/dev/null
 	@ninja -C build -j $(JOBS)
 
 run: deps build
