@@ -45,7 +45,7 @@ AccountRecord& account_at(PortfolioState& s, int index) {
 }
 
 int account_matches(PortfolioState& s, std::string_view text, int index) {
-  return code(account_at(s, index)).starts_with(text) ? 0 : 1;
+  return entry_found(code(account_at(s, index)), {}, text) ? 0 : 1;
 }
 
 // Each returns the key that ended the form (ALT-X leaves the list too).

@@ -80,7 +80,7 @@ int holding_list(PortfolioState& s, int /*from_menu*/) {
   };
   rows.find = [&s, &held](std::string_view text, int index) {
     const HoldingRecord& h = s.master.holdings[static_cast<std::size_t>(held[static_cast<std::size_t>(index)])];
-    return symbol(h).starts_with(text) || name(h).find(text) != std::string::npos ? 0 : 1;
+    return entry_found(symbol(h), name(h), text) ? 0 : 1;
   };
   rows.on_key = [&s, &held](KeyCode& k, ListCursor& cur) {
     if (k != key::enter || cur.current() < 0) return ListAction::stay;

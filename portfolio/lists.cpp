@@ -106,6 +106,24 @@ KeyCode run_list(UiState& s, ListCursor& c, const ListRows& rows) {
   }
 }
 
+namespace {
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return upper(x) == upper(y); });
+}
+
+}  // namespace
+
+bool entry_found(std::string_view key, std::string_view name, std::string_view text) {
+  if (key.size() >= text.size() && same_letters(key.substr(0, text.size()), text)) return true;
+  for (std::size_t i = 0; i + text.size() <= name.size(); ++i)
+    if (same_letters(name.substr(i, text.size()), text)) return true;
+  return false;
+}
+
 bool include_flag_set(ByteView rec, std::size_t offset) { return rec[offset] == 'Y'; }
 
 void set_include_flag(ByteSpan rec, std::size_t offset, bool on) {

@@ -83,6 +83,11 @@ void draw_list_page(UiState& s, const ListCursor& c, const ListRows& rows);
 // key the handler left with.
 KeyCode run_list(UiState& s, ListCursor& c, const ListRows& rows);
 
+// F4's test of one entry: its key starts with the text or its name holds
+// it.  The search box upper-cases what is typed while names are kept as
+// they were entered, so letters are compared without regard to case.
+bool entry_found(std::string_view key, std::string_view name, std::string_view text);
+
 // ------------------------------------------------------- include flags
 
 // True when the 3-byte include flag at offset starts with "Y".

@@ -47,7 +47,7 @@ constexpr RecordFormField portfolio_fields[] = {
 // Found when the code starts with the text or the name holds it.
 int portfolio_matches(const PortfolioState& s, std::string_view text, int index) {
   const PortfolioRecord& r = s.master.portfolios[static_cast<std::size_t>(index)];
-  if (code(r).starts_with(text) || name(r).find(text) != std::string::npos) return 0;
+  if (entry_found(code(r), name(r), text)) return 0;
   return 1;
 }
 

@@ -53,7 +53,7 @@ bool type_blank(const SecurityRecord& r) { return type_code(r) == "  "; }
 // Found when the symbol starts with the text or the name holds it.
 int security_matches(PortfolioState& s, std::string_view text, int index) {
   const SecurityRecord& r = security_at(s, index);
-  if (symbol(r).starts_with(text) || name(r).find(text) != std::string::npos) return 0;
+  if (entry_found(symbol(r), name(r), text)) return 0;
   return 1;
 }
 

@@ -159,7 +159,7 @@ bool apply_choice(PortfolioState& s, TypeChoice choice) {
 int type_matches(const PortfolioState& s, const std::vector<int>& types, std::string_view text,
                  int index) {
   const TypeRecord& r = s.master.types[static_cast<std::size_t>(types[static_cast<std::size_t>(index)])];
-  if (type_code(r).starts_with(text) || description(r).find(text) != std::string::npos) return 0;
+  if (entry_found(type_code(r), description(r), text)) return 0;
   return 1;
 }
 

@@ -133,6 +133,25 @@ TEST_F(SecurityListTest, F4FindsBySymbolOrName) {
   EXPECT_EQ(symbol(s->master.securities[static_cast<std::size_t>(s->current_security)]), "DDD    ");
 }
 
+TEST_F(SecurityListTest, F4FindsNamesAndSymbolsInMixedCase) {
+  // The search box upper-cases what is typed; what the user entered in
+  // lower case is found all the same.
+  make_portfolio("MAIN");
+  make_security("AAA", "S ", "Ashcombe Trust");
+  make_security("BBB", "S ", "Brambleton Gearworks Inc");
+  make_security("ccc", "S ", "Corn Sep 90");
+  ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "MAIN")), MasterResult::ok);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"gearworks", "BBB    "}, {"SEP 9", "ccc    "}, {"cc", "ccc    "}};
+  for (const auto& [typed, found] : cases) {
+    select_security(*s, -1);
+    front.press(key::f4).press(key::alt_b).type(typed).press(key::f10).press(key::enter);
+    security_list(*s, 1, 0);
+    ASSERT_GE(s->current_security, 0) << typed;
+    EXPECT_EQ(symbol(s->master.securities[static_cast<std::size_t>(s->current_security)]), found) << typed;
+  }
+}
+
 TEST_F(SecurityListTest, PagesOfFourteen) {
   std::vector<std::string> many;
   for (int i = 0; i < 20; ++i) many.push_back("S" + std::to_string(10 + i));
