@@ -42,6 +42,8 @@ std::string_view result_text(MasterResult r) {
     case MasterResult::damaged: return "A portfolio file is damaged: nothing was changed";
     case MasterResult::not_found: return "No such entry in the list";
     case MasterResult::blank_account_code: return "An account needs a code";
+    case MasterResult::bad_portfolio_code:
+      return "A portfolio code may not hold any of  \" * + , . / : ; < = > ? [ \\ ] |";
     default: return "";
   }
 }
@@ -517,6 +519,15 @@ MasterResult validate_security(const PortfolioState& s, const SecurityRecord& r)
 
 MasterResult validate_portfolio(const PortfolioRecord& r) {
   if (r.bytes[portfolio_layout::code.offset] == ' ') return MasterResult::blank_portfolio_code;
+  // The code names the portfolio's .sym and .typ files: a character that is
+  // not a file-name character on the disk (a separator, a drive colon, a dot,
+  // a wildcard) would put them elsewhere or make them unreachable.
+  const std::string_view not_in_names = "\"*+,./:;<=>?[\\]|";
+  for (std::size_t i = 0; i < portfolio_layout::code.width; ++i) {
+    const std::uint8_t c = r.bytes[portfolio_layout::code.offset + i];
+    if (c < 32 || c == 127 || not_in_names.find(static_cast<char>(c)) != std::string_view::npos)
+      return MasterResult::bad_portfolio_code;
+  }
   const char t = portfolio_type(r);
   if (t != 'N' && t != 'M' && t != 'R' && t != 'S') return MasterResult::bad_portfolio_type;
   return MasterResult::ok;

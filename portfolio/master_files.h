@@ -57,6 +57,7 @@ enum class MasterResult {
   no_current_portfolio,    // line 211
   current_security,        // line 232: the current security cannot be deleted
   blank_portfolio_code,    // line 209
+  bad_portfolio_code,      // a character a file name cannot hold (the code names the files)
   bad_portfolio_type,      // line 210
   unknown_type,            // line 213: blank or not in the current type table
   blank_symbol,            // line 214

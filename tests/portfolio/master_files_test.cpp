@@ -89,6 +89,13 @@ TEST_F(MasterFiles, PortfolioChecksAndDuplicates) {
   EXPECT_EQ(add_portfolio(*s, r), MasterResult::blank_portfolio_code);
   set_code(r, " AB");
   EXPECT_EQ(add_portfolio(*s, r), MasterResult::blank_portfolio_code);
+  // The code names files: nothing that leads out of the directory or
+  // makes a name the disk cannot hold.
+  for (const char* bad : {"A\\B", "..", "A/B", "C:", "A*", "A.B", "A?"}) {
+    set_code(r, bad);
+    EXPECT_EQ(add_portfolio(*s, r), MasterResult::bad_portfolio_code) << bad;
+  }
+  EXPECT_NE(result_text(MasterResult::bad_portfolio_code), "");
   set_code(r, "AB");
   set_portfolio_type(r, 'X');
   EXPECT_EQ(add_portfolio(*s, r), MasterResult::bad_portfolio_type);
