@@ -132,7 +132,11 @@ KeyCode display_options_screen(UiState& s) {
     bool digits = current == program_field::price_decimals || current == program_field::quantity_decimals;
     k = edit_option_field(s, f, text_exit_keys, digits ? decimal_digits : std::string_view{});
     if (current == program_field::value_multiplier) {
-      f.value = format_number(s.numbers, parse_number(f.value, f.width()), 4, f.width());
+      // Four decimals, unless the value is too wide for them: then the text
+      // typed stays (its stars would be saved and read back as nothing).
+      const std::string shown =
+          format_number(s.numbers, parse_number(f.value, f.width()), 4, f.width());
+      if (shown.find('*') == std::string::npos) f.value = shown;
     }
     draw_option_field(s, f);
     if (leaves(k)) break;

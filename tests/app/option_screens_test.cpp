@@ -223,6 +223,17 @@ TEST(DisplayOptionsScreen, MultiplierShownWithFourDecimalsAndF10AppliesWithoutWr
   EXPECT_EQ(file_text(ui.dir.path / "PROGRAM.DAT"), file_before);
 }
 
+TEST(DisplayOptionsScreen, AMultiplierTooWideForFourDecimalsKeepsTheTextTyped) {
+  Ui ui;
+  for (int i = 0; i < 6; ++i) ui.front.press(key::down);  // to value_multiplier
+  ui.front.press(key::alt_b).type("12345678902").press(key::enter);
+  ui.front.check([](const VideoMemory& v) { EXPECT_EQ(row_bytes(v, 15, 48, 11), "12345678902"); });
+  ui.front.press(key::f2);
+  EXPECT_EQ(display_options_screen(ui.s), key::f2);
+  EXPECT_DOUBLE_EQ(ui.s.numbers.value_multiplier, 12345678902.0);
+  EXPECT_NE(file_text(ui.dir.path / "PROGRAM.DAT").find("\n12345678902\n"), std::string::npos);
+}
+
 TEST(DisplayOptionsScreen, F2WritesAndAppliesEscDoesNeither) {
   Ui ui;
   ASSERT_EQ(ui.s.numbers.price_decimals, 2);
