@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/numbers.h"
 #include "portfolio/master_io.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
@@ -42,6 +43,7 @@ std::string_view result_text(MasterResult r) {
     case MasterResult::damaged: return "A portfolio file is damaged: nothing was changed";
     case MasterResult::not_found: return "No such entry in the list";
     case MasterResult::blank_account_code: return "An account needs a code";
+    case MasterResult::bad_year_end: return "The year end must be a month and a day: mm/dd";
     case MasterResult::bad_portfolio_code:
       return "A portfolio code may not hold any of  \" * + , . / : ; < = > ? [ \\ ] |";
     default: return "";
@@ -530,6 +532,9 @@ MasterResult validate_portfolio(const PortfolioRecord& r) {
   }
   const char t = portfolio_type(r);
   if (t != 'N' && t != 'M' && t != 'R' && t != 'S') return MasterResult::bad_portfolio_type;
+  // Year-end processing reads the month and day; any year will do for the
+  // check, a leap one so that 02/29 stands.
+  if (!is_valid_date_text(year_end(r) + "/88")) return MasterResult::bad_year_end;
   return MasterResult::ok;
 }
 

@@ -59,6 +59,7 @@ enum class MasterResult {
   blank_portfolio_code,    // line 209
   bad_portfolio_code,      // a character a file name cannot hold (the code names the files)
   bad_portfolio_type,      // line 210
+  bad_year_end,            // the year end is not a month and a day "mm/dd"
   unknown_type,            // line 213: blank or not in the current type table
   blank_symbol,            // line 214
   blank_account_code,      // an account needs a code (no screen string)

@@ -107,7 +107,9 @@ KeyCode edit_portfolio_form(PortfolioState& s, PortfolioRecord& r) {
     const MasterResult check = validate_portfolio(r);
     if (check == MasterResult::ok) return k;
     show_master_result(s, check);
-    field = check == MasterResult::bad_portfolio_type ? type_field : code_field;
+    field = check == MasterResult::bad_portfolio_type ? type_field
+            : check == MasterResult::bad_year_end     ? year_end_field
+                                                      : code_field;
   }
 }
 

@@ -97,6 +97,11 @@ TEST_F(MasterFiles, PortfolioChecksAndDuplicates) {
   }
   EXPECT_NE(result_text(MasterResult::bad_portfolio_code), "");
   set_code(r, "AB");
+  for (const char* bad : {"ab/cd", "13/01", "02/30", "     "}) {
+    set_year_end(r, bad);
+    EXPECT_EQ(add_portfolio(*s, r), MasterResult::bad_year_end) << bad;
+  }
+  set_year_end(r, "02/29");
   set_portfolio_type(r, 'X');
   EXPECT_EQ(add_portfolio(*s, r), MasterResult::bad_portfolio_type);
   EXPECT_EQ(message_line(MasterResult::bad_portfolio_type), 210);
