@@ -127,12 +127,15 @@ bool sync_path(const std::string& path, bool directory) {
   return ok;
 }
 
-// Syncs the files and then the directories they are in.
-bool sync_all(const std::set<std::string>& files) {
+// Syncs each file once (through `sync_file` when given, else directly) and
+// then the directories they are in.  A file that is gone needs no sync.
+bool sync_all(const std::set<std::string>& files,
+              const std::function<int(const std::string&)>& sync_file = {}) {
   bool ok = true;
   std::set<std::string> dirs;
   for (const auto& f : files) {
-    ok = sync_path(f, false) && ok;
+    if (sync_file) ok = (!exists(f) || sync_file(f) == 0) && ok;
+    else ok = sync_path(f, false) && ok;
     dirs.insert(parent_dir(f));
   }
   for (const auto& d : dirs) ok = sync_path(d, true) && ok;
@@ -148,6 +151,9 @@ Journal::~Journal() {
 
 int Journal::begin_unit() {
   if (in_unit_) return -1;
+  // A journal still on disk holds before-images a rollback could not put
+  // back: they are undone first, and no unit starts over them.
+  if (exists(path_) && recover() != 0) return -1;
   in_unit_ = true;
   failed_ = false;
   tracked_.clear();
@@ -157,7 +163,20 @@ int Journal::begin_unit() {
 }
 
 int Journal::open_journal() {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (good_end_ > 0) {
+    // This unit's journal, closed after a failure: it holds the unit's
+    // before-images, so it is reopened where its last whole entry ends and
+    // never made anew.
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 ||
+        ::lseek(fd_, 0, SEEK_END) < 0) {
+      close_journal();
+      return -1;
+    }
+    return 0;
+  }
+  // A new journal; one already there is someone's before-images and stays.
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd_ < 0) return -1;
   const auto* h = reinterpret_cast<const std::uint8_t*>(header);
   if (!write_all(fd_, h, header_size) || ::fsync(fd_) != 0 || !sync_path(parent_dir(path_), true)) {
@@ -177,6 +196,7 @@ void Journal::close_journal() {
 int Journal::remove_journal() {
   close_journal();
   if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return -1;
+  good_end_ = 0;
   return sync_path(parent_dir(path_), true) ? 0 : -1;
 }
 
@@ -384,12 +404,7 @@ int Journal::commit_unit() {
     return -1;
   }
   if (!entries_.empty()) {
-    bool synced = true;
-    if (sync_data) {
-      for (const auto& f : touched_)
-        if (exists(f) && sync_data(f) != 0) synced = false;
-    }
-    if (!synced || !sync_all(touched_)) {
+    if (!sync_all(touched_, sync_data)) {
       rollback_unit();
       return -1;
     }
@@ -413,6 +428,8 @@ int Journal::rollback_unit() {
   if (!entries_.empty() || fd_ >= 0) {
     failed_ = false;  // progress entries may be appended after a failed one
     // Drop a torn tail so progress entries land where recovery reads them.
+    // When that fails the journal is closed, and a progress entry reopens
+    // it (open_journal) with every before-image still in it.
     if (fd_ >= 0 && (::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 ||
                      ::lseek(fd_, 0, SEEK_END) < 0))
       close_journal();

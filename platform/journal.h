@@ -55,7 +55,8 @@ class Journal final : public WriteObserver {
 
   const std::string& path() const { return path_; }
 
-  // 0, or -1 when a unit is already open.
+  // 0, or -1 when a unit is already open.  A journal still on disk (a
+  // rollback that failed) is undone first, and -1 when it still cannot be.
   int begin_unit();
   // Syncs the changed files and removes the journal.  0 or -1 (a sync
   // failed; the journal then stays and the unit is rolled back).
@@ -116,7 +117,7 @@ class Journal final : public WriteObserver {
 
   std::string path_;
   int fd_ = -1;
-  std::uint64_t good_end_ = 0;  // end of the last whole entry in the journal
+  std::uint64_t good_end_ = 0;  // end of the last whole entry; 0: no journal of ours on disk
   bool in_unit_ = false;
   bool failed_ = false;  // a torn entry could not be cut off: the unit can only be rolled back
   std::map<std::string, Tracked> tracked_;

@@ -164,6 +164,79 @@ TEST(Journal, RecoverWithoutAJournalOrWithATornHeaderChangesNothing) {
   EXPECT_EQ(snapshot(d), before);
 }
 
+TEST(Journal, CommitSyncsEachChangedFileOnceAndAFailedSyncRollsBack) {
+  for (const bool sync_fails : {false, true}) {
+    TempDir d;
+    seed(d);
+    const auto before = snapshot(d);
+    Journal j(d / "ORMELUX.JNL");
+    std::map<std::string, int> syncs;
+    j.sync_data = [&](const std::string& p) {
+      ++syncs[fs::path(p).filename().string()];
+      return sync_fails && p == d / "BUY.TR" ? -1 : 0;
+    };
+    Writer w{j, {}};
+    ASSERT_EQ(j.begin_unit(), 0);
+    posting(w, d);
+    const auto after = snapshot(d);
+    EXPECT_EQ(j.commit_unit(), sync_fails ? -1 : 0);
+    EXPECT_FALSE(j.in_unit());
+    EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+    EXPECT_EQ(snapshot(d), sync_fails ? before : after);
+    const std::map<std::string, int> once{
+        {"BUY.TR", 1}, {"CASH.TR", 1}, {"NEW.TR", 1}, {"SYMBOL.DAT", 1}};
+    EXPECT_EQ(syncs, once) << "sync fails " << sync_fails;
+  }
+}
+
+// The journal's descriptor stops taking writes in the middle of a unit, so
+// the rollback cannot even cut the journal's tail (its first step), and the
+// rename it must undo is blocked as well.  The before-images must survive
+// both failures: the next recovery, at a restart or when the next unit
+// begins, puts every file back.
+TEST(Journal, ARollbackWhoseFirstStepFailsKeepsItsBeforeImagesForTheNextRecovery) {
+  for (const bool restart : {true, false}) {
+    TempDir d;
+    seed(d);
+    const auto before = snapshot(d);
+    Journal j(d / "ORMELUX.JNL");
+    Writer w{j, {}};
+    ASSERT_EQ(j.begin_unit(), 0);
+    ASSERT_EQ(w.write(d / "SYMBOL.DAT", 0, "changed"), 0);
+    ASSERT_EQ(w.rename(d / "BUY.TR", d / "OLD.TR"), 0);
+    bool jam = true;
+    j.before_append = [&](int fd, const std::vector<std::uint8_t>&) {
+      if (!jam) return;
+      jam = false;
+      const int ro = ::open((d / "ORMELUX.JNL").c_str(), O_RDONLY);
+      ASSERT_GE(ro, 0);
+      ::dup2(ro, fd);  // writes and ftruncate on it now fail
+      ::close(ro);
+    };
+    EXPECT_EQ(w.write(d / "CASH.TR", 0, "lost"), -1);
+    ASSERT_FALSE(jam);
+    // A directory where the renamed file must go back.
+    fs::create_directory(d / "BUY.TR");
+    put_file(d / "BUY.TR/in the way", "x");
+    EXPECT_EQ(j.rollback_unit(), -1);
+    EXPECT_FALSE(j.in_unit());
+    ASSERT_TRUE(fs::exists(d / "ORMELUX.JNL"));
+    if (!restart) {
+      EXPECT_EQ(j.begin_unit(), -1);  // nothing starts over a kept journal
+    }
+    fs::remove_all(d / "BUY.TR");
+    if (restart) {
+      Journal next(d / "ORMELUX.JNL");
+      EXPECT_EQ(next.recover(), 0);
+    } else {
+      EXPECT_EQ(j.begin_unit(), 0);
+      EXPECT_EQ(j.rollback_unit(), 0);
+    }
+    EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+    EXPECT_EQ(snapshot(d), before) << (restart ? "after a restart" : "at the next unit");
+  }
+}
+
 // What a killed unit leaves: the child runs the posting and dies at step k.
 // Steps are, in order, every journal append (killed with half the entry
 // written: a torn entry), every data write (killed just before it, or just
