@@ -1,7 +1,9 @@
 // The start-up sequence, in its binding order: later steps rely on earlier
 // ones.  Every required file that cannot be read (after the disk dialogs
 // were cancelled) ends the run through quit_program, without a message of
-// its own.
+// its own.  A posting a crash left unfinished that cannot be undone ends
+// the run too, once the screen strings are there to say so: its data is
+// never loaded half-posted.
 #include <string>
 #include <vector>
 
@@ -72,6 +74,17 @@ void title_screen(System& s) {
   for (int i = 0; i < first_scr_lines; ++i) write_at(s, 2 + i, 1, lines[i]);
 }
 
+// The journal of an unfinished posting could not be undone: says so and
+// ends the run.  The journal stays for the next start.
+[[noreturn]] void quit_on_failed_recovery(System& s) {
+  const int previous =
+      message_box(s, "ORMELUX.JNL could not be undone: the data may be half-posted",
+                  screen_string(s, press_a_key_string));
+  wait_raw_key(s);
+  close_message_box(s, previous);
+  quit_program(s);
+}
+
 // Shows the bad lines of DEVICES.DAT, one message box each.
 void report_device_warnings(System& s) {
   for (const std::string& warning : s.pc.devices.warnings()) {
@@ -88,7 +101,7 @@ void start_up(System& s) {
   graphics_init_state(s);
   s.windows = WindowTable{};
   init_display(s);
-  recover_write_units(s);
+  const bool recovered = recover_write_units(s) == 0;
 
   // 6-7: the system options from the current directory.
   s.settings.program_dir.clear();
@@ -108,6 +121,7 @@ void start_up(System& s) {
   require(s, read_program_options(s));
   require(s, load_company_names(s));
   require(s, load_screen_strings(s));
+  if (!recovered) quit_on_failed_recovery(s);
 
   // 11: the installer's files go once the program runs from the hard disk.
   if (portfolio_on_floppy(s)) {

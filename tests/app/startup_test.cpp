@@ -1,11 +1,15 @@
 // The whole program, headless: start-up on a copy of the shipped data, the
 // main loop, the menu and its dispatch, and the end of the run.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "core/app/app.h"
 #include "platform/headless.h"
+#include "platform/journal.h"
 #include "support/data_dir.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -132,6 +136,36 @@ TEST_F(Program, AMissingConfigurationFileEndsTheRunAfterTheDiskPrompt) {
   EXPECT_EQ(run(), 0);
   EXPECT_NE(prompt.find("PROGRAM DATA DISK"), std::string::npos) << prompt;
   EXPECT_TRUE(front.script_done());
+}
+
+TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
+  // A process dies in the middle of a posting to TOTALS.DAT, leaving its
+  // journal; then the file's name is taken by a directory, which the undo
+  // cannot write back into.
+  const std::string totals = data.file("TOTALS.DAT");
+  data.write("TOTALS.DAT", "the totals before the posting");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    Journal j(data.file("ORMELUX.JNL"));
+    if (j.begin_unit() != 0 || j.before_write(totals, 0, 10) != 0) ::_exit(2);
+    ::_exit(0);  // no destructor: the unit stays unfinished
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  data.remove("TOTALS.DAT");
+  std::filesystem::create_directory(totals);
+  const std::string journal = data.read("ORMELUX.JNL");
+
+  std::string box;
+  front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(front.script_done()) << "one key, then the end: no title screen";
+  EXPECT_NE(box.find("ORMELUX.JNL"), std::string::npos) << box;
+  EXPECT_NE(box.find("half-posted"), std::string::npos) << box;
+  EXPECT_NE(box.find("Press any key"), std::string::npos) << box;
+  EXPECT_EQ(box.find("PORTFOLIO"), std::string::npos) << "nothing was loaded: " << box;
+  EXPECT_EQ(data.read("ORMELUX.JNL"), journal) << "the journal is kept for the next start";
 }
 
 TEST_F(Program, AShortDisplayOptionsFileEndsTheRun) {
