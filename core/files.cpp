@@ -48,7 +48,8 @@ void fail_unit(CoreState& s) {
 }
 
 // The loop itself.  `op` makes one attempt and returns whether the call
-// reported success.
+// reported success.  `opening`: a call that starts from a name (an open, a
+// whole-file call), which a critical error left behind must not fail.
 template <class Op>
 Attempt recovery_loop(CoreState& s, DataFile& f, bool quiet, bool opening, Op op) {
   DosFs& dos = s.pc.dos;
@@ -399,6 +400,67 @@ int wait_for_file(CoreState& s, DataFile& f, bool quiet) {
   return a == Attempt::ok ? 0 : -1;
 }
 
+int seek_file(CoreState& s, DataFile& f, std::int32_t position, bool quiet) {
+  // A seek counts as a read: a failure with no DOS error is then not taken
+  // for a full disk, and the next record operation seeks for itself.
+  f.last_operation = LastOperation::read;
+  f.position = -1;
+  if (!f.stream || position < 0) return -1;
+  const Attempt a = recovery_loop(s, f, quiet, false,
+                                  [&] { return f.stream->seek(position, SEEK_SET) == 0; });
+  return a == Attempt::ok ? 0 : -1;
+}
+
+namespace {
+
+// A change of a whole file (remove, rename): it is refused in a failed
+// unit, and its own failure fails the unit, as a failed write does.
+template <class Op>
+int change_whole_file(CoreState& s, DataFile& f, bool quiet, Op op) {
+  f.stream.reset();
+  f.position = -1;
+  f.last_operation = LastOperation::write;
+  if (unit_blocks_writes(s)) return -1;
+  if (recovery_loop(s, f, quiet, true, op) == Attempt::ok) return 0;
+  fail_unit(s);
+  return -1;
+}
+
+}  // namespace
+
+int remove_file(CoreState& s, DataFile& f, bool quiet) {
+  return change_whole_file(s, f, quiet, [&] { return s.pc.dos.remove(f.name) == 0; });
+}
+
+int rename_file(CoreState& s, DataFile& f, std::string_view new_name, bool quiet) {
+  const int r =
+      change_whole_file(s, f, quiet, [&] { return s.pc.dos.rename(f.name, new_name) == 0; });
+  if (r == 0) f.name.assign(new_name);
+  return r;
+}
+
+int file_exists(CoreState& s, DataFile& f, bool quiet) {
+  f.last_operation = LastOperation::exists;
+  bool there = false;
+  const Attempt a = recovery_loop(s, f, quiet, true, [&] {
+    there = s.pc.dos.exists(f.name);
+    // "File not found" is an answer; any other failure is not.
+    return there || s.pc.dos.dos_error() == dos_err::file_not_found;
+  });
+  if (a != Attempt::ok) return -1;
+  return there ? 1 : 0;
+}
+
+std::int64_t file_length(CoreState& s, DataFile& f, bool quiet) {
+  f.last_operation = LastOperation::exists;
+  std::int64_t length = -1;
+  const Attempt a = recovery_loop(s, f, quiet, true, [&] {
+    length = s.pc.dos.file_size(f.name);
+    return length >= 0;
+  });
+  return a == Attempt::ok ? length : -1;
+}
+
 // -------------------------------------------------------------- printer
 
 int print_string(CoreState& s, int port, std::string_view text) {
@@ -471,7 +533,8 @@ void cancel_write_unit(CoreState& s) { fail_unit(s); }
 bool in_write_unit(const CoreState& s) { return s.files.unit_depth > 0; }
 bool write_unit_failed(const CoreState& s) { return s.files.unit_failed; }
 
-WriteUnit::WriteUnit(CoreState& s) : s_(s), open_(begin_write_unit(s) == 0) {}
+WriteUnit::WriteUnit(CoreState& s)
+    : s_(s), began_(begin_write_unit(s) == 0), open_(began_) {}
 
 WriteUnit::~WriteUnit() {
   if (!open_) return;

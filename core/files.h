@@ -42,8 +42,8 @@ class DosFs;
 class DosStream;
 class Journal;
 
-// What the file was last used for; the letters are those the design
-// keeps, since they decide the seeks and the messages.
+// What the file was last used for.  It decides whether the next record
+// operation must seek and which text a failure with no DOS error gets.
 enum class LastOperation : char {
   none = 0,
   read = 'r',          // opened for update, or a text line read
@@ -153,6 +153,26 @@ int write_record_part(CoreState& s, DataFile& f, ByteView bytes, std::int32_t re
 // was cancelled.
 int wait_for_file(CoreState& s, DataFile& f, bool quiet);
 
+// Puts the stream at byte `position` (the next read or write starts
+// there).  0 or -1.
+int seek_file(CoreState& s, DataFile& f, std::int32_t position, bool quiet);
+
+// Whole files, by f.name; an open stream of f is closed first.  Inside a
+// write unit the journal keeps what they change, and a failure (quiet, or
+// cancelled in the dialog) rolls the unit back, as a failed write does.
+// 0 or -1.
+int remove_file(CoreState& s, DataFile& f, bool quiet);
+// Renames f to new_name (a full DOS name, which f then carries).  A target
+// that exists already is refused ("Access denied"), never overwritten.
+int rename_file(CoreState& s, DataFile& f, std::string_view new_name, bool quiet);
+// 1 when the file (or a directory of that name) is there, 0 when it is
+// not ("file not found", which asks nothing), -1 when the disk could not
+// tell: a missing directory, a drive error, the dialog cancelled.  A file
+// that cannot be looked at is never taken for a missing one.
+int file_exists(CoreState& s, DataFile& f, bool quiet);
+// The length of the file in bytes, or -1 (a missing file is an error).
+std::int64_t file_length(CoreState& s, DataFile& f, bool quiet);
+
 // Asks the user through the hook (or the scripted answers): 'C' or 'R'.
 // (The UI's own file_error_dialog(UiState&, ...) is the dialog itself.)
 char file_error_dialog(CoreState& s, bool printer, std::string_view name,
@@ -197,11 +217,15 @@ class WriteUnit {
   ~WriteUnit();
   WriteUnit(const WriteUnit&) = delete;
   WriteUnit& operator=(const WriteUnit&) = delete;
+  // Whether the unit began: without it nothing the scope writes is
+  // guarded, so a caller checks this before its first write.
+  bool began() const { return began_; }
   // 0, or -1 (the unit failed or was not begun).
   int commit();
 
  private:
   CoreState& s_;
+  bool began_ = false;
   bool open_ = false;
 };
 

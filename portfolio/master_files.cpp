@@ -498,7 +498,10 @@ int save_type_table(PortfolioState& s) {
   if (!valid_index(s.current_portfolio, s.master.portfolios.size()) ||
       s.master.types.size() != static_cast<std::size_t>(type_layout::count))
     return -1;
+  // Without its unit a failure half-way would leave a table that is
+  // neither the old nor the new one: nothing is written then.
   WriteUnit unit(s);
+  if (!unit.began()) return -1;
   RecordFile f(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)], ".typ"),
                static_cast<int>(type_layout::length));
   for (int i = 0; i < type_layout::count; ++i)
@@ -549,7 +552,9 @@ MasterResult verify_security_list(PortfolioState& s) {
     s.master.damage = w.damage;
     return w.result;
   }
-  const int bound = master::list_bound(f, l, header.bytes);
+  // The bound the walk checked every link against (asking the disk again
+  // could fail, and a failed bound is no size).
+  const int bound = w.bound;
   std::vector<bool> used(static_cast<std::size_t>(bound), false);
   for (const Bytes& rec : w.records) used[static_cast<std::size_t>(get_i16(rec, l.record_number.offset))] = true;
   for (int n = get_i16(header.bytes, l.free_head.offset); n != no_record;) {

@@ -15,11 +15,13 @@ RecordFile::RecordFile(CoreState& s, std::string dos_name, int record_length)
 RecordFile::~RecordFile() { close(); }
 
 Presence presence_of(CoreState& s, const std::string& dos_name) {
-  s.pc.dos.clear_errors();
-  if (s.pc.dos.exists(dos_name)) return Presence::present;
-  if (s.pc.dos.dos_error() == dos_err::file_not_found && !s.pc.dos.critical().flag)
-    return Presence::missing;
-  return Presence::unknown;
+  DataFile f;
+  set_file_name(f, "", dos_name);
+  switch (file_exists(s, f, false)) {
+    case 1: return Presence::present;
+    case 0: return Presence::missing;
+    default: return Presence::unknown;  // the dialog has been shown
+  }
 }
 
 Presence RecordFile::presence() {
@@ -30,7 +32,9 @@ int RecordFile::record_total() {
   const Presence p = presence();
   if (p == Presence::missing) return 0;
   if (p == Presence::unknown || file_.record_length <= 0) return -1;
-  const std::int64_t size = s_.pc.dos.file_size(file_.name);
+  DataFile probe;  // the open file keeps its position
+  set_file_name(probe, "", file_.name);
+  const std::int64_t size = file_length(s_, probe, false);
   if (size < 0) return -1;
   return static_cast<int>(std::min<std::int64_t>(size / file_.record_length, 1 << 20));
 }
@@ -184,6 +188,7 @@ Walk walk_list(RecordFile& f, const ListFiles& l, ByteView header,
     w.complete = false;
     return w;
   }
+  w.bound = bound;
   std::vector<bool> seen(static_cast<std::size_t>(std::max(bound, 0)), false);
   int n = field16(header, l.head);
   int previous = no_record;
@@ -370,6 +375,24 @@ MasterResult find_place_on_disk(RecordFile& f, const ListFiles& l,
   }
   prev_no = last_kept;
   return MasterResult::ok;
+}
+
+std::vector<HoldingRecord> fresh_holdings(const PortfolioState& s, int first, int last) {
+  const int count = std::max(last - first, 0);
+  std::vector<int> index_of(static_cast<std::size_t>(count), -1);
+  for (std::size_t i = 0; i < s.master.securities.size(); ++i) {
+    const int n = record_number(s.master.securities[i]);
+    if (n >= first && n < last) index_of[static_cast<std::size_t>(n - first)] = static_cast<int>(i);
+  }
+  std::vector<HoldingRecord> out;
+  out.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const int i = index_of[static_cast<std::size_t>(k)];
+    SecurityRecord none;
+    set_record_number(none, static_cast<std::int16_t>(first + k));
+    out.push_back(new_holding_record(i >= 0 ? s.master.securities[static_cast<std::size_t>(i)] : none));
+  }
+  return out;
 }
 
 // ----------------------------------------------------------------- units

@@ -85,6 +85,7 @@ struct Walk {
   std::vector<Bytes> records;
   bool complete = true;  // reached the end of the list
   std::string damage;
+  int bound = 0;         // the list_bound the links were checked against
 };
 
 // Records the list's links may name: below the header count and inside
@@ -160,6 +161,11 @@ std::vector<bool> live_marks(const std::vector<Rec>& table, const ListFiles& l, 
   }
   return live;
 }
+
+// New holdings for the security records first .. last - 1: of the
+// securities of the table that have those numbers, an empty one (with its
+// number) for a free number.
+std::vector<HoldingRecord> fresh_holdings(const PortfolioState& s, int first, int last);
 
 // Ends a failed unit: undoes its writes (when anything was written) and
 // closes it.

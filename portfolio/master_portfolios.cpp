@@ -69,28 +69,19 @@ MasterResult fail(PortfolioState& s, MasterResult r) {
 int create_holdings(PortfolioState& s, std::string_view portfolio_code) {
   RecordFile sym(s, file_of(s, portfolio_code, ".sym"), static_cast<int>(holding_layout::length));
   if (sym.create() < 0) return -1;
-  const int count = record_count(s.master.security_header);
-  std::vector<int> index_of(static_cast<std::size_t>(std::max(count, 0)), -1);
-  for (std::size_t i = 0; i < s.master.securities.size(); ++i) {
-    const int n = record_number(s.master.securities[i]);
-    if (n >= 0 && n < count) index_of[static_cast<std::size_t>(n)] = static_cast<int>(i);
-  }
-  for (int n = 0; n < count; ++n) {
-    const int i = index_of[static_cast<std::size_t>(n)];
-    SecurityRecord none;
-    set_record_number(none, static_cast<std::int16_t>(n));
-    const HoldingRecord h =
-        new_holding_record(i >= 0 ? s.master.securities[static_cast<std::size_t>(i)] : none);
-    if (sym.write(h.bytes, n) < 0) return -1;
-  }
+  int n = 0;
+  for (const HoldingRecord& h :
+       master::fresh_holdings(s, 0, record_count(s.master.security_header)))
+    if (sym.write(h.bytes, n++) < 0) return -1;
   return sym.close();
 }
 
 int remove_if_there(PortfolioState& s, const std::string& name) {
-  const master::Presence p = master::presence_of(s, name);
-  if (p == master::Presence::missing) return 0;
-  if (p == master::Presence::unknown) return -1;
-  return s.pc.dos.remove(name);
+  DataFile f;
+  set_file_name(f, "", name);
+  const int there = file_exists(s, f, false);
+  if (there <= 0) return there;
+  return remove_file(s, f, false);
 }
 
 }  // namespace
@@ -189,10 +180,12 @@ MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edit
       const std::string from = file_of(s, old_code, extension);
       const std::string to = file_of(s, new_code, extension);
       if (from == to) continue;
-      const master::Presence there = master::presence_of(s, from);
-      if (there == master::Presence::unknown) return fail(s, MasterResult::file_error);
-      if (there == master::Presence::missing) continue;
-      if (s.pc.dos.rename(from, to) < 0) return fail(s, MasterResult::file_error);
+      DataFile f;
+      set_file_name(f, "", from);
+      const int there = file_exists(s, f, false);
+      if (there < 0) return fail(s, MasterResult::file_error);
+      if (there == 0) continue;
+      if (rename_file(s, f, to, false) < 0) return fail(s, MasterResult::file_error);
     }
   }
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);

@@ -119,7 +119,14 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
       return fail(s, MasterResult::file_error);
     const HoldingRecord holding = new_holding_record(r);
     for (const PortfolioRecord& p : s.master.portfolios) {
+      // A .sym that is missing or short gets whole new holdings up to the
+      // new one: a gap of zero bytes would read as lots linked at record 0.
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
+      const int held = sym.record_total();
+      if (held < 0) return fail(s, MasterResult::file_error);
+      int k = held;
+      for (const HoldingRecord& h : master::fresh_holdings(s, held, n))
+        if (sym.write(h.bytes, k++) < 0) return fail(s, MasterResult::file_error);
       if (sym.write(holding.bytes, n) < 0 || sym.close() < 0)
         return fail(s, MasterResult::file_error);
     }
@@ -157,6 +164,13 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
   const int n = record_number(table[static_cast<std::size_t>(index)]);
   std::optional<SecurityRecord> on_disk = read_security(s, n);
   if (!on_disk) return fail(s, MasterResult::file_error);
+  // A security's price record has its own number; any other number is
+  // damage, never a place to write.
+  if (price_record(*on_disk) != n) {
+    s.master.damage = "symbol.dat: record " + std::to_string(n) + " names price record " +
+                      std::to_string(price_record(*on_disk)) + "; the security is not changed";
+    return MasterResult::damaged;
+  }
   // Links and numbers are the file's, whatever the edited copy says.
   for (RecordField f : {l.prev, l.next, l.record_number, security_layout::price_record,
                         security_layout::profile_record})
@@ -198,12 +212,11 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
 
     // The price record and the holdings carry the symbol, type and name.
     RecordFile price = price_file(s);
-    const int pn = price_record(edited);
     const int priced = price.record_total();
     if (priced < 0) return fail(s, MasterResult::file_error);
-    const int written = pn < priced
-                            ? price.write_part(pn, price_layout::security_part, price_security_part(edited))
-                            : price.write(new_price_record(edited), pn);
+    const int written = n < priced
+                            ? price.write_part(n, price_layout::security_part, price_security_part(edited))
+                            : price.write(new_price_record(edited), n);
     if (written < 0 || price.close() < 0) return fail(s, MasterResult::file_error);
     const RecordField copied{0, holding_layout::name.offset + holding_layout::name.width};
     const ByteView part = ByteView(edited.bytes).subspan(0, copied.width);

@@ -27,10 +27,12 @@ void write_key_lines(PortfolioState& s, int row, int width, int a, int b) {
   write_at(s, row + 1, 1, screen_string(s, b));
 }
 
-MasterResult show_master_result(PortfolioState& s, MasterResult r) {
+namespace {
+
+MasterResult show_result(PortfolioState& s, MasterResult r, bool file_error_told) {
   if (const int line = message_line(r); line != 0) {
     show_message(s, line);
-  } else if (r != MasterResult::ok && r != MasterResult::file_error) {
+  } else if (r != MasterResult::ok && !(r == MasterResult::file_error && file_error_told)) {
     std::string text = r == MasterResult::damaged ? s.master.damage : std::string();
     if (text.empty()) text = std::string(result_text(r));
     if (text.empty()) return r;
@@ -39,6 +41,16 @@ MasterResult show_master_result(PortfolioState& s, MasterResult r) {
     close_message_box(s, previous);
   }
   return r;
+}
+
+}  // namespace
+
+MasterResult show_master_result(PortfolioState& s, MasterResult r) {
+  return show_result(s, r, true);
+}
+
+MasterResult show_master_result(PortfolioState& s, MasterResult r, int dialogs_before) {
+  return show_result(s, r, s.files.dialogs_shown != dialogs_before);
 }
 
 void show_message(PortfolioState& s, int line) {

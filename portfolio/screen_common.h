@@ -70,6 +70,10 @@ void write_key_lines(PortfolioState& s, int row, int width, int a, int b);
 // the text of a damaged file; nothing for ok or a file error (the file
 // layer's dialog has spoken).  Returns r.
 MasterResult show_master_result(PortfolioState& s, MasterResult r);
+// The same, except that a file error is shown with its text when the file
+// layer showed no dialog since files.dialogs_shown was `dialogs_before` (a
+// write unit that could not begin or commit asks nothing).
+MasterResult show_master_result(PortfolioState& s, MasterResult r, int dialogs_before);
 
 // Shows a message line with line 157 and waits for a key.
 void show_message(PortfolioState& s, int line);

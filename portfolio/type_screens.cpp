@@ -144,8 +144,17 @@ void flip_type(PortfolioState& s, Grid& g) {
   g.changed = true;
 }
 
+// Writes the flags back.  A save that fails leaves the table as the disk
+// has it (so nothing on the screen claims to be saved) and tells the user.
+void save_types(PortfolioState& s) {
+  const int dialogs_before = s.files.dialogs_shown;
+  if (save_type_table(s) == 0) return;
+  load_type_table(s);
+  show_master_result(s, MasterResult::file_error, dialogs_before);
+}
+
 void save_if_changed(PortfolioState& s, Grid& g) {
-  if (g.changed) save_type_table(s);
+  if (g.changed) save_types(s);
   g.changed = false;
 }
 
@@ -211,7 +220,7 @@ int security_type_table(PortfolioState& s, const char* types, int type_index, in
     const TypeChoice choice = choose_some_all_none(s);
     if (choice == TypeChoice::cancel) return key::esc;
     if (choice != TypeChoice::some) {
-      if (apply_choice(s, choice)) save_type_table(s);
+      if (apply_choice(s, choice)) save_types(s);
       return key::f10;
     }
   }

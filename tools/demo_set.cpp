@@ -252,6 +252,11 @@ int set_prices(Build& b, const std::vector<SourceRecord>& recs) {
   WriteUnit unit(cs);
   DataFile f(static_cast<int>(price_layout::length));
   set_file_name(f, cs.settings.portfolio_dir, "price.cur");
+  if (!unit.began()) {
+    // Unguarded, a failure half-way would leave some prices new, some old.
+    b.error = "price.cur cannot be written: the write unit cannot begin";
+    return -1;
+  }
   bool ok = open_update(cs, f, false) == 0;
   for (std::size_t i = 0; ok && i < writes.size(); ++i) {
     const Bytes& rec = writes[i].second;

@@ -258,6 +258,62 @@ TEST_F(FilesTest, WaitForFile) {
   EXPECT_EQ(s->files.last_dialog.message, "File not found");
 }
 
+// The whole-file calls and the seek run the same recovery loop: quiet
+// fails at once, otherwise the dialog names the file and Retry tries again.
+TEST_F(FilesTest, WholeFileCallsAndSeekAskOnAFailure) {
+  std::ofstream(data("A.DAT")) << "first\nsecond\n";
+  DataFile a = file("A.DAT");
+  DataFile none = file("NONE.DAT");
+  DataFile off_drive;
+  set_file_name(off_drive, "Q:\\", "X.DAT");  // an unmapped drive
+
+  // Existence: "file not found" is an answer, anything else is not.
+  EXPECT_EQ(file_exists(*s, a, false), 1);
+  EXPECT_EQ(file_exists(*s, none, false), 0);
+  EXPECT_EQ(s->files.dialogs_shown, 0);
+  EXPECT_EQ(file_exists(*s, off_drive, true), -1);
+  EXPECT_EQ(s->files.dialogs_shown, 0);
+  pc->faults.arm(fault_at(1, FaultKind::DriveNotReady, fault_ops::stat));
+  answers("R");
+  EXPECT_EQ(file_exists(*s, a, false), 1);
+  EXPECT_EQ(s->files.dialogs_shown, 1);
+  EXPECT_EQ(s->files.last_dialog.message, "Drive door open or no disk in drive");
+
+  EXPECT_EQ(file_length(*s, a, true), 13);
+  EXPECT_EQ(file_length(*s, none, true), -1);
+  EXPECT_EQ(s->files.dos_error, 2);
+
+  // Seek: the next line read starts there.
+  ASSERT_EQ(open_update(*s, a, true), 0);
+  ASSERT_EQ(seek_file(*s, a, 6, false), 0);
+  EXPECT_EQ(read_line(*s, a, true).text, "second");
+  pc->faults.arm(fault_at(1, FaultKind::IoError, fault_ops::seek));
+  EXPECT_EQ(seek_file(*s, a, 0, true), -1);
+  EXPECT_EQ(a.position, -1);
+  close_file(*s, a, true);
+
+  // Rename: an existing target is refused, never overwritten.
+  std::ofstream(data("B.DAT")) << "b";
+  s->files.dialogs_shown = 0;
+  EXPECT_EQ(rename_file(*s, a, "D:\\B.DAT", false), -1);  // no answers: cancel
+  EXPECT_EQ(s->files.last_dialog.message, "Access denied");
+  EXPECT_EQ(slurp(data("B.DAT")), "b");
+  pc->faults.arm(fault_at(1, FaultKind::IoError, fault_ops::rename));
+  answers("R");
+  EXPECT_EQ(rename_file(*s, a, "D:\\C.DAT", false), 0);
+  EXPECT_EQ(s->files.dialogs_shown, 2);
+  EXPECT_EQ(a.name, "D:\\C.DAT");
+  EXPECT_EQ(slurp(data("C.DAT")), "first\nsecond\n");
+
+  // Remove.
+  pc->faults.arm(fault_at(1, FaultKind::WriteProtected, fault_ops::remove));
+  EXPECT_EQ(remove_file(*s, a, true), -1);
+  EXPECT_EQ(s->files.dialogs_shown, 2);
+  EXPECT_TRUE(fs::exists(data("C.DAT")));
+  EXPECT_EQ(remove_file(*s, a, false), 0);
+  EXPECT_FALSE(fs::exists(data("C.DAT")));
+}
+
 TEST_F(FilesTest, PrinterTextGoesOutWithCrLfAndRetriesFromTheStart) {
   ASSERT_EQ(print_text(*s, 0, "%s\n%d\n", "Total", 12), 0);
   EXPECT_EQ(slurp(dir / "LPT1.PRN"), "Total\r\n12\r\n");
@@ -344,6 +400,28 @@ TEST_F(UnitTest, ACancelledFailureRollsTheUnitBackAndLaterWritesFailQuietly) {
   // The next unit works again.
   EXPECT_EQ(posting(*s), 0);
   EXPECT_NE(data_files(dir / "DATA"), before);
+}
+
+// A remove and a rename are part of the unit: a rename the user cancels
+// undoes them with the unit's writes.
+TEST_F(UnitTest, ARemoveAndARenameAreUndoneWithTheUnit) {
+  seed();
+  std::ofstream(data("OLD.TYP")) << "types";
+  const auto before = data_files(dir / "DATA");
+  ASSERT_EQ(begin_write_unit(*s), 0);
+  DataFile sym = file("SYMBOL.DAT", 16), buy = file("BUY.TR", 16), typ = file("OLD.TYP");
+  ASSERT_EQ(open_update(*s, sym, true), 0);
+  ASSERT_EQ(write_record(*s, sym, rec_of('1', 16), 0, false), 0);
+  ASSERT_EQ(close_file(*s, sym, true), 0);
+  ASSERT_EQ(remove_file(*s, buy, false), 0);
+  pc->faults.arm(fault_at(1, FaultKind::IoError, fault_ops::rename));
+  answers("C");
+  EXPECT_EQ(rename_file(*s, typ, "D:\\NEW.TYP", false), -1);
+  EXPECT_TRUE(write_unit_failed(*s));
+  EXPECT_EQ(data_files(dir / "DATA"), before);
+  EXPECT_EQ(remove_file(*s, typ, false), -1) << "a failed unit changes nothing more";
+  EXPECT_EQ(end_write_unit(*s), -1);
+  EXPECT_EQ(data_files(dir / "DATA"), before);
 }
 
 TEST_F(UnitTest, TheFaultCountdownLeavesAllOrNothing) {

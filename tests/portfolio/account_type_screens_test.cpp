@@ -2,10 +2,13 @@
 // mode), the security-type grid with SOME / ALL / NONE, and the holdings.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/faults.h"
+#include "platform/journal.h"
 #include "portfolio/account_screens.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
@@ -162,6 +165,42 @@ TEST_F(TypeGridTest, TheGridShowsFiveToARowAndTheHighlightedTypesDetail) {
   front.type("i").press(key::down).press(key::f2).type("a").press(key::end).type("i").press(key::esc);
   security_type_table(*s, "  ", -1, 1, 0);
   EXPECT_EQ(flags(), std::string(19, 'Y') + "N");  // ALL undid the first I; the last was flipped
+}
+
+// A save that fails leaves the table as the disk has it; the user is told,
+// by the file dialog or, where none was asked (the journal cannot be
+// made), by the failure's text.
+TEST_F(TypeGridTest, AFailedSaveReloadsTheTableAndSaysSo) {
+  const std::string all(20, 'Y');
+  for (const bool journal_blocked : {true, false}) {
+    int asked = 0;
+    s->files.dialog = [&](bool, std::string_view, std::string_view) {
+      ++asked;
+      return 'C';
+    };
+    if (journal_blocked) {
+      s->pc.dos.set_observer(nullptr);
+      s->files.journal.reset();
+      std::filesystem::create_directory(dir + "/ORMELUX.JNL");
+    } else {
+      pc->faults.arm(1, FaultKind::IoError, fault_ops::write, false, ".typ");
+    }
+    shots.clear();
+    front.type("i");
+    front.press(key::esc);  // saves the flipped flag
+    shot_then(key::enter);
+    security_type_table(*s, "  ", -1, 1, 0);
+    pc->faults.disarm();
+    std::string in_memory;
+    for (const TypeRecord& r : s->master.types)
+      if (type_code(r) != "  ") in_memory += included(r) ? 'Y' : 'N';
+    EXPECT_EQ(in_memory, all) << journal_blocked;
+    EXPECT_EQ(flags(), all) << journal_blocked;
+    EXPECT_EQ(asked, journal_blocked ? 0 : 1);
+    EXPECT_EQ(shows(0, "A portfolio file could not be read or written"), journal_blocked)
+        << (shots.empty() ? "" : shots[0]);
+    std::filesystem::remove_all(dir + "/ORMELUX.JNL");
+  }
 }
 
 TEST_F(TypeGridTest, ThePickListCopiesTheChosenCode) {

@@ -238,5 +238,104 @@ TEST_F(MasterFaults, AnAccountRenameIsAllOrNothing) {
       });
 }
 
+// A rename or remove of a portfolio's files that fails asks the user;
+// Retry goes on with the change, Cancel undoes all the unit had written.
+TEST_F(MasterFaults, AFailedRenameOrRemoveAsksAndCancelUndoesTheChange) {
+  ASSERT_EQ(add_sec("AAA"), MasterResult::ok);
+  for (const char* c : {"OLD", "P2"}) ASSERT_EQ(add_port(c), MasterResult::ok);
+  const auto files = snapshot(*this);
+  struct Case {
+    const char* what;
+    std::uint32_t op;
+    int nth;               // the failing call of that kind
+    char answer;
+    const char* asked_about;
+  };
+  const Case cases[] = {
+      {"rename, cancelled", fault_ops::rename, 1, 'C', "OLD.sym"},
+      {"rename, retried", fault_ops::rename, 2, 'R', "OLD.typ"},
+      {"remove, cancelled", fault_ops::remove, 2, 'C', "OLD.typ"},  // after OLD.sym went
+      {"remove, retried", fault_ops::remove, 1, 'R', "OLD.sym"},
+  };
+  for (const Case& c : cases) {
+    put_back(files);
+    std::vector<std::string> asked;
+    s->files.dialog = [&](bool, std::string_view name, std::string_view) {
+      asked.emplace_back(name);
+      return c.answer;
+    };
+    pc->faults.arm(c.nth, FaultKind::IoError, c.op);
+    const int old = find_portfolio(*s, "OLD");
+    MasterResult r = MasterResult::ok;
+    if (c.op == fault_ops::rename) {
+      PortfolioRecord edited = s->master.portfolios[static_cast<std::size_t>(old)];
+      set_code(edited, "NEW");
+      r = change_portfolio(*s, old, edited);
+    } else {
+      r = delete_portfolio(*s, old);
+    }
+    ASSERT_TRUE(pc->faults.fired()) << c.what;
+    pc->faults.disarm();
+    ASSERT_EQ(asked.size(), 1u) << c.what;
+    EXPECT_TRUE(asked[0].ends_with(c.asked_about)) << c.what << ": " << asked[0];
+    if (c.answer == 'C') {
+      EXPECT_EQ(r, MasterResult::file_error) << c.what;
+      EXPECT_EQ(snapshot(*this), files) << c.what << ": the unit is rolled back";
+      EXPECT_EQ(portfolio_codes(), (std::vector<std::string>{"OLD ", "P2  "})) << c.what;
+    } else {
+      EXPECT_EQ(r, MasterResult::ok) << c.what;
+      EXPECT_FALSE(exists("OLD.sym") || exists("OLD.typ")) << c.what;
+      const bool renamed = c.op == fault_ops::rename;
+      EXPECT_EQ(exists("NEW.sym") && exists("NEW.typ"), renamed) << c.what;
+      EXPECT_EQ(portfolio_codes(), renamed ? (std::vector<std::string>{"NEW ", "P2  "})
+                                           : (std::vector<std::string>{"P2  "}))
+          << c.what;
+    }
+  }
+}
+
+// A type table is written whole inside its unit, or not at all: not when
+// the unit cannot begin (the journal cannot be made), nor when a write of
+// it fails half-way.
+TEST_F(MasterFaults, ATypeTableSaveIsAllOrNothing) {
+  ASSERT_EQ(add_port("P1"), MasterResult::ok);
+  const auto files = snapshot(*this);
+  for (const bool journal_blocked : {true, false}) {
+    put_back(files);
+    if (journal_blocked) {
+      std::filesystem::create_directory(dir + "/ORMELUX.JNL");  // no journal can be read or made
+      restart();
+    }
+    ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
+    for (TypeRecord& t : s->master.types) set_included(t, false);
+    if (!journal_blocked) pc->faults.arm(2, FaultKind::IoError, fault_ops::write, false, ".typ");
+    EXPECT_EQ(save_type_table(*s), -1) << journal_blocked;
+    pc->faults.disarm();
+    EXPECT_EQ(read("P1.typ"), files.at("P1.typ")) << journal_blocked;
+    std::filesystem::remove_all(dir + "/ORMELUX.JNL");
+  }
+}
+
+// verify_security_list under a failing disk at every step: a clean result,
+// never a bound of -1 taken for a size.
+TEST_F(MasterFaults, VerifyingTheListOnAFailingDiskEndsCleanly) {
+  for (const char* sym : {"AAA", "BBB", "CCC"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  select_security(*s, -1);
+  ASSERT_EQ(delete_security(*s, 1), MasterResult::ok);  // a free chain to walk too
+  for (const bool persistent : {false, true}) {
+    for (int n = 1; n < 200; ++n) {
+      pc->faults.arm(n, FaultKind::IoError, fault_ops::any, persistent);
+      const MasterResult r = verify_security_list(*s);
+      const bool fired = pc->faults.fired();
+      pc->faults.disarm();
+      EXPECT_TRUE(r == MasterResult::ok || r == MasterResult::file_error) << n;
+      if (!fired) {
+        EXPECT_EQ(r, MasterResult::ok);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orx::test

@@ -379,5 +379,48 @@ TEST_F(MasterFiles, EverythingIsFoundAgainAfterARestart) {
   EXPECT_EQ(s->master.damage, "");
 }
 
+// A change writes the security's own price record; a stored price record
+// number that is not the security's own is damage and nothing is written.
+TEST_F(MasterFiles, AChangedSecurityWhosePriceRecordNumberIsWrongIsRefused) {
+  ASSERT_EQ(add_port("P1"), MasterResult::ok);
+  for (const char* sym : {"AAA", "BBB"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  std::string dat = read("symbol.dat");
+  dat.replace(80 + 60, 2, i16(0));  // BBB names AAA's price record
+  write("symbol.dat", dat);
+  restart();
+  const std::string price = read("price.cur");
+  const std::string sym = read("P1.sym");
+  SecurityRecord edited = s->master.securities[1];
+  set_name(edited, "Renamed");
+  EXPECT_EQ(change_security(*s, 1, edited), MasterResult::damaged);
+  EXPECT_NE(s->master.damage.find("price record 0"), std::string::npos) << s->master.damage;
+  EXPECT_EQ(read("symbol.dat"), dat);
+  EXPECT_EQ(read("price.cur"), price);
+  EXPECT_EQ(read("P1.sym"), sym);
+}
+
+// A portfolio whose .sym is missing or short gets whole new holdings up to
+// the new security's, never records of zero bytes (lots linked at 0).
+TEST_F(MasterFiles, ANewSecurityFillsAMissingOrShortHoldingFile) {
+  for (const bool missing : {true, false}) {
+    for (const char* f : {"port.inf", "symbol.inf", "symbol.dat", "price.cur", "P1.sym", "P1.typ"})
+      std::filesystem::remove(dir + "/" + f);
+    restart();
+    ASSERT_EQ(add_port("P1"), MasterResult::ok);
+    for (const char* sym : {"AAA", "BBB", "CCC"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+    select_security(*s, -1);
+    ASSERT_EQ(delete_security(*s, find_security(*s, "BBB")), MasterResult::ok);
+    if (missing) std::filesystem::remove(dir + "/P1.sym");
+    else write("P1.sym", record("P1.sym", 0, 160));  // only AAA's holding is left
+    ASSERT_EQ(add_sec("DDD"), MasterResult::ok);     // record 1, the free one
+    ASSERT_EQ(add_sec("EEE"), MasterResult::ok);     // record 3
+    ASSERT_EQ(read("P1.sym").size(), 4u * 160) << missing;
+    EXPECT_EQ(record("P1.sym", 0, 160), holding_bytes("AAA", "S ", "AAA Corp", 0)) << missing;
+    EXPECT_EQ(record("P1.sym", 1, 160), holding_bytes("DDD", "S ", "DDD Corp", 1)) << missing;
+    EXPECT_EQ(record("P1.sym", 2, 160), holding_bytes("CCC", "S ", "CCC Corp", 2)) << missing;
+    EXPECT_EQ(record("P1.sym", 3, 160), holding_bytes("EEE", "S ", "EEE Corp", 3)) << missing;
+  }
+}
+
 }  // namespace
 }  // namespace orx::test
