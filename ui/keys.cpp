@@ -95,7 +95,9 @@ std::string make_key_set(std::initializer_list<KeyCode> keys) {
 }
 
 bool in_key_set(std::string_view set, KeyCode k) {
-  if (k == 0 || k < -128 || k > 255) return false;
+  // Bytes 80h and above of a set are extended keys: an ordinary code above
+  // 127 (a typed accented letter) would alias one, and is never a member.
+  if (k == 0 || k < -128 || k > 127) return false;
   return set.find(key_set_byte(k)) != std::string_view::npos;
 }
 

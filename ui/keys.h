@@ -122,7 +122,8 @@ constexpr KeyCode key_set_code(char byte) { return static_cast<signed char>(byte
 // A key set of the given keys, in that order.
 std::string make_key_set(std::initializer_list<KeyCode> keys);
 
-// Is k in the set?  An empty set holds no key.
+// Is k in the set?  An empty set holds no key, and no set an ordinary code
+// above 127 (its byte would read as an extended key).
 bool in_key_set(std::string_view set, KeyCode k);
 
 // A key set built at compile time: N keys and the terminating NUL.

@@ -138,9 +138,7 @@ KeyCode choose_in_drop_down(UiState& s, const MainMenu& menu, int m, int window,
         break;
     }
     if (k < 0) return k;  // a main-menu function key
-    // An ordinary key: the first item whose hot letter it is.  (A byte of
-    // 80h or more can pass the key set as if it were an extended key; it
-    // is no hot letter and is ignored.)
+    // An ordinary key: the first item whose hot letter it is.
     for (int i = 0; i <= last; ++i) {
       if (menu.hot_letter[m][i] != '\0' && k == static_cast<unsigned char>(menu.hot_letter[m][i]))
         return i;

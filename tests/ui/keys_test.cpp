@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -55,6 +56,14 @@ TEST(KeyCodes, EventsAndKeySetBytes) {
   EXPECT_FALSE(in_key_set(form_exit_keys, key::shift_f1));
   EXPECT_FALSE(in_key_set(form_exit_keys, 'A'));
   EXPECT_FALSE(in_key_set("", key::esc));
+  // A character of 80h or more shares its byte with an extended key, but
+  // is never one: typed in a form, it must not end the edit.
+  for (const auto& [typed, extended] : std::vector<std::pair<KeyCode, KeyCode>>{
+           {0xA0, key::alt_d}, {0xA1, key::alt_f}, {0xA5, key::alt_k},
+           {0x8F, key::shift_tab}, {0xBB, key::f1}}) {
+    EXPECT_TRUE(in_key_set(form_exit_keys, extended)) << extended;
+    EXPECT_FALSE(in_key_set(form_exit_keys, typed)) << typed;
+  }
 }
 
 TEST_F(KeysTest, GetKeySplitsOrdinaryAndExtendedKeys) {
