@@ -10,6 +10,7 @@
 
 #include "desk/state.h"
 #include "ui/help_topics.h"
+#include "ui/keys.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
@@ -188,8 +189,7 @@ std::string_view calculator_key_set() {
 
 KeyCode run_calculator(UiState& s, std::string& memory) {
   HelpTopicScope help(s, calculator_help_topic);
-  const bool was_busy = s.keys.busy.calculator;
-  s.keys.busy.calculator = true;
+  FlagScope busy(s.keys.busy.calculator);
 
   set_next_window_colors(s, 14, 0);
   ScopedWindow window(s);
@@ -207,7 +207,6 @@ KeyCode run_calculator(UiState& s, std::string& memory) {
 
   s.keys.paste_buffer = c.display;
   window.close();
-  s.keys.busy.calculator = was_busy;
   return key::esc;
 }
 

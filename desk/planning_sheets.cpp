@@ -134,8 +134,6 @@ void show_schedule(UiState& s, const std::vector<double>& inputs) {
   setup.key_set = std::string(memo_key_set());
   setup.footer = "<F3> Resize  <Shift F2> Load  <F2> Save";
   text_window(s, lines, setup);
-  s.keys.busy.memo_pad = false;
-  s.keys.busy.file_directory = false;
 }
 
 }  // namespace

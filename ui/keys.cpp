@@ -21,23 +21,11 @@ constexpr int topic_command_keys_text = 59;
 constexpr int topic_command_keys_graphics = 48;
 constexpr int topic_alt_o = 9;
 
-// Sets a busy flag for as long as it lives, on every path.
-class BusyScope {
- public:
-  explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~BusyScope() { flag_ = false; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool& flag_;
-};
-
 // Runs a utility's hook unless its busy flag is set, with the flag set
 // around the call.
 void run_guarded(bool& busy, const std::function<void()>& hook) {
   if (busy) return;
-  BusyScope scope(busy);
+  FlagScope scope(busy);
   if (hook) hook();
 }
 

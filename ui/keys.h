@@ -148,8 +148,8 @@ inline constexpr std::string_view form_exit_keys{form_exit_key_bytes.data(), 32}
 
 // ---------------------------------------------------------------- state
 
-// One byte each in the design: a utility whose flag is set cannot be opened
-// again by its hot key.  All clear at start.
+// A utility whose flag is set cannot be opened again by its hot key.  All
+// clear at start.
 struct BusyFlags {
   bool memo_pad = false;
   bool file_directory = false;
@@ -157,6 +157,21 @@ struct BusyFlags {
   bool help = false;
   bool hot_list_choice = false;
   bool printer_options = false;
+};
+
+// Sets a busy flag for as long as it lives and then gives it back the value
+// it had, on every path: a utility opened inside another (help inside the
+// memo pad) never clears the outer one's flag when it closes.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = before_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_ = false;
 };
 
 // The actions of the global hot keys, filled by the program at start-up.

@@ -197,6 +197,35 @@ TEST_F(HelpViewerTest, TopicOutsideTheIndexShowsTopicZero) {
   EXPECT_EQ(row0, " System options               ");
 }
 
+TEST_F(HelpViewerTest, HelpClosedInsideTheMemoPadLeavesThePadBlocked) {
+  // Help over the memo pad uses the pad's flag too; closing it must give
+  // the flag back set, or ALT-M would open a second pad over the first.
+  std::string with_help;
+  bool pad_busy = false;
+  bool help_busy = true;
+  int windows = 0;
+  front.press(key::alt_m)
+      .press(key::f1)
+      .check([&](const VideoMemory& v) { with_help = screen_text(v); })
+      .press(key::esc)  // help closes; the pad is still open
+      .check([&](const VideoMemory&) {
+        pad_busy = s->keys.busy.memo_pad;
+        help_busy = s->keys.busy.help;
+      })
+      .press(key::alt_m)  // inside the pad: nothing
+      .check([&](const VideoMemory&) {
+        windows = static_cast<int>(std::count(s->windows.in_use.begin(), s->windows.in_use.end(),
+                                              WindowTable::used_entry));
+      })
+      .press(key::esc);
+  EXPECT_EQ(read_key_code(*s), key::alt_m);
+  EXPECT_NE(with_help.find("HELP INFO"), std::string::npos) << with_help;
+  EXPECT_TRUE(pad_busy);
+  EXPECT_FALSE(help_busy);
+  EXPECT_EQ(windows, 2);  // the base window and the one memo pad
+  EXPECT_FALSE(s->keys.busy.memo_pad);
+}
+
 TEST_F(HelpViewerTest, HotKeysInsideHelp) {
   // F1 opens help; inside it F1 and ALT-M do nothing, ALT-V only beeps.
   set_help_topic(*s, 1);
