@@ -90,7 +90,7 @@ int load_help_text(DeskState& s, std::vector<std::string>& lines, int topic, int
     const HelpIndex& index = s.help_index;
     const std::int32_t offset =
         topic >= 0 && topic < static_cast<int>(index.offsets.size()) ? index.offsets[topic] : -1;
-    if (offset >= 0 && f.stream->seek(offset, SEEK_SET) == 0 && !s.pc.dos.critical().flag) {
+    if (offset >= 0 && seek_file(s, f, offset, false) == 0) {
       while (static_cast<int>(lines.size()) < max_lines) {
         LineResult r = read_line(s, f, false);
         if (r.status != LineStatus::line || (!r.text.empty() && r.text[0] == '~')) break;

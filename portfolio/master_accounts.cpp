@@ -12,32 +12,10 @@
 
 namespace orx {
 
+using master::fail;
 using master::RecordFile;
 
 namespace {
-
-MasterResult fail(PortfolioState& s, MasterResult r) {
-  master::abandon_unit(s);
-  master::reload_after_failure(s);
-  return r;
-}
-
-MasterResult live_accounts(PortfolioState& s, RecordFile& f, const master::ListFiles& l,
-                           const Bytes& header, std::vector<bool>& live) {
-  const int bound = master::list_bound(f, l, header);
-  if (bound < 0) return MasterResult::file_error;
-  live = master::live_marks(s.master.accounts, l, bound);
-  return MasterResult::ok;
-}
-
-// A list whose load stopped at damage is not changed.
-bool refuse_damaged(PortfolioState& s) {
-  if (s.master.accounts_complete) return false;
-  load_accounts(s);
-  if (s.master.accounts_complete) return false;
-  if (s.master.damage.empty()) s.master.damage = "cash.idx is damaged: the list is not changed";
-  return true;
-}
 
 // Writes `new_code` into every cash record of the account's chain.  Each
 // record must carry the account's code: a chain that strays into records
@@ -71,17 +49,6 @@ MasterResult rewrite_cash_codes(PortfolioState& s, const Bytes& header, const Ac
   return cash.close() < 0 ? MasterResult::file_error : MasterResult::ok;
 }
 
-int index_of_record(const PortfolioState& s, int record) {
-  for (std::size_t i = 0; i < s.master.accounts.size(); ++i)
-    if (record_number(s.master.accounts[i]) == record) return static_cast<int>(i);
-  return -1;
-}
-
-int current_record(const PortfolioState& s) {
-  if (s.current_account < 0) return -1;
-  return record_number(s.master.accounts[static_cast<std::size_t>(s.current_account)]);
-}
-
 // The header as the disk has it.
 MasterResult fresh_header(PortfolioState& s, const master::ListFiles& l, Bytes& header) {
   header = s.master.cash_header.bytes;
@@ -94,7 +61,7 @@ MasterResult fresh_header(PortfolioState& s, const master::ListFiles& l, Bytes& 
 // again stays marked incomplete.
 MasterResult reload_accounts(PortfolioState& s, int keep) {
   load_accounts(s);
-  s.current_account = index_of_record(s, keep);
+  s.current_account = master::index_of_record(s.master.accounts, keep);
   return MasterResult::ok;
 }
 
@@ -110,7 +77,7 @@ MasterResult add_account(PortfolioState& s, AccountRecord r) {
   if (r.bytes.size() != account_layout::length) return MasterResult::not_found;
   if (field_is_blank(r.bytes, account_layout::code.offset, account_layout::code.width))
     return MasterResult::blank_account_code;
-  if (refuse_damaged(s)) return MasterResult::damaged;
+  if (master::refuse_damaged_accounts(s)) return MasterResult::damaged;
   const master::ListFiles l = master::account_list_files(s);
   Bytes header;
   if (const MasterResult h = fresh_header(s, l, header); h != MasterResult::ok) return fail(s, h);
@@ -118,21 +85,23 @@ MasterResult add_account(PortfolioState& s, AccountRecord r) {
   AccountRecord rec = new_account_record(code(r));
   set_included(rec, included(r));
   const ByteView key = master::key_of(rec.bytes, l.key);
+  // The table holds the whole list: a taken code is refused before
+  // anything is written.
+  if (find_account(s, code(rec)) >= 0) return MasterResult::duplicate_account;
   const bool fast = s.master.accounts_sorted;
   int prev_no = no_record;
   int next_no = no_record;
   if (fast) {
     bool duplicate = false;
     master::place_in_table(s.master.accounts, l, key, -1, prev_no, next_no, duplicate);
-    if (duplicate) return MasterResult::duplicate_account;
   }
-  const int keep = current_record(s);
+  const int keep = master::record_at(s.master.accounts, s.current_account);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::vector<bool> live;
-    MasterResult res = live_accounts(s, data, l, header, live);
+    MasterResult res = master::live_records(data, l, header, s.master.accounts, live);
     std::string damage;
     int n = -1;
     if (res == MasterResult::ok) n = master::take_record(data, l, header, live, res, damage);
@@ -158,10 +127,11 @@ MasterResult add_account(PortfolioState& s, AccountRecord r) {
 MasterResult delete_account(PortfolioState& s, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= s.master.accounts.size())
     return MasterResult::not_found;
-  if (refuse_damaged(s)) return MasterResult::damaged;
+  if (master::refuse_damaged_accounts(s)) return MasterResult::damaged;
   const master::ListFiles l = master::account_list_files(s);
   const int n = record_number(s.master.accounts[static_cast<std::size_t>(index)]);
-  const int keep = index == s.current_account ? -1 : current_record(s);
+  const int keep =
+      index == s.current_account ? -1 : master::record_at(s.master.accounts, s.current_account);
   Bytes header;
   if (const MasterResult h = fresh_header(s, l, header); h != MasterResult::ok) return fail(s, h);
 
@@ -193,10 +163,13 @@ MasterResult change_account(PortfolioState& s, int index, AccountRecord edited) 
     return MasterResult::not_found;
   if (field_is_blank(edited.bytes, account_layout::code.offset, account_layout::code.width))
     return MasterResult::blank_account_code;
-  if (refuse_damaged(s)) return MasterResult::damaged;
+  if (master::refuse_damaged_accounts(s)) return MasterResult::damaged;
   const master::ListFiles l = master::account_list_files(s);
   const int n = record_number(s.master.accounts[static_cast<std::size_t>(index)]);
-  const int keep = current_record(s);
+  // A code another account has is refused before anything is written.
+  if (const int same = find_account(s, code(edited)); same >= 0 && same != index)
+    return MasterResult::changed_account_exists;
+  const int keep = master::record_at(s.master.accounts, s.current_account);
   Bytes header;
   if (const MasterResult h = fresh_header(s, l, header); h != MasterResult::ok) return fail(s, h);
   const bool fast = s.master.accounts_sorted;
@@ -219,9 +192,8 @@ MasterResult change_account(PortfolioState& s, int index, AccountRecord edited) 
     int prev_no = no_record;
     int next_no = no_record;
     if (moved && fast) {
-      bool duplicate = false;
+      bool duplicate = false;  // refused above
       master::place_in_table(s.master.accounts, l, key, index, prev_no, next_no, duplicate);
-      if (duplicate) res = MasterResult::changed_account_exists;
     }
     if (res == MasterResult::ok && moved) res = rewrite_cash_codes(s, header, before, code(rec));
     if (res == MasterResult::ok && moved) res = master::unlink_record(data, l, header, rec.bytes, damage);

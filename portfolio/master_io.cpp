@@ -409,37 +409,56 @@ MasterResult reload_securities(PortfolioState& s) {
   MasterResult r = load_securities(s);
   const MasterResult h = load_holdings(s);
   if (r == MasterResult::ok) r = h;
-  int index = -1;
-  for (std::size_t i = 0; i < s.master.securities.size(); ++i)
-    if (record_number(s.master.securities[i]) == record) index = static_cast<int>(i);
-  select_security(s, index);
+  select_security(s, index_of_record(s.master.securities, record));
   return r;
 }
 
 void reload_after_failure(PortfolioState& s) {
   const std::string damage = s.master.damage;
-  const int portfolio_record =
-      s.current_portfolio >= 0 ? record_number(s.master.portfolios[s.current_portfolio]) : -1;
-  const int account_record =
-      s.current_account >= 0 ? record_number(s.master.accounts[s.current_account]) : -1;
+  const int portfolio_record = record_at(s.master.portfolios, s.current_portfolio);
+  const int account_record = record_at(s.master.accounts, s.current_account);
   load_portfolios(s);
-  int index = -1;
-  for (std::size_t i = 0; i < s.master.portfolios.size(); ++i)
-    if (record_number(s.master.portfolios[i]) == portfolio_record) index = static_cast<int>(i);
-  s.current_portfolio = index;
-  if (index < 0) {
+  s.current_portfolio = index_of_record(s.master.portfolios, portfolio_record);
+  if (s.current_portfolio < 0) {
     s.master.types.clear();
   } else {
     load_type_table(s);
   }
   reload_securities(s);
   load_accounts(s);
-  s.current_account = -1;
-  for (std::size_t i = 0; i < s.master.accounts.size(); ++i)
-    if (record_number(s.master.accounts[i]) == account_record)
-      s.current_account = static_cast<int>(i);
+  s.current_account = index_of_record(s.master.accounts, account_record);
   // What went wrong first is what the user needs to read.
   if (!damage.empty()) s.master.damage = damage;
+}
+
+MasterResult fail(PortfolioState& s, MasterResult r) {
+  abandon_unit(s);
+  reload_after_failure(s);
+  return r;
+}
+
+bool refuse_incomplete_portfolios(PortfolioState& s) {
+  if (s.master.portfolios_complete) return false;
+  load_portfolios(s);
+  if (s.master.portfolios_complete) return false;
+  select_portfolio(s, -1);
+  return true;
+}
+
+bool refuse_damaged_securities(PortfolioState& s) {
+  if (s.master.securities_complete) return false;
+  reload_securities(s);
+  if (s.master.securities_complete) return false;
+  if (s.master.damage.empty()) s.master.damage = "symbol.dat is damaged: the list is not changed";
+  return true;
+}
+
+bool refuse_damaged_accounts(PortfolioState& s) {
+  if (s.master.accounts_complete) return false;
+  load_accounts(s);
+  if (s.master.accounts_complete) return false;
+  if (s.master.damage.empty()) s.master.damage = "cash.idx is damaged: the list is not changed";
+  return true;
 }
 
 }  // namespace orx::master

@@ -171,6 +171,43 @@ std::vector<HoldingRecord> fresh_holdings(const PortfolioState& s, int first, in
 // closes it.
 void abandon_unit(PortfolioState& s);
 
+// Fails the open unit (if any) with `r` and puts the tables back as the
+// disk has them.
+MasterResult fail(PortfolioState& s, MasterResult r);
+
+// A table whose last load failed or stopped at damage is read again first;
+// true when it is still incomplete: it is then not changed, since a change
+// could cut off the part of the list behind the damage.
+bool refuse_incomplete_portfolios(PortfolioState& s);
+bool refuse_damaged_securities(PortfolioState& s);
+bool refuse_damaged_accounts(PortfolioState& s);
+
+// Index of the table's record with this record number, or -1.
+template <class Rec>
+int index_of_record(const std::vector<Rec>& table, int record) {
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (record_number(table[i]) == record) return static_cast<int>(i);
+  return -1;
+}
+
+// The record number of the table's entry at index, or -1 (no entry).
+template <class Rec>
+int record_at(const std::vector<Rec>& table, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return -1;
+  return record_number(table[static_cast<std::size_t>(index)]);
+}
+
+// The live record numbers of a list the table holds whole (a change is
+// made only then), below the list's bound.
+template <class Rec>
+MasterResult live_records(RecordFile& f, const ListFiles& l, ByteView header,
+                          const std::vector<Rec>& table, std::vector<bool>& live) {
+  const int bound = list_bound(f, l, header);
+  if (bound < 0) return MasterResult::file_error;
+  live = live_marks(table, l, bound);
+  return MasterResult::ok;
+}
+
 // After a failed change: the tables again from disk, the selections kept
 // where their records still are.
 void reload_after_failure(PortfolioState& s);

@@ -11,6 +11,7 @@
 
 namespace orx {
 
+using master::fail;
 using master::RecordFile;
 
 namespace {
@@ -38,31 +39,6 @@ bool code_taken(const PortfolioState& s, std::string_view new_code, int skip) {
   return false;
 }
 
-int index_of_record(const PortfolioState& s, int record) {
-  for (std::size_t i = 0; i < s.master.portfolios.size(); ++i)
-    if (record_number(s.master.portfolios[i]) == record) return static_cast<int>(i);
-  return -1;
-}
-
-int current_record(const PortfolioState& s) {
-  if (s.current_portfolio < 0) return -1;
-  return record_number(s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)]);
-}
-
-// A table that could not be read whole is read again first.
-bool refuse_incomplete(PortfolioState& s) {
-  if (s.master.portfolios_complete) return false;
-  load_portfolios(s);
-  if (s.master.portfolios_complete) return false;
-  select_portfolio(s, -1);
-  return true;
-}
-
-MasterResult fail(PortfolioState& s, MasterResult r) {
-  master::abandon_unit(s);
-  master::reload_after_failure(s);
-  return r;
-}
 
 // The new .sym: a holding for each record number of symbol.dat (a freed
 // number gets an empty one, so the file has no holes).
@@ -94,13 +70,13 @@ bool portfolio_table_full(const PortfolioState& s) {
 MasterResult add_portfolio(PortfolioState& s, PortfolioRecord r) {
   if (r.bytes.size() != portfolio_layout::length) return MasterResult::not_found;
   if (const MasterResult v = validate_portfolio(r); v != MasterResult::ok) return v;
-  if (refuse_incomplete(s)) return MasterResult::file_error;
+  if (master::refuse_incomplete_portfolios(s)) return MasterResult::file_error;
   if (portfolio_table_full(s)) return MasterResult::portfolio_table_full;
   const std::string new_code = code(r);
   if (code_taken(s, new_code, -1)) return MasterResult::duplicate_portfolio;
   const int n = static_cast<int>(s.master.portfolios.size());
   set_record_number(r, static_cast<std::int16_t>(n));
-  const int keep = current_record(s);
+  const int keep = master::record_at(s.master.portfolios, s.current_portfolio);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   if (create_type_table(s, new_code) < 0 || write_portfolio(s, r) < 0 ||
@@ -109,18 +85,18 @@ MasterResult add_portfolio(PortfolioState& s, PortfolioRecord r) {
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
 
   load_portfolios(s);
-  s.current_portfolio = index_of_record(s, keep);
+  s.current_portfolio = master::index_of_record(s.master.portfolios, keep);
   return MasterResult::ok;
 }
 
 MasterResult delete_portfolio(PortfolioState& s, int index) {
   auto& table = s.master.portfolios;
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return MasterResult::not_found;
-  if (refuse_incomplete(s)) return MasterResult::file_error;
+  if (master::refuse_incomplete_portfolios(s)) return MasterResult::file_error;
   const PortfolioRecord gone = table[static_cast<std::size_t>(index)];
   const int n = record_number(gone);
   const bool was_current = index == s.current_portfolio;
-  const int keep = current_record(s);
+  const int keep = master::record_at(s.master.portfolios, s.current_portfolio);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   {
@@ -151,7 +127,8 @@ MasterResult delete_portfolio(PortfolioState& s, int index) {
   if (was_current) {
     select_portfolio(s, -1);
   } else {
-    s.current_portfolio = index_of_record(s, keep > n ? keep - 1 : keep);
+    s.current_portfolio =
+        master::index_of_record(s.master.portfolios, keep > n ? keep - 1 : keep);
   }
   return MasterResult::ok;
 }
@@ -162,7 +139,7 @@ MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edit
       edited.bytes.size() != portfolio_layout::length)
     return MasterResult::not_found;
   if (const MasterResult v = validate_portfolio(edited); v != MasterResult::ok) return v;
-  if (refuse_incomplete(s)) return MasterResult::file_error;
+  if (master::refuse_incomplete_portfolios(s)) return MasterResult::file_error;
   const PortfolioRecord old = table[static_cast<std::size_t>(index)];
   const int n = record_number(old);
   set_record_number(edited, static_cast<std::int16_t>(n));
@@ -171,7 +148,7 @@ MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edit
   if (new_code != old_code && code_taken(s, new_code, index))
     return MasterResult::duplicate_portfolio;
   const bool was_current = index == s.current_portfolio;
-  const int keep = current_record(s);
+  const int keep = master::record_at(s.master.portfolios, s.current_portfolio);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   if (write_portfolio(s, edited) < 0) return fail(s, MasterResult::file_error);
@@ -194,10 +171,12 @@ MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edit
   // incomplete; a portfolio that cannot be selected again is not current.
   load_portfolios(s);
   if (was_current) {
-    if (select_portfolio(s, index_of_record(s, n)) == MasterResult::file_error) select_portfolio(s, -1);
+    if (select_portfolio(s, master::index_of_record(s.master.portfolios, n)) ==
+        MasterResult::file_error)
+      select_portfolio(s, -1);
     return MasterResult::ok;
   }
-  s.current_portfolio = index_of_record(s, keep);
+  s.current_portfolio = master::index_of_record(s.master.portfolios, keep);
   return MasterResult::ok;
 }
 

@@ -12,6 +12,7 @@
 
 namespace orx {
 
+using master::fail;
 using master::RecordFile;
 
 namespace {
@@ -27,34 +28,6 @@ std::string sym_name(const PortfolioState& s, const PortfolioRecord& p) {
   return master::portfolio_path(s, portfolio_file_name(code(p), ".sym"));
 }
 
-// The live record numbers (the table holds the whole list when a change
-// is made).
-MasterResult live_records(PortfolioState& s, RecordFile& f, const master::ListFiles& l,
-                          const Bytes& header, std::vector<bool>& live) {
-  const int bound = master::list_bound(f, l, header);
-  if (bound < 0) return MasterResult::file_error;
-  live = master::live_marks(s.master.securities, l, bound);
-  return MasterResult::ok;
-}
-
-// A list whose load stopped at damage is not changed: a change could cut
-// off the part behind the damage.
-// A table that could not be read whole is read again first.
-bool refuse_damaged(PortfolioState& s) {
-  if (s.master.securities_complete) return false;
-  master::reload_securities(s);
-  if (s.master.securities_complete) return false;
-  if (s.master.damage.empty()) s.master.damage = "symbol.dat is damaged: the list is not changed";
-  return true;
-}
-
-// Fails the open unit with `r` and puts the tables back as the disk has them.
-MasterResult fail(PortfolioState& s, MasterResult r) {
-  master::abandon_unit(s);
-  master::reload_after_failure(s);
-  return r;
-}
-
 }  // namespace
 
 bool security_table_full(const PortfolioState& s) {
@@ -67,7 +40,7 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
   if (r.bytes.size() != security_layout::length) return MasterResult::not_found;
   if (field_is_blank(r.bytes, security_layout::symbol.offset, security_layout::symbol.width))
     return MasterResult::blank_symbol;
-  if (refuse_damaged(s)) return MasterResult::damaged;
+  if (master::refuse_damaged_securities(s)) return MasterResult::damaged;
   const master::ListFiles l = master::security_list_files(s);
   Bytes header = s.master.security_header.bytes;
   if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
@@ -92,7 +65,7 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
     RecordFile data(s, l.data_name, l.record_length);
     std::vector<bool> live;
     MasterResult res = MasterResult::ok;
-    if (get_i16(header, l.free_head.offset) != no_record) res = live_records(s, data, l, header, live);
+    if (get_i16(header, l.free_head.offset) != no_record) res = master::live_records(data, l, header, s.master.securities, live);
     if (res != MasterResult::ok) return fail(s, res);
     std::string damage;
     n = master::take_record(data, l, header, live, res, damage);
@@ -159,7 +132,7 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
     return MasterResult::not_found;
   if (field_is_blank(edited.bytes, security_layout::symbol.offset, security_layout::symbol.width))
     return MasterResult::blank_symbol;
-  if (refuse_damaged(s)) return MasterResult::damaged;
+  if (master::refuse_damaged_securities(s)) return MasterResult::damaged;
   const master::ListFiles l = master::security_list_files(s);
   const int n = record_number(table[static_cast<std::size_t>(index)]);
   std::optional<SecurityRecord> on_disk = read_security(s, n);
@@ -241,7 +214,7 @@ MasterResult delete_security(PortfolioState& s, int index) {
   auto& table = s.master.securities;
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return MasterResult::not_found;
   if (index == s.current_security) return MasterResult::current_security;
-  if (refuse_damaged(s)) return MasterResult::damaged;
+  if (master::refuse_damaged_securities(s)) return MasterResult::damaged;
   const master::ListFiles l = master::security_list_files(s);
   const int n = record_number(table[static_cast<std::size_t>(index)]);
   std::optional<SecurityRecord> rec = read_security(s, n);
