@@ -12,7 +12,7 @@ namespace orx {
 namespace {
 
 // The registry.  Drive letters are the one row "A..Z".  Later modules add
-// their rows here (with docs/devices.md).
+// their rows here (and to README.md, section DEVICES.DAT).
 const std::vector<DeviceKey> registry = {
     {"A..Z", DeviceKind::Drive, "", "",
      "drive letter: the Linux directory of the drive (C defaults to /)"},

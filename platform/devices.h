@@ -9,7 +9,7 @@
 // program shows at start-up.  A missing file means every default.  When a
 // name appears twice the later line wins.
 //
-// Keys (docs/devices.md documents each with its default):
+// Keys (README.md, section DEVICES.DAT, documents each with its default):
 //   A .. Z        drive letter -> Linux directory ("A:" is accepted too);
 //                 C defaults to "/", the others are unmapped.
 //   LPT1 .. LPT3  printer port: a file path (appended; "file:" prefix

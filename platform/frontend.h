@@ -2,7 +2,8 @@
 //
 // Two exist: the terminal (ncursesw) and the headless one used by tests.
 // The Pc calls present() whenever the system reads or polls the keyboard
-// or the clock, so the user always sees what the design would have shown.
+// or the clock, so the terminal always shows what the PC's screen would
+// have shown at that moment.
 #pragma once
 
 #include <deque>

@@ -324,8 +324,6 @@ void TerminalFrontEnd::restore() {
 
 bool TerminalFrontEnd::input_ended() const { return s_->input_ended; }
 
-int TerminalFrontEnd::colors() const { return s_->has_colors ? COLORS : 0; }
-
 void TerminalFrontEnd::redraw() {
   s_->full_redraw = true;
   s_->deferred = true;

@@ -68,8 +68,6 @@ class TerminalFrontEnd final : public FrontEnd {
 
   // Draws the whole screen again at the next frame.
   void redraw();
-  // Colours the terminal shows (0 when it has none).
-  int colors() const;
 
   struct State;
 

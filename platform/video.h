@@ -29,7 +29,7 @@ class VideoMemory {
 
   Adapter adapter() const { return adapter_; }
   void set_adapter(Adapter a) { adapter_ = a; touch(); }
-  // The segment the design writes: B000h on a monochrome adapter, B800h on colour.
+  // The video segment: B000h on a monochrome adapter, B800h on colour.
   std::uint16_t segment() const { return adapter_ == Adapter::monochrome ? 0xB000 : 0xB800; }
 
   // Cells outside the screen read as a blank and ignore writes.

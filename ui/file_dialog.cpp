@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "platform/scancodes.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
@@ -14,7 +15,6 @@ constexpr int dialog_top = 10;
 constexpr int dialog_left = 20;
 constexpr int dialog_width = 40;
 constexpr int dialog_height = 10;
-constexpr int f10_scan = 68;
 
 bool contains(std::string_view haystack, std::string_view needle) {
   return !needle.empty() && haystack.find(needle) != std::string_view::npos;
@@ -80,7 +80,7 @@ char file_error_dialog(UiState& s, bool printer, std::string_view name, std::str
     const KeyEvent key = s.pc.read_key();
     const int c = std::toupper(key.ascii);
     if (c == 'C') answer = 'C';
-    else if (c == 'R' || (key.ascii == 0 && key.scan == f10_scan)) answer = 'R';
+    else if (c == 'R' || (key.ascii == 0 && key.scan == scan::f10)) answer = 'R';
   }
   window.close();
   return answer;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "platform/fatal.h"
+#include "ui/keys.h"
 #include "ui/state.h"
 
 namespace orx {
@@ -22,11 +23,6 @@ using FrameChars = std::array<std::uint8_t, 6>;
 constexpr FrameChars blank_frame{' ', ' ', ' ', ' ', ' ', ' '};
 constexpr FrameChars double_frame{0xCD, 0xBA, 0xC9, 0xBB, 0xBC, 0xC8};
 constexpr FrameChars single_frame{0xC4, 0xB3, 0xDA, 0xBF, 0xD9, 0xC0};
-
-constexpr int key_ctrl_pgup = -124;
-constexpr int key_ctrl_pgdn = -10;
-constexpr int key_ctrl_left = -13;
-constexpr int key_ctrl_right = -12;
 
 // Hardware cursor shapes (scan lines).
 constexpr int cursor_on_start = 6;
@@ -244,16 +240,16 @@ bool move_window_by_key(UiState& s, int key_code) {
   const Window& w = current(s);
   if (!w.saves || s.windows.in_use[s.windows.current] == WindowTable::free_entry) return false;
   switch (key_code) {
-    case key_ctrl_pgup:
+    case key::ctrl_pgup:
       if (w.top > 1) move_window(s, w.top - 1, w.left);
       break;
-    case key_ctrl_pgdn:
+    case key::ctrl_pgdn:
       if (w.top + w.height < 22) move_window(s, w.top + 1, w.left);
       break;
-    case key_ctrl_left:
+    case key::ctrl_left:
       if (w.left > 1) move_window(s, w.top, w.left - 1);
       break;
-    case key_ctrl_right:
+    case key::ctrl_right:
       if (w.left + w.width < 78) move_window(s, w.top, w.left + 1);
       break;
     default:
