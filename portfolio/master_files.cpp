@@ -291,11 +291,6 @@ int write_portfolio(PortfolioState& s, const PortfolioRecord& r) {
                    record_number(r));
 }
 
-int write_security_header(PortfolioState& s) {
-  return master::write_list_header(s, master::security_list_files(s),
-                                   s.master.security_header.bytes);
-}
-
 std::optional<SecurityRecord> read_security(PortfolioState& s, int record) {
   std::optional<Bytes> b =
       read_one(s, portfolio_path(s, "symbol.dat"), security_layout::length, record);
@@ -312,15 +307,6 @@ int write_holding(PortfolioState& s, int portfolio, const HoldingRecord& h) {
   if (!valid_index(portfolio, s.master.portfolios.size())) return -1;
   return write_one(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
                    holding_layout::length, h.bytes, security_number(h));
-}
-
-std::optional<HoldingRecord> read_holding(PortfolioState& s, int portfolio, int record) {
-  if (!valid_index(portfolio, s.master.portfolios.size())) return std::nullopt;
-  std::optional<Bytes> b = read_one(
-      s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
-      holding_layout::length, record);
-  if (!b) return std::nullopt;
-  return HoldingRecord{std::move(*b)};
 }
 
 int write_cash_header(PortfolioState& s) {

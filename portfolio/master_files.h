@@ -108,12 +108,10 @@ std::string portfolio_file_name(std::string_view code, std::string_view extensio
 // Each opens, writes or reads and closes its file; 0 or -1.
 
 int write_portfolio(PortfolioState& s, const PortfolioRecord& r);  // at its record number
-int write_security_header(PortfolioState& s);
 std::optional<SecurityRecord> read_security(PortfolioState& s, int record_number);
 int write_security(PortfolioState& s, const SecurityRecord& r);  // at its record number
 // Writes the holding into portfolio `portfolio`'s .sym file at its security number.
 int write_holding(PortfolioState& s, int portfolio, const HoldingRecord& h);
-std::optional<HoldingRecord> read_holding(PortfolioState& s, int portfolio, int record_number);
 int write_cash_header(PortfolioState& s);
 int write_account(PortfolioState& s, const AccountRecord& r);  // at its record number
 

@@ -28,6 +28,60 @@ std::string sym_name(const PortfolioState& s, const PortfolioRecord& p) {
   return master::portfolio_path(s, portfolio_file_name(code(p), ".sym"));
 }
 
+// Whether the tables can follow a committed change in memory: the table
+// holds the list in order, and the current portfolio's holdings (if one
+// is current) are parallel to it.
+bool table_follows(const PortfolioState& s) {
+  return fast_path(s) &&
+         (s.current_portfolio < 0 || s.master.holdings.size() == s.master.securities.size());
+}
+
+// With the table holding the list in order, each record links to its
+// neighbours in the table.  Sets the links of the records around index i,
+// after a record left or joined the table there, as the disk has them.
+void relink_around(std::vector<SecurityRecord>& table, int i) {
+  const int size = static_cast<int>(table.size());
+  for (int k = std::max(i - 1, 0); k <= std::min(i + 1, size - 1); ++k) {
+    SecurityRecord& r = table[static_cast<std::size_t>(k)];
+    set_prev(r, k > 0 ? record_number(table[static_cast<std::size_t>(k - 1)]) : no_record);
+    set_next(r, k + 1 < size ? record_number(table[static_cast<std::size_t>(k + 1)]) : no_record);
+  }
+}
+
+// The tables follow a committed change or delete (when table_follows):
+// the record at `index` leaves its place; the changed record, if any,
+// takes its sorted one, with its holding and the holding's copies of the
+// symbol, type and name.  The current security stays current by its
+// record number.
+void follow_in_tables(PortfolioState& s, const master::ListFiles& l, int index,
+                      const SecurityRecord* changed) {
+  auto& table = s.master.securities;
+  auto& holdings = s.master.holdings;
+  const bool with_holdings = s.current_portfolio >= 0;
+  const int current = s.current_security_record;
+  HoldingRecord holding;
+  if (with_holdings) {
+    holding = std::move(holdings[static_cast<std::size_t>(index)]);
+    holdings.erase(holdings.begin() + index);
+  }
+  table.erase(table.begin() + index);
+  relink_around(table, index);
+  if (changed != nullptr) {
+    int prev_no = no_record;
+    int next_no = no_record;
+    bool duplicate = false;
+    const int pos = master::place_in_table(table, l, master::key_of(changed->bytes, l.key), -1,
+                                           prev_no, next_no, duplicate);
+    table.insert(table.begin() + pos, *changed);
+    relink_around(table, pos);
+    if (with_holdings) {
+      copy_security_fields(holding, *changed);
+      holdings.insert(holdings.begin() + pos, std::move(holding));
+    }
+  }
+  select_security(s, master::index_of_record(table, current));
+}
+
 }  // namespace
 
 bool security_table_full(const PortfolioState& s) {
@@ -107,19 +161,16 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
 
   s.master.security_header.bytes = header;
-  if (!fast) {
+  if (!table_follows(s)) {
     s.current_security_record = n;  // the reload makes it current
     master::reload_securities(s);
     return MasterResult::ok;
   }
   // The table follows the disk: the new record and its neighbours' links.
   auto& table = s.master.securities;
-  const bool holdings_loaded = s.current_portfolio >= 0 && s.master.holdings.size() == table.size();
   table.insert(table.begin() + pos, r);
-  if (pos > 0) set_next(table[static_cast<std::size_t>(pos - 1)], static_cast<std::int16_t>(n));
-  if (pos + 1 < static_cast<int>(table.size()))
-    set_prev(table[static_cast<std::size_t>(pos + 1)], static_cast<std::int16_t>(n));
-  if (holdings_loaded)
+  relink_around(table, pos);
+  if (s.current_portfolio >= 0)
     s.master.holdings.insert(s.master.holdings.begin() + pos, new_holding_record(r));
   select_security(s, pos);
   return MasterResult::ok;
@@ -151,13 +202,16 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
                 edited.bytes.begin() + static_cast<std::ptrdiff_t>(f.offset));
   const ByteView key = master::key_of(edited.bytes, l.key);
   const bool moved = master::compare_keys(key, master::key_of(on_disk->bytes, l.key)) != 0;
+  // The table holds the whole list: a symbol another security has is
+  // refused before anything is written.
+  if (const int same = find_security(s, symbol(edited)); moved && same >= 0 && same != index)
+    return MasterResult::duplicate_symbol;
   const bool fast = fast_path(s);
   int prev_no = no_record;
   int next_no = no_record;
   if (moved && fast) {
-    bool duplicate = false;
+    bool duplicate = false;  // refused above
     master::place_in_table(table, l, key, index, prev_no, next_no, duplicate);
-    if (duplicate) return MasterResult::duplicate_symbol;
   }
   Bytes header = s.master.security_header.bytes;
   if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
@@ -191,22 +245,27 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
                             ? price.write_part(n, price_layout::security_part, price_security_part(edited))
                             : price.write(new_price_record(edited), n);
     if (written < 0 || price.close() < 0) return fail(s, MasterResult::file_error);
-    const RecordField copied{0, holding_layout::name.offset + holding_layout::name.width};
-    const ByteView part = ByteView(edited.bytes).subspan(0, copied.width);
     for (const PortfolioRecord& p : s.master.portfolios) {
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
       const int held = sym.record_total();
       if (held < 0) return fail(s, MasterResult::file_error);
-      if (n >= held) continue;
-      if (sym.write_part(n, copied, part) < 0 || sym.close() < 0)
-        return fail(s, MasterResult::file_error);
+      if (n >= held) continue;  // shown as a new holding, which has the copies
+      for (const FieldCopy& c : holding_from_security_map)
+        if (sym.write_part(n, RecordField{c.destination, c.length},
+                           ByteView(edited.bytes).subspan(c.source, c.length)) < 0)
+          return fail(s, MasterResult::file_error);
+      if (sym.close() < 0) return fail(s, MasterResult::file_error);
     }
   }
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   s.master.security_header.bytes = header;
-  // The change is made; a table that cannot be read again stays marked
-  // incomplete, so nothing is built on it.
-  master::reload_securities(s);
+  if (table_follows(s)) {
+    follow_in_tables(s, l, index, &edited);
+  } else {
+    // The change is made; a table that cannot be read again stays marked
+    // incomplete, so nothing is built on it.
+    master::reload_securities(s);
+  }
   return MasterResult::ok;
 }
 
@@ -241,9 +300,13 @@ MasterResult delete_security(PortfolioState& s, int index) {
   }
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   s.master.security_header.bytes = header;
-  // The change is made; a table that cannot be read again stays marked
-  // incomplete, so nothing is built on it.
-  master::reload_securities(s);
+  if (table_follows(s)) {
+    follow_in_tables(s, l, index, nullptr);
+  } else {
+    // The change is made; a table that cannot be read again stays marked
+    // incomplete, so nothing is built on it.
+    master::reload_securities(s);
+  }
   return MasterResult::ok;
 }
 

@@ -225,10 +225,11 @@ inline constexpr RecordField record_number{151, 2};
 }  // namespace cash_layout
 
 // ------------------------------------------------------------ price.cur
-// The part of a 260-byte current-price record that a new or a changed
-// security writes.
+// A 260-byte current-price record: the part that a new or a changed
+// security writes, and the price values.
 //   0 2 security record number (i16)   2 1 type index (0..19, or -1)
 //   3 7 symbol   10 2 type code   12 25 name   258 2 fundamental record (-1)
+//   37 8 price date   45 11 last   56 11 second   67 11 third   78 11 volume
 namespace price_layout {
 inline constexpr std::size_t length = 260;
 inline constexpr RecordField record_number{0, 2};
@@ -239,6 +240,16 @@ inline constexpr RecordField name{12, 25};
 inline constexpr RecordField fundamental_record{258, 2};
 // A changed security rewrites bytes 2 to 36.
 inline constexpr RecordField security_part{2, 35};
+// The price values (what the price entry and the automatic update write):
+// the date, then value slots of 11 bytes each, a double (or, for a rate,
+// a single-precision float) in the first bytes and blanks after it; an
+// all-blank slot means no value.
+inline constexpr RecordField date{37, 8};
+inline constexpr RecordField last{45, 11};
+inline constexpr RecordField second{56, 11};
+inline constexpr RecordField third{67, 11};
+inline constexpr RecordField volume{78, 11};
+inline constexpr RecordField values{37, 52};  // the date and the four slots
 }  // namespace price_layout
 
 // The 20 security-type codes in their fixed order: a price record's type

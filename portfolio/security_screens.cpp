@@ -82,13 +82,10 @@ KeyCode change_security_from_list(PortfolioState& s, ListCursor& c, int index) {
   SecurityRecord r = security_at(s, index);
   const KeyCode k = edit_security_form(s, r);
   if (k != key::f2) return k;
-  // A symbol changed into one that exists would make two records of one key.
-  const int same = find_security(s, symbol(r));
-  if (same >= 0 && same != index) {
-    show_master_result(s, MasterResult::duplicate_symbol);
+  // A symbol that another security has is refused (212); the list stays
+  // where it was.
+  if (show_master_result(s, change_security(s, index, r)) == MasterResult::duplicate_symbol)
     return k;
-  }
-  show_master_result(s, change_security(s, index, r));
   c.count = static_cast<int>(s.master.securities.size());
   show_list_entry(c, find_security(s, symbol(r)));
   return k;

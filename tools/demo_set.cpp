@@ -16,19 +16,6 @@ namespace orx::demo {
 
 namespace {
 
-// The price values of a price.cur record (the part the price entry and the
-// automatic update write).  Each value slot is 11 bytes: a double (or, for
-// a rate, a single-precision float) in its first bytes, blanks after it;
-// an all-blank slot means no value.
-namespace price_values {
-inline constexpr RecordField date{37, 8};
-inline constexpr RecordField last{45, 11};
-inline constexpr RecordField second{56, 11};
-inline constexpr RecordField third{67, 11};
-inline constexpr RecordField volume{78, 11};
-inline constexpr RecordField all{37, 52};  // bytes 37-88
-}  // namespace price_values
-
 // Which value columns each display group keeps, and whether its second
 // value is a rate (a float).
 struct GroupValues {
@@ -216,9 +203,9 @@ int price_values_of(Build& b, const SourceRecord& r, const SecurityRecord& sec, 
     return b.fail(r, "high >= last >= low does not hold");
 
   out = blank_record(price_layout::length);
-  put_text(out, price_values::date.offset, price_values::date.width, date);
-  const RecordField slots[4] = {price_values::last, price_values::second, price_values::third,
-                                price_values::volume};
+  put_text(out, price_layout::date.offset, price_layout::date.width, date);
+  const RecordField slots[4] = {price_layout::last, price_layout::second, price_layout::third,
+                                price_layout::volume};
   for (int i = 0; i < 4; ++i) {
     if (!cols[i].present) continue;
     if (i == 1 && g.second_is_rate)
@@ -260,9 +247,10 @@ int set_prices(Build& b, const std::vector<SourceRecord>& recs) {
   bool ok = open_update(cs, f, false) == 0;
   for (std::size_t i = 0; ok && i < writes.size(); ++i) {
     const Bytes& rec = writes[i].second;
-    ok = write_record_part(cs, f, ByteView(rec).subspan(price_values::all.offset, price_values::all.width),
-                           writes[i].first, static_cast<int>(price_values::all.offset),
-                           static_cast<int>(price_values::all.width), false) == 0;
+    constexpr RecordField values = price_layout::values;
+    ok = write_record_part(cs, f, ByteView(rec).subspan(values.offset, values.width),
+                           writes[i].first, static_cast<int>(values.offset),
+                           static_cast<int>(values.width), false) == 0;
   }
   ok = close_file(cs, f, false) == 0 && ok;
   if (!ok || unit.commit() != 0) {

@@ -422,5 +422,67 @@ TEST_F(MasterFiles, ANewSecurityFillsAMissingOrShortHoldingFile) {
   }
 }
 
+// A change or a delete updates the tables in place: they must be what a
+// fresh load of the files gives, the holdings and the current security too.
+TEST_F(MasterFiles, TablesAfterAChangeOrDeleteAreThoseAFreshLoadGives) {
+  for (const char* c : {"P1", "P2"}) ASSERT_EQ(add_port(c), MasterResult::ok);
+  for (const char* sym : {"BBB", "DDD", "FFF", "HHH", "KKK"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
+  for (const char* sym : {"DDD", "HHH"}) {
+    ASSERT_EQ(select_security(*s, find_security(*s, sym)), 0);
+    set_quantity(*current_holding_record(*s), sym[0] == 'D' ? 10.0 : 20.0);
+    ASSERT_EQ(write_current_holding(*s), 0);
+  }
+  struct Step {
+    const char* what;
+    const char* symbol;    // the security changed or deleted
+    const char* new_symbol;  // nullptr: a delete
+  };
+  const Step steps[] = {
+      {"a new name, same place", "FFF", "FFF"},
+      {"the first to the end", "BBB", "ZZZ"},
+      {"the last to the front", "ZZZ", "AAA"},
+      {"into the middle, past the current one", "DDD", "GGG"},
+      {"delete the first", "AAA", nullptr},
+      {"delete the last", "KKK", nullptr},
+      {"delete in the middle", "GGG", nullptr},
+  };
+  for (const Step& st : steps) {
+    select_security(*s, find_security(*s, "HHH"));
+    const int index = find_security(*s, st.symbol);
+    ASSERT_GE(index, 0) << st.what;
+    MasterResult r = MasterResult::ok;
+    if (st.new_symbol != nullptr) {
+      SecurityRecord edited = s->master.securities[static_cast<std::size_t>(index)];
+      set_symbol(edited, st.new_symbol);
+      set_name(edited, std::string(st.what).substr(0, 20));
+      r = change_security(*s, index, edited);
+    } else {
+      r = delete_security(*s, index);
+    }
+    ASSERT_EQ(r, MasterResult::ok) << st.what;
+    const MasterLists kept = s->master;
+    const int current = s->current_security;
+    const int holding = s->current_holding;
+    const int record = s->current_security_record;
+    restart();
+    ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
+    ASSERT_EQ(select_security(*s, find_security(*s, "HHH")), 0);
+    EXPECT_EQ(verify_security_list(*s), MasterResult::ok) << st.what;
+    ASSERT_EQ(kept.securities.size(), s->master.securities.size()) << st.what;
+    for (std::size_t i = 0; i < kept.securities.size(); ++i)
+      EXPECT_EQ(kept.securities[i].bytes, s->master.securities[i].bytes) << st.what << " " << i;
+    ASSERT_EQ(kept.holdings.size(), s->master.holdings.size()) << st.what;
+    for (std::size_t i = 0; i < kept.holdings.size(); ++i)
+      EXPECT_EQ(kept.holdings[i].bytes, s->master.holdings[i].bytes) << st.what << " " << i;
+    EXPECT_EQ(kept.security_header.bytes, s->master.security_header.bytes) << st.what;
+    EXPECT_EQ(current, s->current_security) << st.what;
+    EXPECT_EQ(holding, s->current_holding) << st.what;
+    EXPECT_EQ(record, s->current_security_record) << st.what;
+  }
+  EXPECT_EQ(symbols(), (std::vector<std::string>{"FFF    ", "HHH    "}));
+  EXPECT_EQ(quantity(*current_holding_record(*s)), 20.0);
+}
+
 }  // namespace
 }  // namespace orx::test
