@@ -1,9 +1,11 @@
 // The system, display and printer options screens.
 //
-// Each screen runs the same loop: edit the current field, act on the key
+// The three screens run one loop: edit the current field, act on the key
 // that ended the edit (move to another field, or leave with or without
-// applying), until a leaving key.  The windows and the help topic are put
-// back on every path by their guards.
+// applying), until a leaving key.  What differs (window, navigation, field
+// checks, what F2 and F10 do) is handed to the loop as an OptionScreen.
+// The windows and the help topic are put back on every path by their
+// guards.
 #include "core/app/option_screens.h"
 
 #include <algorithm>
@@ -46,19 +48,65 @@ bool leaves(KeyCode k) {
   return k == key::esc || k == key::alt_x || k == key::f2 || k == key::f10;
 }
 
-// Opens the screen's window: yellow frame on black, interior 7 on 0, the
-// two layout strings drawn.
-void open_options_window(ScopedWindow& w, UiState& s, int top, int left, int width, int height,
-                         const int (&strings)[2]) {
-  set_next_window_colors(s, 14, 0);
-  w.open(true, top, left, width, height, Border::single_line);
-  set_colors(s, 7, 0);
-  draw_screen(s, strings[0]);
-  draw_screen(s, strings[1]);
-}
+// One options screen as the shared loop runs it: where its window goes,
+// which fields it edits and how, and what F2 and F10 do.
+struct OptionScreen {
+  int top = 0;
+  int left = 0;
+  int width = 0;
+  int height = 0;
+  const int* strings = nullptr;  // the two layout strings
+  int first_field = 0;           // where the editing starts
+  int (*next_field)(int field, KeyCode k) = nullptr;
+  // Characters a field accepts (empty: any); none given: any everywhere.
+  std::string_view (*allowed)(int field) = nullptr;
+  // Corrects a field after its edit (before: its text before the edit).
+  void (*after_edit)(UiState& s, int field, OptionField& f, const std::string& before) = nullptr;
+  int (*write)(CoreState& s) = nullptr;  // F2: the file, then applied
+  void (*apply)(CoreState& s) = nullptr; // F10
+  bool repaint_bars = false;             // the display type may have changed
+};
 
-void draw_fields(UiState& s, std::span<const OptionField> fields) {
+// Opens the screen's window, edits its fields until a leaving key and acts
+// on it.  The fields are snapshot on entry: Esc and ALT-X put them back, so
+// that an abandoned edit is neither shown nor saved by a later screen (the
+// printer screen's F2 writes the system screen's fields too).
+KeyCode run_option_screen(UiState& s, std::span<OptionField> fields, const OptionScreen& screen) {
+  const std::vector<OptionField> entry(fields.begin(), fields.end());
+
+  ScopedWindow w(s);
+  set_next_window_colors(s, 14, 0);
+  w.open(true, screen.top, screen.left, screen.width, screen.height, Border::single_line);
+  set_colors(s, 7, 0);
+  draw_screen(s, screen.strings[0]);
+  draw_screen(s, screen.strings[1]);
   for (const OptionField& f : fields) draw_option_field(s, f);
+
+  int current = screen.first_field;
+  KeyCode k = 0;
+  for (;;) {
+    OptionField& f = fields[static_cast<std::size_t>(current)];
+    const std::string before = f.value;
+    const std::string_view allowed = screen.allowed ? screen.allowed(current) : std::string_view{};
+    k = edit_option_field(s, f, text_exit_keys, allowed);
+    if (screen.after_edit) screen.after_edit(s, current, f, before);
+    draw_option_field(s, f);
+    if (leaves(k)) break;
+    current = screen.next_field(current, k);
+  }
+  if (k == key::f2) {
+    screen.write(s);
+  } else if (k == key::f10) {
+    screen.apply(s);
+  } else {
+    std::copy(entry.begin(), entry.end(), fields.begin());
+  }
+  if (screen.repaint_bars) {
+    // One blank repaints a whole bar in the bar colours of the display type.
+    write_top_line(s, 0, " ");
+    write_bottom_line(s, 0, " ");
+  }
+  return k;
 }
 
 // A printer code after its edit: a whole number 0 to 255 is right-justified
@@ -73,6 +121,23 @@ void check_printer_code(OptionField& f, const std::string& before) {
   }
   std::string shown = digits.empty() ? std::string() : std::to_string(code);
   f.value = std::string(static_cast<std::size_t>(f.width()) - shown.size(), ' ') + shown;
+}
+
+std::string_view display_allowed(int field) {
+  const bool digits = field == program_field::price_decimals || field == program_field::quantity_decimals;
+  return digits ? decimal_digits : std::string_view{};
+}
+
+void display_after_edit(UiState& s, int field, OptionField& f, const std::string&) {
+  if (field != program_field::value_multiplier) return;
+  // Four decimals, unless the value is too wide for them: then the text
+  // typed stays (its stars would be saved and read back as nothing).
+  const std::string shown = format_number(s.numbers, parse_number(f.value, f.width()), 4, f.width());
+  if (shown.find('*') == std::string::npos) f.value = shown;
+}
+
+void printer_after_edit(UiState&, int field, OptionField& f, const std::string& before) {
+  if (field >= printer_first_code && field <= printer_last_code) check_printer_code(f, before);
 }
 
 }  // namespace
@@ -119,101 +184,54 @@ KeyCode display_options_screen(UiState& s) {
   // Shows what the file holds, not what was applied without saving; a
   // failed read leaves what it read in the fields and goes on.
   read_program_options(s);
-  ProgramOptions& fields = s.options.program;
-
-  ScopedWindow w(s);
-  open_options_window(w, s, 2, 10, 60, 17, display_options_strings);
-  draw_fields(s, fields);
-
-  int current = 0;
-  KeyCode k = 0;
-  for (;;) {
-    OptionField& f = fields[static_cast<std::size_t>(current)];
-    bool digits = current == program_field::price_decimals || current == program_field::quantity_decimals;
-    k = edit_option_field(s, f, text_exit_keys, digits ? decimal_digits : std::string_view{});
-    if (current == program_field::value_multiplier) {
-      // Four decimals, unless the value is too wide for them: then the text
-      // typed stays (its stars would be saved and read back as nothing).
-      const std::string shown =
-          format_number(s.numbers, parse_number(f.value, f.width()), 4, f.width());
-      if (shown.find('*') == std::string::npos) f.value = shown;
-    }
-    draw_option_field(s, f);
-    if (leaves(k)) break;
-    current = display_options_next_field(current, k);
-  }
-  if (k == key::f2) {
-    write_program_options(s);
-  } else if (k == key::f10) {
-    apply_program_options(s);
-  }
-  return k;
+  OptionScreen screen;
+  screen.top = 2;
+  screen.left = 10;
+  screen.width = 60;
+  screen.height = 17;
+  screen.strings = display_options_strings;
+  screen.first_field = 0;
+  screen.next_field = display_options_next_field;
+  screen.allowed = display_allowed;
+  screen.after_edit = display_after_edit;
+  screen.write = write_program_options;
+  screen.apply = apply_program_options;
+  return run_option_screen(s, s.options.program, screen);
 }
 
 KeyCode system_options_screen(UiState& s) {
   HelpTopicScope help(s, system_help_topic);
   read_system_options(s);
-  SystemOptions& fields = s.options.system;
-
-  KeyCode k = 0;
-  {
-    ScopedWindow w(s);
-    open_options_window(w, s, 3, 3, 60, 15, system_options_strings);
-    draw_fields(s, std::span<const OptionField>(fields).first(system_field_count));
-
-    // The directories are shown only: they are set in the file.
-    int current = system_field::graphics_type;
-    for (;;) {
-      OptionField& f = fields[static_cast<std::size_t>(current)];
-      k = edit_option_field(s, f, text_exit_keys);
-      draw_option_field(s, f);
-      if (leaves(k)) break;
-      current = system_options_next_field(current, k);
-    }
-    if (k == key::f2) {
-      write_system_options(s);
-    } else if (k == key::f10) {
-      apply_system_options(s);
-    }
-    // Repaint the bars, so that a changed display type shows at once.
-    write_top_line(s, 0, " ");
-    write_bottom_line(s, 0, " ");
-  }
-  return k;
+  // The directories are shown only: they are set in the file.
+  OptionScreen screen;
+  screen.top = 3;
+  screen.left = 3;
+  screen.width = 60;
+  screen.height = 15;
+  screen.strings = system_options_strings;
+  screen.first_field = system_field::graphics_type;
+  screen.next_field = system_options_next_field;
+  screen.write = write_system_options;
+  screen.apply = apply_system_options;
+  screen.repaint_bars = true;  // a changed display type shows at once
+  return run_option_screen(s, std::span<OptionField>(s.options.system).first(system_field_count), screen);
 }
 
 KeyCode printer_options_screen(UiState& s) {
   HelpTopicScope help(s, printer_help_topic);
-  std::span<OptionField> fields =
-      std::span<OptionField>(s.options.system).subspan(system_field_count, printer_field_count);
-  // Leaving without applying gives the fields back as they were, so the
-  // screen never shows (or later saves) values that are not in effect.
-  std::vector<OptionField> entry(fields.begin(), fields.end());
-
-  ScopedWindow w(s);
-  open_options_window(w, s, 3, 11, 55, 15, printer_options_strings);
-  draw_fields(s, fields);
-
-  int current = 0;
-  KeyCode k = 0;
-  for (;;) {
-    OptionField& f = fields[static_cast<std::size_t>(current)];
-    bool code = current >= printer_first_code && current <= printer_last_code;
-    std::string before = f.value;
-    k = edit_option_field(s, f, text_exit_keys);
-    if (code) check_printer_code(f, before);
-    draw_option_field(s, f);
-    if (leaves(k)) break;
-    current = printer_options_next_field(current, k);
-  }
-  if (k == key::f2) {
-    write_system_options(s);
-  } else if (k == key::f10) {
-    apply_system_options(s);
-  } else {
-    std::copy(entry.begin(), entry.end(), fields.begin());
-  }
-  return k;
+  OptionScreen screen;
+  screen.top = 3;
+  screen.left = 11;
+  screen.width = 55;
+  screen.height = 15;
+  screen.strings = printer_options_strings;
+  screen.first_field = 0;
+  screen.next_field = printer_options_next_field;
+  screen.after_edit = printer_after_edit;
+  screen.write = write_system_options;
+  screen.apply = apply_system_options;
+  return run_option_screen(
+      s, std::span<OptionField>(s.options.system).subspan(system_field_count, printer_field_count), screen);
 }
 
 void install_option_hooks(UiState& s) {

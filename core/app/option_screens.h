@@ -5,8 +5,9 @@
 //
 // Each screen edits the fields of its option table in a bordered window.
 // F10 applies the edited values to the running settings, F2 also writes
-// the file, Esc and ALT-X leave without applying.  Each returns the key that
-// ended it.  The printer options screen is also the ALT-P hot key.
+// the file, Esc and ALT-X leave without applying and give the screen's
+// fields back as they were on entry.  Each returns the key that ended it.
+// The printer options screen is also the ALT-P hot key.
 #pragma once
 
 #include "ui/keys.h"

@@ -240,6 +240,7 @@ TEST(DisplayOptionsScreen, F2WritesAndAppliesEscDoesNeither) {
   ui.front.press(key::right).press(key::esc);  // price style: fraction, then Esc
   EXPECT_EQ(display_options_screen(ui.s), key::esc);
   EXPECT_EQ(ui.s.numbers.price_decimals, 2);
+  EXPECT_EQ(ui.program(program_field::price_style).current, 0);  // the edit is dropped
 
   ui.front.press(key::right).press(key::f2);  // the screen re-read the file: decimal again
   EXPECT_EQ(display_options_screen(ui.s), key::f2);
@@ -273,6 +274,30 @@ TEST(SystemOptionsScreen, UpWrapsToThePrinterPortAndF2Saves) {
   ASSERT_EQ(lines.size(), 35u);
   EXPECT_EQ(lines[7], "2");
   EXPECT_EQ(lines[5], "3");  // the rest as it was
+}
+
+TEST(SystemOptionsScreen, EscDropsTheEditsSoALaterPrinterSaveWritesTheOldValues) {
+  Ui ui;
+  install_option_hooks(ui.s);
+  const std::string file_before = file_text(ui.dir.path / "KVCONFIG.DAT");
+  const Settings settings_before = ui.s.settings;
+  ui.front.press(key::right);                    // graphics: none -> CGA
+  ui.front.press(key::down).press(key::right);   // display: monochrome
+  ui.front.press(key::down).press(key::left);    // printer port: LPT1 -> LPT3
+  ui.front.press(key::esc);
+  EXPECT_EQ(system_options_screen(ui.s), key::esc);
+  EXPECT_EQ(ui.system(system_field::graphics_type).current, 3);
+  EXPECT_EQ(ui.system(system_field::display_type).current, 0);
+  EXPECT_EQ(ui.system(system_field::printer_port).current, 0);
+
+  // ALT-P, then F2 saves all 35 fields: the system ones as the file had them.
+  ui.front.press(key::f2);
+  EXPECT_EQ(handle_hot_key(ui.s, key::alt_p), 1);
+  EXPECT_TRUE(ui.front.script_done());
+  EXPECT_EQ(file_text(ui.dir.path / "KVCONFIG.DAT"), file_before);
+  EXPECT_EQ(ui.s.settings.graphics_code, settings_before.graphics_code);
+  EXPECT_EQ(ui.s.settings.color_display, settings_before.color_display);
+  EXPECT_EQ(ui.s.settings.printer_port, settings_before.printer_port);
 }
 
 }  // namespace
