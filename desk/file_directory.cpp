@@ -235,9 +235,15 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
   const int box = open_window(s, false, row + 5, col + 1, box_width, box_rows, Border::double_line);
 
   std::vector<std::string> names;
+  KeyCode key = 0;
   select_window(s, picker);
+  // A pattern that cannot be listed is edited again; Esc there cancels the
+  // picker, as it does everywhere else in it.
   while (list_files(s, pattern, names, bare_name, picker_max_files - 1) < 0) {
-    if (edit_pattern(s, 3, 1, pattern, picker_key_set) == key::esc) break;
+    if (edit_pattern(s, 3, 1, pattern, picker_key_set) == key::esc) {
+      key = key::esc;
+      break;
+    }
   }
 
   int top = 0;
@@ -246,7 +252,6 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
   int highlighted = -1;
   bool first_pass = true;
   bool clear_box = true;
-  KeyCode key = 0;
   for (;;) {
     if (key == key::esc) break;
     // The list has the focus.

@@ -234,5 +234,20 @@ TEST_F(PickerTest, AChangedPatternListsAgain) {
   EXPECT_EQ(first_row, "ONE     .MEM");
 }
 
+TEST_F(PickerTest, EscInThePatternAfterAListingErrorCancels) {
+  const std::string before = screen_text(pc->video);
+  pattern = "NOWHERE\\*.MEM";
+  front.press('C')       // "Path not found", cancelled: the pattern is edited again
+      .press(key::esc);  // and left: the picker is cancelled
+  EXPECT_EQ(file_picker(*s, 2, 40, "SAVE MEMO", pattern, name), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(s->files.dialogs_shown, 1);
+  EXPECT_EQ(s->files.last_dialog.message, "Path not found");
+  EXPECT_EQ(pattern, "NOWHERE\\*.MEM");
+  EXPECT_EQ(name, "MEMOPAD .MEM");
+  EXPECT_EQ(screen_text(pc->video), before);
+  EXPECT_FALSE(s->keys.busy.file_directory);
+}
+
 }  // namespace
 }  // namespace orx

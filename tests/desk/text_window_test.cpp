@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,17 +157,33 @@ TEST_F(TextWindowTest, SaveWritesTheLinesAndSaysSo) {
 TEST_F(TextWindowTest, SaveThatCannotCreateTheFileSaysSo) {
   TextLines lines = {"hello"};
   TextWindowSpec setup = memo_spec();
-  setup.directory = "NOWHERE\\*.MEM";
+  pc->faults.arm(1, FaultKind::AccessDenied, fault_ops::open, true, "MEMOPAD");
   std::string message;
   front.press(key::f2)
-      .press('C')          // the picker's listing: "path not found", cancelled
-      .press(key::esc)     // leaves the pattern as it is
-      .press(key::enter)   // the name MEMOPAD .MEM
+      .press(key::enter)   // the name MEMOPAD .MEM: "access denied" when it is created
       .check([&](const VideoMemory& v) { message = screen_text(v); })
       .press(' ')
       .press(key::esc);
   text_window(*s, lines, setup);
   EXPECT_NE(message.find("Memo not saved"), std::string::npos);
+}
+
+TEST_F(TextWindowTest, EscInThePickerAfterAListingErrorSavesNothing) {
+  TextLines lines = {"hello"};
+  TextWindowSpec setup = memo_spec();
+  setup.directory = "NOWHERE\\*.MEM";
+  std::string message;
+  front.press(key::f2)
+      .press('C')       // the picker's listing: "path not found", cancelled
+      .press(key::esc)  // the pattern left: the save is cancelled
+      .check([&](const VideoMemory& v) { message = screen_text(v); })
+      .press(key::esc);
+  text_window(*s, lines, setup);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(message.find("Memo not saved"), std::string::npos);
+  EXPECT_EQ(message.find("Memo saved"), std::string::npos);
+  EXPECT_EQ(message.find("SAVE MEMO"), std::string::npos);  // the picker is closed
+  EXPECT_FALSE(std::filesystem::exists(dir + "/MEMOPAD.MEM"));
 }
 
 TEST_F(TextWindowTest, AWriteThatFailsIsNotReportedAsSaved) {
