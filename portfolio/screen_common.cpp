@@ -36,9 +36,7 @@ MasterResult show_result(PortfolioState& s, MasterResult r, bool file_error_told
     std::string text = r == MasterResult::damaged ? s.master.damage : std::string();
     if (text.empty()) text = std::string(result_text(r));
     if (text.empty()) return r;
-    const int previous = message_box(s, text, screen_string(s, screen_line::press_key));
-    wait_key(s, {});
-    close_message_box(s, previous);
+    message_box_wait(s, text, screen_string(s, screen_line::press_key));
   }
   return r;
 }

@@ -47,7 +47,11 @@ void close_message_box(UiState& s, int previous_window) {
 }
 
 KeyCode message_box_wait(UiState& s, int string1, int string2) {
-  const int previous = message_box(s, screen_string(s, string1), screen_string(s, string2));
+  return message_box_wait(s, screen_string(s, string1), screen_string(s, string2));
+}
+
+KeyCode message_box_wait(UiState& s, std::string_view line1, std::string_view line2) {
+  const int previous = message_box(s, line1, line2);
   // Closes the box on every path, a key read that throws included.
   struct Closer {
     UiState& s;

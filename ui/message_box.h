@@ -29,5 +29,7 @@ void close_message_box(UiState& s, int previous_window);
 // Shows screen strings string1 and string2 in a box, waits for any key,
 // closes the box and returns the key.
 KeyCode message_box_wait(UiState& s, int string1, int string2);
+// The same with the two lines as texts.
+KeyCode message_box_wait(UiState& s, std::string_view line1, std::string_view line2);
 
 }  // namespace orx

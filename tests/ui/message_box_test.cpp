@@ -66,7 +66,7 @@ TEST_F(MessageBoxTest, AnOddLineGoesOneLeftOfCentreAndLongLinesAreCut) {
   close_message_box(s, again);
 }
 
-TEST_F(MessageBoxTest, WaitShowsTwoScreenStringsAndReturnsTheKey) {
+TEST_F(MessageBoxTest, WaitShowsTwoLinesClosesAndReturnsTheKey) {
   s.screens.strings.assign(160, "");
   s.screens.strings[154] = "No graphics";
   s.screens.strings[157] = "Press any key";
@@ -79,6 +79,13 @@ TEST_F(MessageBoxTest, WaitShowsTwoScreenStringsAndReturnsTheKey) {
   EXPECT_EQ(message_box_wait(s, 154, 157), 'Q');  // wait_key gives letters in upper case
   EXPECT_EQ(current_window(s), window);
   EXPECT_EQ(row_bytes(pc.video, 15, 33, 7), std::string(7, ' '));
+  EXPECT_EQ(row_bytes(pc.video, 15, 40, 1), "x");
+
+  // The same with texts that are no screen strings (a damaged file's own text).
+  front.check([](const VideoMemory& v) { EXPECT_EQ(row_bytes(v, 15, 33, 13), " SYMBOL.DAT  "); })
+      .press(key::esc);
+  EXPECT_EQ(message_box_wait(s, "SYMBOL.DAT", "Press any key"), key::esc);
+  EXPECT_EQ(current_window(s), window);
   EXPECT_EQ(row_bytes(pc.video, 15, 40, 1), "x");
 }
 
