@@ -4,9 +4,11 @@
 #include "charts/charts.h"
 #include "core/app/app.h"
 #include "core/app/option_screens.h"
+#include "core/app/strings.h"
 #include "desk/desk.h"
 #include "online/online.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/screen_common.h"
 #include "prices/prices.h"
 #include "reports/reports.h"
 #include "research/research.h"
@@ -18,9 +20,6 @@
 namespace orx {
 namespace {
 
-constexpr int main_key_help_string = 180;
-constexpr int no_graphics_string = 233;
-constexpr int return_prompt_string = 154;
 constexpr int no_graphics_code = 4;
 
 // A help item of the menus: the topic pushed around the viewer.
@@ -30,20 +29,12 @@ void help_item(System& s, int topic) {
   pop_help_topic(s);
 }
 
-// The current portfolio's code on the top line: its first four characters,
-// or four blanks.
-void show_current_portfolio(System& s) {
-  std::string code = current_portfolio_code(s);
-  code.resize(4, ' ');
-  write_top_line(s, 12, code);
-}
-
 }  // namespace
 
 void chart_entry(System& s, int kind) {
   const int topic = help_topic(s);
   if (s.settings.graphics_code == no_graphics_code) {
-    message_box_wait(s, no_graphics_string, return_prompt_string);
+    message_box_wait(s, app_string::no_graphics, app_string::return_prompt);
     return;
   }
   {
@@ -124,22 +115,31 @@ void dispatch_menu_choice(System& s, int menu_code) {
 
 void run_main_function_key(System& s, KeyCode key) {
   switch (key) {
-    case key::f5: show_screen_title(s, 172); portfolio_list(s, 1, 0); break;
-    case key::shift_f5: show_screen_title(s, 179); portfolio_list(s, 1, 1); break;
-    case key::f6: show_screen_title(s, 173); security_profile(s, 1); break;
-    case key::f7: show_screen_title(s, 174); security_type_table(s, "  ", -1, 1, 0); break;
-    case key::shift_f7: show_screen_title(s, 177); security_type_table(s, "  ", -1, 1, 1); break;
-    case key::f8: show_screen_title(s, 175); security_list(s, 1, 0); break;
-    case key::shift_f8: show_screen_title(s, 178); holding_list(s, 1); break;
-    case key::f9: show_screen_title(s, 176); quick_price_view(s, 1); break;
+    case key::f5: show_screen_title(s, app_string::portfolios_title); portfolio_list(s, 1, 0); break;
+    case key::shift_f5:
+      show_screen_title(s, app_string::include_portfolios_title);
+      portfolio_list(s, 1, 1);
+      break;
+    case key::f6: show_screen_title(s, app_string::security_profile_title); security_profile(s, 1); break;
+    case key::f7:
+      show_screen_title(s, app_string::security_types_title);
+      security_type_table(s, "  ", -1, 1, 0);
+      break;
+    case key::shift_f7:
+      show_screen_title(s, app_string::include_types_title);
+      security_type_table(s, "  ", -1, 1, 1);
+      break;
+    case key::f8: show_screen_title(s, app_string::securities_title); security_list(s, 1, 0); break;
+    case key::shift_f8: show_screen_title(s, app_string::holdings_title); holding_list(s, 1); break;
+    case key::f9: show_screen_title(s, app_string::quick_price_view_title); quick_price_view(s, 1); break;
     default: break;
   }
 }
 
 void main_loop_pass(System& s) {
-  show_current_portfolio(s);
+  show_current_portfolio_code(s);
   clear_bottom_line(s);
-  write_bottom_line(s, 1, screen_string(s, main_key_help_string));
+  write_bottom_line(s, 1, screen_string(s, app_string::main_key_help));
 
   save_top_line(s);
   draw_menu_bar(s, s.main_menu);
