@@ -5,10 +5,12 @@
 // the run too, once the screen strings are there to say so: its data is
 // never loaded half-posted.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charts/charts.h"
 #include "core/app/app.h"
+#include "core/app/strings.h"
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -25,13 +27,9 @@
 namespace orx {
 namespace {
 
-constexpr int title_layout_string = 171;
-constexpr int title_prompt_string = 156;
-constexpr int main_key_help_string = 180;
 constexpr int getting_started_topic = 65;
 constexpr int command_keys_topic = 59;
 constexpr int first_scr_lines = 19;
-constexpr int press_a_key_string = 157;
 
 void require(System& s, int result) {
   if (result < 0) quit_program(s);
@@ -64,8 +62,8 @@ void title_screen(System& s) {
     ScopedWindow title(s);
     title.open(true, 0, 0, 78, 23, Border::none);
     clear_window(s);
-    draw_screen(s, title_layout_string);
-    write_bottom_line(s, 3, screen_string(s, title_prompt_string));
+    draw_screen(s, app_string::title_layout);
+    write_bottom_line(s, 3, screen_string(s, app_string::title_prompt));
     wait_raw_key(s);
   }
   set_colors(s, 7, 0);
@@ -76,22 +74,21 @@ void title_screen(System& s) {
 
 // The journal of an unfinished posting could not be undone: says so and
 // ends the run.  The journal stays for the next start.
-[[noreturn]] void quit_on_failed_recovery(System& s) {
-  const int previous =
-      message_box(s, "ORMELUX.JNL could not be undone: the data may be half-posted",
-                  screen_string(s, press_a_key_string));
+// A start-up notice over the key prompt, closed by any key (no hot keys yet).
+void notice(System& s, std::string_view text) {
+  const int previous = message_box(s, text, screen_string(s, app_string::press_a_key));
   wait_raw_key(s);
   close_message_box(s, previous);
+}
+
+[[noreturn]] void quit_on_failed_recovery(System& s) {
+  notice(s, "ORMELUX.JNL could not be undone: the data may be half-posted");
   quit_program(s);
 }
 
-// Shows the bad lines of DEVICES.DAT, one message box each.
+// Shows the bad lines of DEVICES.DAT, one notice each.
 void report_device_warnings(System& s) {
-  for (const std::string& warning : s.pc.devices.warnings()) {
-    const int previous = message_box(s, warning, screen_string(s, press_a_key_string));
-    wait_raw_key(s);
-    close_message_box(s, previous);
-  }
+  for (const std::string& warning : s.pc.devices.warnings()) notice(s, warning);
 }
 
 }  // namespace
@@ -148,7 +145,7 @@ void start_up(System& s) {
   load_help_index(s);
 
   // 18: the second pause; the space bar shows the getting-started help.
-  write_bottom_line(s, 1, screen_string(s, title_prompt_string));
+  write_bottom_line(s, 1, screen_string(s, app_string::title_prompt));
   set_help_topic(s, getting_started_topic);
   if (s.pc.read_key().ascii == ' ') show_help(s, getting_started_topic);
   set_help_topic(s, command_keys_topic);
@@ -156,7 +153,7 @@ void start_up(System& s) {
   // 19-22: the bars, the master lists, the alerts.
   write_top_line(s, 0, " PORTFOLIO:");
   clear_bottom_line(s);  // the longer prompt of the pause must not show through
-  write_bottom_line(s, 1, screen_string(s, main_key_help_string));
+  write_bottom_line(s, 1, screen_string(s, app_string::main_key_help));
   require(s, compute_capacities(s));
   require(s, load_master_lists(s));
   require(s, load_alert_list(s));
