@@ -7,7 +7,7 @@
 
 #include "core/files.h"
 #include "core/options.h"
-#include "desk/desk_util.h"
+#include "ui/keys.h"
 #include "desk/text_window.h"
 #include "platform/dosfs.h"
 #include "ui/edit.h"

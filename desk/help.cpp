@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "core/files.h"
-#include "desk/desk_util.h"
+#include "ui/keys.h"
 #include "desk/file_directory.h"
 #include "desk/memo.h"
 #include "desk/state.h"

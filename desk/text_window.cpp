@@ -14,7 +14,7 @@
 
 #include "core/files.h"
 #include "core/options.h"
-#include "desk/desk_util.h"
+#include "ui/keys.h"
 #include "desk/file_directory.h"
 #include "platform/dosfs.h"
 #include "ui/edit.h"
