@@ -9,7 +9,6 @@
 #include "portfolio/record_form.h"
 #include "portfolio/screen_common.h"
 #include "ui/edit.h"
-#include "ui/help_topics.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
@@ -110,71 +109,40 @@ KeyCode edit_account_form(PortfolioState& s, AccountRecord& r) {
 }
 
 KeyCode account_list_in_mode(PortfolioState& s, int /*from_menu*/, int mode) {
-  const bool ticking = mode == list_mode_include;
-  HelpTopicScope help(s, ticking ? help_topic_of::include_mode : help_topic_of::account_list);
-  ScopedWindow w(s);
-  open_master_window(s, w, list_top, list_left, list_width, list_height,
-                     screen_line::account_list_layout);
-  if (ticking) {
-    write_key_lines(s, key_row, list_width, screen_line::include_keys,
-                    screen_line::include_done_keys);
-  } else {
-    write_key_lines(s, key_row, list_width, screen_line::account_keys, screen_line::maintain_keys);
-  }
-
-  ListCursor c;
-  c.page_rows = page_rows;
-  c.count = static_cast<int>(s.master.accounts.size());
-  show_list_entry(c, s.current_account);
-
-  ListRows rows;
-  rows.top_row = first_row;
-  rows.width = list_width;
-  rows.count = [&s] { return static_cast<int>(s.master.accounts.size()); };
-  rows.draw_row = [&s](int row, int index, int fg, int bg) {
+  MasterList list;
+  list.top = list_top;
+  list.left = list_left;
+  list.width = list_width;
+  list.height = list_height;
+  list.layout = screen_line::account_list_layout;
+  list.first_row = first_row;
+  list.page_rows = page_rows;
+  list.key_row = key_row;
+  list.keys = screen_line::account_keys;
+  list.help_topic = help_topic_of::account_list;
+  list.current = s.current_account;
+  list.count = [&s] { return static_cast<int>(s.master.accounts.size()); };
+  list.draw_row = [&s](int row, int index, int fg, int bg) {
     draw_record_fields(s, row, fg, bg, account_at(s, index).bytes, account_row);
   };
-  rows.find = [&s](std::string_view text, int index) { return account_matches(s, text, index); };
-  rows.on_key = [&s, ticking](KeyCode& k, ListCursor& cur) {
-    const int index = cur.current();
-    if (ticking) {
-      if (k == key::f10) return ListAction::leave;
-      if (index >= 0 && is_tick_key(k)) {
-        write_account_flag(s, index, !included(account_at(s, index)));
-        move_list_cursor(cur, key::down);
-      }
-      return ListAction::stay;
+  list.find = [&s](std::string_view text, int index) { return account_matches(s, text, index); };
+  // Enter opens the cash register; the list leaves only on ALT-X there.
+  list.enter = [&s](int index) -> KeyCode {
+    if (index < 0) {
+      show_message(s, screen_line::no_accounts);
+      return 0;
     }
-    KeyCode form_key = 0;
-    switch (k) {
-      case key::enter:
-        if (index < 0) {
-          show_message(s, screen_line::no_accounts);
-          break;
-        }
-        s.current_account = index;
-        form_key = run_cash_register(s, index);
-        break;
-      case key::f2:
-        form_key = add_account_from_list(s, cur);
-        break;
-      case key::f3:
-        if (index >= 0) form_key = change_account_from_list(s, cur, index);
-        break;
-      case key::alt_d:
-        if (index >= 0 && confirm_delete(s)) show_master_result(s, delete_account(s, index));
-        break;
-      case 'I':
-        if (index >= 0) edit_flag_in_place(s, cur);
-        break;
-      default:
-        break;
-    }
-    if (form_key != key::alt_x) return ListAction::stay;
-    k = key::alt_x;
-    return ListAction::leave;
+    s.current_account = index;
+    return run_cash_register(s, index) == key::alt_x ? key::alt_x : 0;
   };
-  return run_list(s, c, rows);
+  list.add = [&s](ListCursor& c) { return add_account_from_list(s, c); };
+  list.change = [&s](ListCursor& c, int index) { return change_account_from_list(s, c, index); };
+  list.remove = [&s](int index) { show_master_result(s, delete_account(s, index)); };
+  list.flip = [&s](int index) {
+    write_account_flag(s, index, !included(account_at(s, index)));
+  };
+  list.include_key = [&s](const ListCursor& c) { edit_flag_in_place(s, c); };
+  return run_master_list(s, list, mode);
 }
 
 int account_list(PortfolioState& s, int from_menu) {

@@ -8,7 +8,6 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/record_form.h"
 #include "portfolio/screen_common.h"
-#include "ui/help_topics.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
@@ -114,74 +113,38 @@ KeyCode edit_portfolio_form(PortfolioState& s, PortfolioRecord& r) {
 }
 
 int portfolio_list(PortfolioState& s, int /*from_menu*/, int mode) {
-  const bool ticking = mode == list_mode_include;
-  HelpTopicScope help(s, ticking ? help_topic_of::include_mode : help_topic_of::portfolio_list);
-  ScopedWindow w(s);
-  open_master_window(s, w, list_top, list_left, list_width, list_height,
-                     screen_line::portfolio_list_layout);
-  if (ticking) {
-    write_key_lines(s, key_row, list_width, screen_line::include_keys,
-                    screen_line::include_done_keys);
-  } else {
-    write_key_lines(s, key_row, list_width, screen_line::select_keys, screen_line::maintain_keys);
-  }
-
-  ListCursor c;
-  c.page_rows = page_rows;
-  c.count = static_cast<int>(s.master.portfolios.size());
-  show_list_entry(c, s.current_portfolio);
-
-  ListRows rows;
-  rows.top_row = first_row;
-  rows.width = list_width;
-  rows.count = [&s] { return static_cast<int>(s.master.portfolios.size()); };
-  rows.draw_row = [&s](int row, int index, int fg, int bg) {
+  MasterList list;
+  list.top = list_top;
+  list.left = list_left;
+  list.width = list_width;
+  list.height = list_height;
+  list.layout = screen_line::portfolio_list_layout;
+  list.first_row = first_row;
+  list.page_rows = page_rows;
+  list.key_row = key_row;
+  list.keys = screen_line::select_keys;
+  list.help_topic = help_topic_of::portfolio_list;
+  list.current = s.current_portfolio;
+  list.count = [&s] { return static_cast<int>(s.master.portfolios.size()); };
+  list.draw_row = [&s](int row, int index, int fg, int bg) {
     draw_record_fields(s, row, fg, bg, s.master.portfolios[static_cast<std::size_t>(index)].bytes,
                        portfolio_row);
   };
-  rows.find = [&s](std::string_view text, int index) { return portfolio_matches(s, text, index); };
-  rows.on_key = [&s, ticking](KeyCode& k, ListCursor& cur) {
-    const int index = cur.current();
-    if (ticking) {
-      if (k == key::f10) return ListAction::leave;
-      if (index >= 0 && is_tick_key(k)) {
-        flip_include(s, index);
-        move_list_cursor(cur, key::down);
-      }
-      return ListAction::stay;
-    }
-    KeyCode form_key = 0;
-    switch (k) {
-      case key::enter:
-        if (index < 0) return ListAction::stay;
-        if (show_master_result(s, select_portfolio(s, index)) != MasterResult::ok) {
-          return ListAction::stay;
-        }
-        show_current_portfolio_code(s);
-        return ListAction::leave;
-      case key::f2:
-        form_key = add_portfolio_from_list(s, cur);
-        break;
-      case key::f3:
-        if (index >= 0) form_key = change_portfolio_from_list(s, cur, index);
-        break;
-      case key::alt_d:
-        if (index >= 0 && confirm_delete(s)) {
-          show_master_result(s, delete_portfolio(s, index));
-          show_current_portfolio_code(s);
-        }
-        break;
-      case 'I':
-        if (index >= 0) flip_include(s, index);
-        break;
-      default:
-        break;
-    }
-    if (form_key != key::alt_x) return ListAction::stay;
-    k = key::alt_x;
-    return ListAction::leave;
+  list.find = [&s](std::string_view text, int index) { return portfolio_matches(s, text, index); };
+  list.enter = [&s](int index) -> KeyCode {
+    if (index < 0) return 0;
+    if (show_master_result(s, select_portfolio(s, index)) != MasterResult::ok) return 0;
+    show_current_portfolio_code(s);
+    return key::enter;
   };
-  return run_list(s, c, rows);
+  list.add = [&s](ListCursor& c) { return add_portfolio_from_list(s, c); };
+  list.change = [&s](ListCursor& c, int index) { return change_portfolio_from_list(s, c, index); };
+  list.remove = [&s](int index) {
+    show_master_result(s, delete_portfolio(s, index));
+    show_current_portfolio_code(s);
+  };
+  list.flip = [&s](int index) { flip_include(s, index); };
+  return run_master_list(s, list, mode);
 }
 
 }  // namespace orx
