@@ -56,7 +56,7 @@ KeyCode add_account_from_list(PortfolioState& s, ListCursor& c) {
   AccountRecord r = new_account_record("");
   const KeyCode k = edit_account_form(s, r);
   if (k != key::f2) return k;
-  show_master_result(s, add_account(s, r));  // a code that exists: 240
+  run_master_change(s, [&] { return add_account(s, r); });  // a code that exists: 240
   c.count = static_cast<int>(s.master.accounts.size());
   show_list_entry(c, find_account(s, code(r)));
   return k;
@@ -66,7 +66,7 @@ KeyCode change_account_from_list(PortfolioState& s, ListCursor& c, int index) {
   AccountRecord r = account_at(s, index);
   const KeyCode k = edit_account_form(s, r);
   if (k != key::f2) return k;
-  show_master_result(s, change_account(s, index, r));  // a code that exists: 326
+  run_master_change(s, [&] { return change_account(s, index, r); });  // a code that exists: 326
   c.count = static_cast<int>(s.master.accounts.size());
   show_list_entry(c, find_account(s, code(r)));
   return k;
@@ -137,7 +137,7 @@ KeyCode account_list_in_mode(PortfolioState& s, int /*from_menu*/, int mode) {
   };
   list.add = [&s](ListCursor& c) { return add_account_from_list(s, c); };
   list.change = [&s](ListCursor& c, int index) { return change_account_from_list(s, c, index); };
-  list.remove = [&s](int index) { show_master_result(s, delete_account(s, index)); };
+  list.remove = [&s](int index) { run_master_change(s, [&] { return delete_account(s, index); }); };
   list.flip = [&s](int index) {
     write_account_flag(s, index, !included(account_at(s, index)));
   };

@@ -61,12 +61,13 @@ KeyCode add_portfolio_from_list(PortfolioState& s, ListCursor& c) {
   if (k != key::f2) return k;
   // A code that is taken is refused with a message rather than dropped
   // without a word: the user would not know the typing was lost.
+  const int dialogs_before = s.files.dialogs_shown;
   const MasterResult result = add_portfolio(s, r);
   if (result == MasterResult::duplicate_portfolio) {
     show_message(s, screen_line::duplicate_portfolio);
     return k;
   }
-  show_master_result(s, result);
+  show_master_result(s, result, dialogs_before);
   c.count = static_cast<int>(s.master.portfolios.size());
   show_list_entry(c, find_portfolio(s, code(r)));
   return k;
@@ -76,12 +77,13 @@ KeyCode change_portfolio_from_list(PortfolioState& s, ListCursor& c, int index) 
   PortfolioRecord r = s.master.portfolios[static_cast<std::size_t>(index)];
   const KeyCode k = edit_portfolio_form(s, r);
   if (k != key::f2) return k;
+  const int dialogs_before = s.files.dialogs_shown;
   const MasterResult result = change_portfolio(s, index, r);
   if (result == MasterResult::duplicate_portfolio) {
     show_message(s, screen_line::duplicate_portfolio);
     return k;
   }
-  show_master_result(s, result);
+  show_master_result(s, result, dialogs_before);
   c.count = static_cast<int>(s.master.portfolios.size());
   show_list_entry(c, find_portfolio(s, code(r)));
   show_current_portfolio_code(s);
@@ -133,14 +135,15 @@ int portfolio_list(PortfolioState& s, int /*from_menu*/, int mode) {
   list.find = [&s](std::string_view text, int index) { return portfolio_matches(s, text, index); };
   list.enter = [&s](int index) -> KeyCode {
     if (index < 0) return 0;
-    if (show_master_result(s, select_portfolio(s, index)) != MasterResult::ok) return 0;
+    if (run_master_change(s, [&] { return select_portfolio(s, index); }) != MasterResult::ok)
+      return 0;
     show_current_portfolio_code(s);
     return key::enter;
   };
   list.add = [&s](ListCursor& c) { return add_portfolio_from_list(s, c); };
   list.change = [&s](ListCursor& c, int index) { return change_portfolio_from_list(s, c, index); };
   list.remove = [&s](int index) {
-    show_master_result(s, delete_portfolio(s, index));
+    run_master_change(s, [&] { return delete_portfolio(s, index); });
     show_current_portfolio_code(s);
   };
   list.flip = [&s](int index) { flip_include(s, index); };

@@ -50,6 +50,10 @@ MasterResult show_master_result(PortfolioState& s, MasterResult r) {
 MasterResult show_master_result(PortfolioState& s, MasterResult r, int dialogs_before) {
   return show_result(s, r, s.files.dialogs_shown != dialogs_before);
 }
+MasterResult run_master_change(PortfolioState& s, const std::function<MasterResult()>& change) {
+  const int dialogs_before = s.files.dialogs_shown;
+  return show_master_result(s, change(), dialogs_before);
+}
 
 void show_message(PortfolioState& s, int line) {
   message_box_wait(s, line, screen_line::press_key);

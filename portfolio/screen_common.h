@@ -3,6 +3,8 @@
 // confirmation.
 #pragma once
 
+#include <functional>
+
 #include <string_view>
 
 #include "portfolio/master_files.h"
@@ -74,6 +76,9 @@ MasterResult show_master_result(PortfolioState& s, MasterResult r);
 // layer showed no dialog since files.dialogs_shown was `dialogs_before` (a
 // write unit that could not begin or commit asks nothing).
 MasterResult show_master_result(PortfolioState& s, MasterResult r, int dialogs_before);
+// Runs a change of the master files and tells the user why it failed, a
+// file error included when the file layer asked nothing while it ran.
+MasterResult run_master_change(PortfolioState& s, const std::function<MasterResult()>& change);
 
 // Shows a message line with line 157 and waits for a key.
 void show_message(PortfolioState& s, int line);

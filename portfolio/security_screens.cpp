@@ -71,7 +71,7 @@ KeyCode add_security_from_list(PortfolioState& s, ListCursor& c) {
   SecurityRecord r = new_security_record();
   const KeyCode k = edit_security_form(s, r);
   if (k != key::f2) return k;
-  show_master_result(s, add_security(s, r));  // a symbol that exists: 212, dropped
+  run_master_change(s, [&] { return add_security(s, r); });  // a symbol that exists: 212, dropped
   c.count = static_cast<int>(s.master.securities.size());
   show_list_entry(c, find_security(s, symbol(r)));
   return k;
@@ -83,8 +83,8 @@ KeyCode change_security_from_list(PortfolioState& s, ListCursor& c, int index) {
   if (k != key::f2) return k;
   // A symbol that another security has is refused (212); the list stays
   // where it was.
-  if (show_master_result(s, change_security(s, index, r)) == MasterResult::duplicate_symbol)
-    return k;
+  const MasterResult result = run_master_change(s, [&] { return change_security(s, index, r); });
+  if (result == MasterResult::duplicate_symbol) return k;
   c.count = static_cast<int>(s.master.securities.size());
   show_list_entry(c, find_security(s, symbol(r)));
   return k;
@@ -157,7 +157,7 @@ int security_list(PortfolioState& s, int /*from_menu*/, int mode) {
     show_master_result(s, MasterResult::current_security);
     return false;
   };
-  list.remove = [&s](int index) { show_master_result(s, delete_security(s, index)); };
+  list.remove = [&s](int index) { run_master_change(s, [&] { return delete_security(s, index); }); };
   list.flip = [&s](int index) { flip_include(s, index); };
   return run_master_list(s, list, mode);
 }

@@ -83,6 +83,29 @@ TEST_F(AccountListTest, AddAndChangeWithTheirChecks) {
   }
 }
 
+// An add whose write unit cannot begin (no journal can be made) asks
+// nothing through the file dialog: the list says why nothing changed.
+TEST_F(AccountListTest, AnAddThatCannotBeginItsUnitSaysSo) {
+  make_account("ACC1");
+  int asked = 0;
+  s->files.dialog = [&](bool, std::string_view, std::string_view) {
+    ++asked;
+    return 'C';
+  };
+  s->pc.dos.set_observer(nullptr);
+  s->files.journal.reset();
+  std::filesystem::create_directory(dir + "/ORMELUX.JNL");
+  front.press(key::f2).type("ACC0").press(key::f2);
+  shot_then(' ');
+  front.press(key::esc);
+  EXPECT_EQ(account_list(*s, 1), key::esc);
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(shows(0, "A portfolio file could not be read or written"))
+      << (shots.empty() ? "" : shots[0]);
+  EXPECT_EQ(account_codes(*s), std::vector<std::string>{"ACC1"});
+  std::filesystem::remove_all(dir + "/ORMELUX.JNL");
+}
+
 TEST_F(AccountListTest, IRewritesTheFlagFromTheLetterTyped) {
   make_account("ACC1");
   struct Case {
