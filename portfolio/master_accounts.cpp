@@ -65,6 +65,23 @@ MasterResult reload_accounts(PortfolioState& s, int keep) {
   return MasterResult::ok;
 }
 
+// The end of every account change, inside its write unit: the chain
+// step's result, then the account file and the header, then the commit;
+// the tables follow the disk.  On any failure the unit rolls back.
+MasterResult finish_account_change(PortfolioState& s, RecordFile& data,
+                                   const master::ListFiles& l, const Bytes& header,
+                                   MasterResult res, const std::string& damage, int keep) {
+  if (res != MasterResult::ok) {
+    if (!damage.empty()) s.master.damage = damage;
+    return fail(s, res);
+  }
+  if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
+    return fail(s, MasterResult::file_error);
+  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  s.master.cash_header.bytes = header;
+  return reload_accounts(s, keep);
+}
+
 }  // namespace
 
 bool account_table_full(const PortfolioState& s) {
@@ -112,16 +129,8 @@ MasterResult add_account(PortfolioState& s, AccountRecord r) {
       set_record_number(rec, static_cast<std::int16_t>(n));
       res = master::link_record(data, l, header, rec.bytes, prev_no, next_no);
     }
-    if (res != MasterResult::ok) {
-      if (!damage.empty()) s.master.damage = damage;
-      return fail(s, res);
-    }
-    if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
-      return fail(s, MasterResult::file_error);
+    return finish_account_change(s, data, l, header, res, damage, keep);
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
-  s.master.cash_header.bytes = header;
-  return reload_accounts(s, keep);
 }
 
 MasterResult delete_account(PortfolioState& s, int index) {
@@ -145,16 +154,8 @@ MasterResult delete_account(PortfolioState& s, int index) {
     std::string damage;
     if (res == MasterResult::ok) res = master::unlink_record(data, l, header, rec.bytes, damage);
     if (res == MasterResult::ok) res = master::free_record(data, l, header, rec.bytes);
-    if (res != MasterResult::ok) {
-      if (!damage.empty()) s.master.damage = damage;
-      return fail(s, res);
-    }
-    if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
-      return fail(s, MasterResult::file_error);
+    return finish_account_change(s, data, l, header, res, damage, keep);
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
-  s.master.cash_header.bytes = header;
-  return reload_accounts(s, keep);
 }
 
 MasterResult change_account(PortfolioState& s, int index, AccountRecord edited) {
@@ -204,16 +205,8 @@ MasterResult change_account(PortfolioState& s, int index, AccountRecord edited) 
     if (res == MasterResult::ok)
       res = moved ? master::link_record(data, l, header, rec.bytes, prev_no, next_no)
                   : (data.write(rec.bytes, n) < 0 ? MasterResult::file_error : MasterResult::ok);
-    if (res != MasterResult::ok) {
-      if (!damage.empty()) s.master.damage = damage;
-      return fail(s, res);
-    }
-    if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
-      return fail(s, MasterResult::file_error);
+    return finish_account_change(s, data, l, header, res, damage, keep);
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
-  s.master.cash_header.bytes = header;
-  return reload_accounts(s, keep);
 }
 
 }  // namespace orx
