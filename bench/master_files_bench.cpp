@@ -74,10 +74,10 @@ class BigList {
   }
 
   // A fresh state with the lists loaded.
-  PortfolioState* state() {
+  System* state() {
     s_.reset();
     pc_ = std::make_unique<Pc>(front_, clock_, dir_);
-    s_ = std::make_unique<PortfolioState>(*pc_);
+    s_ = std::make_unique<System>(*pc_);
     s_->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
     compute_capacities(*s_);
     load_portfolios(*s_);
@@ -90,7 +90,7 @@ class BigList {
   VirtualClock clock_;
   HeadlessFrontEnd front_{&clock_};
   std::unique_ptr<Pc> pc_;
-  std::unique_ptr<PortfolioState> s_;
+  std::unique_ptr<System> s_;
 };
 
 BigList& big_list() {
@@ -99,26 +99,26 @@ BigList& big_list() {
 }
 
 void BM_LoadSecurityList(benchmark::State& state) {
-  PortfolioState* s = big_list().state();
+  System* s = big_list().state();
   for (auto _ : state) {
     if (load_securities(*s) != MasterResult::ok) {
-      state.SkipWithError(("load failed: " + s->master.damage).c_str());
+      state.SkipWithError(("load failed: " + s->portfolio.master.damage).c_str());
       break;
     }
-    benchmark::DoNotOptimize(s->master.securities.data());
+    benchmark::DoNotOptimize(s->portfolio.master.securities.data());
   }
-  state.counters["records"] = static_cast<double>(s->master.securities.size());
+  state.counters["records"] = static_cast<double>(s->portfolio.master.securities.size());
 }
 BENCHMARK(BM_LoadSecurityList)->Unit(benchmark::kMillisecond);
 
 // One insert into the full list; the delete that makes room again is not timed.
 void insert(benchmark::State& state, const char* symbol) {
-  PortfolioState* s = big_list().state();
+  System* s = big_list().state();
   for (auto _ : state) {
     SecurityRecord r = new_security_record();
     set_symbol(r, symbol);
     if (add_security(*s, r) != MasterResult::ok) {
-      state.SkipWithError(("insert failed: " + s->master.damage).c_str());
+      state.SkipWithError(("insert failed: " + s->portfolio.master.damage).c_str());
       break;
     }
     state.PauseTiming();

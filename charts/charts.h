@@ -4,15 +4,15 @@
 // returns the key that closed it (27 when it did nothing).
 #pragma once
 
-#include "charts/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
 // initialises the graphics layer's state, before any screen change
-void graphics_init_state(ChartsState& s);
+void graphics_init_state(System& s);
 // the graphics drivers, the two fonts and the graphics and chart window settings; 0 or -1
-int graphics_startup(ChartsState& s);
+int graphics_startup(System& s);
 // the charts screen with the chart kind of the menu item
-int chart_screens(ChartsState& s, int kind);
+int chart_screens(System& s, int kind);
 
 }  // namespace orx

@@ -3,13 +3,13 @@
 
 namespace orx {
 
-void graphics_init_state(ChartsState& /*s*/) {}
+void graphics_init_state(System& /*s*/) {}
 
-int graphics_startup(ChartsState& /*s*/) {
+int graphics_startup(System& /*s*/) {
   return 0;
 }
 
-int chart_screens(ChartsState& /*s*/, int /*kind*/) {
+int chart_screens(System& /*s*/, int /*kind*/) {
   return 27;
 }
 

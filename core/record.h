@@ -21,6 +21,15 @@ using Bytes = std::vector<std::uint8_t>;
 using ByteView = std::span<const std::uint8_t>;
 using ByteSpan = std::span<std::uint8_t>;
 
+// One field of a layout: where it starts and how many bytes it takes.
+struct RecordField {
+  std::size_t offset = 0;
+  std::size_t width = 0;
+};
+
+// A link of -1 means no record, in every file that keeps links.
+inline constexpr std::int16_t no_record = -1;
+
 // A record of n blanks.
 inline Bytes blank_record(std::size_t n) { return Bytes(n, ' '); }
 

@@ -1,10 +1,11 @@
 // The program core's state: the PC, the applied settings and the file layer.
 //
-// Each layer of the system keeps its state in one struct that derives from
-// the struct of the layer below, so a routine takes the narrowest state it
-// needs (a window routine takes UiState&, the file layer CoreState&) and the
-// running System, at the top, converts to every one of them.  A test builds
-// the layer it tests on a fresh Pc.
+// The floors keep their state in structs that derive from the floor below
+// (CoreState, then UiState in ui/state.h), so a routine takes the narrowest
+// state it needs (a window routine takes UiState&, the file layer
+// CoreState&).  The running System (core/app/system.h) is the top floor
+// with each subsystem's state as a member, and converts to every floor.  A
+// test builds the floor it tests on a fresh Pc.
 #pragma once
 
 #include <array>

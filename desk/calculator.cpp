@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "desk/state.h"
+#include "core/app/system.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/state.h"
@@ -210,8 +210,8 @@ KeyCode run_calculator(UiState& s, std::string& memory) {
   return key::esc;
 }
 
-void install_calculator_hook(DeskState& s) {
-  s.keys.hot_keys.calculator = [&s] { run_calculator(s, s.calculator_memory); };
+void install_calculator_hook(System& s) {
+  s.keys.hot_keys.calculator = [&s] { run_calculator(s, s.desk.calculator_memory); };
 }
 
 }  // namespace orx

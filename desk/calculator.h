@@ -19,7 +19,7 @@
 
 namespace orx {
 
-struct DeskState;
+struct System;
 struct UiState;
 
 inline constexpr int calculator_display_width = 15;
@@ -62,8 +62,8 @@ std::string_view calculator_key_set();
 // Esc.
 KeyCode run_calculator(UiState& s, std::string& memory);
 
-// Makes ALT-C open the calculator, with DeskState::calculator_memory as its
+// Makes ALT-C open the calculator, with sys.desk.calculator_memory as its
 // memory.
-void install_calculator_hook(DeskState& s);
+void install_calculator_hook(System& s);
 
 }  // namespace orx

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "desk/help.h"  // load_help_index, show_help, install_desk_hooks
-#include "desk/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
 // the planning calculators
-int planning_menu(DeskState& s, int from_menu);
+int planning_menu(System& s, int from_menu);
 
 }  // namespace orx

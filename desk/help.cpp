@@ -10,7 +10,7 @@
 #include "ui/keys.h"
 #include "desk/file_directory.h"
 #include "desk/memo.h"
-#include "desk/state.h"
+#include "core/app/system.h"
 #include "desk/text_window.h"
 #include "platform/dosfs.h"
 #include "ui/help_topics.h"
@@ -30,9 +30,9 @@ constexpr std::string_view help_title = "  HELP INFO  ";
 constexpr std::string_view help_footer = "<Esc> EXIT  <F3> RESIZE  <HOME/END/PgUp/PgDn> SCROLL";
 
 // The neighbouring topic of the current one, for the text window.
-PageResult help_page(DeskState& s, int step, TextLines& lines, int& height, int& width) {
+PageResult help_page(System& s, int step, TextLines& lines, int& height, int& width) {
   const int t = help_topic(s) + step;
-  if (t < 0 || t >= s.help_index.count) return PageResult::unchanged;
+  if (t < 0 || t >= s.desk.help_index.count) return PageResult::unchanged;
   set_help_topic(s, t);
   lines.clear();
   if (load_help_text(s, lines, t, help_max_lines, height, width) < 0) return PageResult::close;
@@ -57,7 +57,7 @@ HelpIndex parse_help_index(const std::vector<std::string>& lines) {
   return index;
 }
 
-int load_help_index(DeskState& s) {
+int load_help_index(System& s) {
   set_help_topic(s, 0);
   DataFile f;
   set_file_name(f, s.settings.portfolio_dir, "HELP.IDX");
@@ -76,18 +76,18 @@ int load_help_index(DeskState& s) {
     lines.push_back(std::move(r.text));
   }
   close_file(s, f, true);
-  s.help_index = parse_help_index(lines);
+  s.desk.help_index = parse_help_index(lines);
   return 0;
 }
 
-int load_help_text(DeskState& s, std::vector<std::string>& lines, int topic, int max_lines,
+int load_help_text(System& s, std::vector<std::string>& lines, int topic, int max_lines,
                    int& height, int& width) {
   lines.clear();
   DataFile f;
   set_file_name(f, s.settings.help_dir, "HELP.INF");
   int result = -1;
   if (open_update(s, f, false) == 0) {
-    const HelpIndex& index = s.help_index;
+    const HelpIndex& index = s.desk.help_index;
     const std::int32_t offset =
         topic >= 0 && topic < static_cast<int>(index.offsets.size()) ? index.offsets[topic] : -1;
     if (offset >= 0 && seek_file(s, f, offset, false) == 0) {
@@ -105,10 +105,10 @@ int load_help_text(DeskState& s, std::vector<std::string>& lines, int topic, int
   return result;
 }
 
-void show_help(DeskState& s, int topic) {
+void show_help(System& s, int topic) {
   const int remembered = help_topic(s);
   FlagScope busy(s.keys.busy.help);
-  const int count = s.help_index.count;
+  const int count = s.desk.help_index.count;
   if (count > 0) {
     const int t = topic < 0 || topic >= count ? 0 : topic;
     set_help_topic(s, t);
@@ -135,7 +135,7 @@ void show_help(DeskState& s, int topic) {
 
 std::string_view help_key_set() { return {help_key_bytes.data(), std::size(help_keys)}; }
 
-void install_desk_hooks(DeskState& s) {
+void install_desk_hooks(System& s) {
   HotKeyHooks& h = s.keys.hot_keys;
   h.show_help = [&s](int topic) { show_help(s, topic); };
   h.memo_pad = [&s] { memo_pad(s, 2, 1); };

@@ -25,10 +25,10 @@
 
 namespace orx {
 
-struct DeskState;
+struct System;
 struct UiState;
 
-// The help index as read at start-up (DeskState::help_index).
+// The help index as read at start-up (sys.desk.help_index).
 struct HelpIndex {
   int count = 0;                       // topics 0 .. count - 1 are valid; 0: no index
   // count + 1 entries; -1 where the file had none, or where its line is no
@@ -45,20 +45,20 @@ HelpIndex parse_help_index(const std::vector<std::string>& lines);
 
 // Reads "<PORTFOLIO directory>HELP.IDX" quietly; sets the current topic to
 // 0.  0, or -1 (no dialog, no message) with the index as it was.
-int load_help_index(DeskState& s);
+int load_help_index(System& s);
 
 // Reads topic's lines from "<HELP directory>HELP.INF" (with the disk
 // dialog when the file cannot be opened) into lines, each as one blank,
 // the line, one blank, at most max_lines of them, then fits the window to
 // them (fit_window: empty lines may be added).  0, or -1 with lines empty.
-int load_help_text(DeskState& s, std::vector<std::string>& lines, int topic, int max_lines,
+int load_help_text(System& s, std::vector<std::string>& lines, int topic, int max_lines,
                    int& height, int& width);
 
 // Shows topic (the key layer passes the current one) in the help window,
 // the topic current while it shows; afterwards the topic current before
 // is current again.  Without an index nothing is shown; a topic outside
 // the index shows topic 0.
-void show_help(DeskState& s, int topic);
+void show_help(System& s, int topic);
 
 // The help window's key set: the paging marker, ALT-W, Home, End, PgUp,
 // PgDn, Esc, Enter, Up, Down, F3.
@@ -67,6 +67,6 @@ std::string_view help_key_set();
 // Fills the key layer's hooks of F1, ALT-F and ALT-O (help), ALT-M (memo
 // pad) and ALT-V (file directory) with this layer's utilities.  The key
 // layer sets each hook's busy flag around the call.
-void install_desk_hooks(DeskState& s);
+void install_desk_hooks(System& s);
 
 }  // namespace orx

@@ -8,7 +8,7 @@
 
 #include "core/numbers.h"
 #include "desk/planning_form.h"
-#include "desk/state.h"
+#include "core/app/system.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 
@@ -213,7 +213,7 @@ KeyCode gross_up_calculator(UiState& s) {
 
 // ---------------------------------------------------------------- menu
 
-int planning_menu(DeskState& s, int from_menu) {
+int planning_menu(System& s, int from_menu) {
   HelpTopicScope help(s, planning_help_topic);
   set_next_window_colors(s, 14, 0);
   ScopedWindow window(s);

@@ -20,7 +20,7 @@
 
 namespace orx {
 
-struct DeskState;
+struct System;
 struct NumberSettings;
 struct UiState;
 
@@ -108,6 +108,6 @@ KeyCode withdrawal_calculator(UiState& s);
 // The planning menu (menu 2).  from_menu is 1 when the main menu calls it:
 // a quick-view key a calculator ends with then runs its screen; otherwise
 // the menu leaves with that key.  Returns the key that ended the menu.
-int planning_menu(DeskState& s, int from_menu);
+int planning_menu(System& s, int from_menu);
 
 }  // namespace orx

@@ -1,16 +1,14 @@
-// The state of the desk layer.
-//
-// Desk utilities: help, the memo pad, the calculator, the file directory, planning.
+// The state of the desk utilities: help, the memo pad, the calculator, the
+// file directory, planning.
 #pragma once
 
-#include "charts/state.h"
+#include <string>
+
 #include "desk/help.h"
 
 namespace orx {
 
-struct DeskState : ChartsState {
-  explicit DeskState(Pc& machine) : ChartsState(machine) {}
-
+struct DeskState {
   HelpIndex help_index;  // where each help topic starts, read at start-up
   std::string calculator_memory;  // the calculator's M key, kept for the whole run
 };

@@ -3,25 +3,25 @@
 
 namespace orx {
 
-void online_first_setup(OnlineState& /*s*/) {}
+void online_first_setup(System& /*s*/) {}
 
-int load_modem_settings(OnlineState& /*s*/) {
+int load_modem_settings(System& /*s*/) {
   return 0;
 }
 
-int automatic_price_update(OnlineState& /*s*/, int /*from_menu*/) {
+int automatic_price_update(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 
-int quick_quotes(OnlineState& /*s*/, int /*from_menu*/) {
+int quick_quotes(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 
-int online_session(OnlineState& /*s*/, int /*from_menu*/) {
+int online_session(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 
-int modem_settings_screen(OnlineState& /*s*/) {
+int modem_settings_screen(System& /*s*/) {
   return 27;
 }
 

@@ -1,14 +1,8 @@
-// The state of the online layer.
-//
-// On-line quote retrieval: the serial port and modem, the service settings, the news flag.
+// The state of the on-line subsystem: modem control, log-on, quote requests, session screens.
 #pragma once
-
-#include "prices/state.h"
 
 namespace orx {
 
-struct OnlineState : PricesState {
-  explicit OnlineState(Pc& machine) : PricesState(machine) {}
-};
+struct OnlineState {};
 
 }  // namespace orx

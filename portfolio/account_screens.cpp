@@ -39,16 +39,16 @@ constexpr RecordFormField account_fields[] = {
     {2, field_column, al::include.offset, al::include.width, 0, true, true},
 };
 
-AccountRecord& account_at(PortfolioState& s, int index) {
-  return s.master.accounts[static_cast<std::size_t>(index)];
+AccountRecord& account_at(System& s, int index) {
+  return s.portfolio.master.accounts[static_cast<std::size_t>(index)];
 }
 
-int account_matches(PortfolioState& s, std::string_view text, int index) {
+int account_matches(System& s, std::string_view text, int index) {
   return entry_found(code(account_at(s, index)), {}, text) ? 0 : 1;
 }
 
 // Each returns the key that ended the form (ALT-X leaves the list too).
-KeyCode add_account_from_list(PortfolioState& s, ListCursor& c) {
+KeyCode add_account_from_list(System& s, ListCursor& c) {
   if (account_table_full(s)) {
     show_master_result(s, MasterResult::account_table_full);
     return key::esc;
@@ -57,22 +57,22 @@ KeyCode add_account_from_list(PortfolioState& s, ListCursor& c) {
   const KeyCode k = edit_account_form(s, r);
   if (k != key::f2) return k;
   run_master_change(s, [&] { return add_account(s, r); });  // a code that exists: 240
-  c.count = static_cast<int>(s.master.accounts.size());
+  c.count = static_cast<int>(s.portfolio.master.accounts.size());
   show_list_entry(c, find_account(s, code(r)));
   return k;
 }
 
-KeyCode change_account_from_list(PortfolioState& s, ListCursor& c, int index) {
+KeyCode change_account_from_list(System& s, ListCursor& c, int index) {
   AccountRecord r = account_at(s, index);
   const KeyCode k = edit_account_form(s, r);
   if (k != key::f2) return k;
   run_master_change(s, [&] { return change_account(s, index, r); });  // a code that exists: 326
-  c.count = static_cast<int>(s.master.accounts.size());
+  c.count = static_cast<int>(s.portfolio.master.accounts.size());
   show_list_entry(c, find_account(s, code(r)));
   return k;
 }
 
-void write_account_flag(PortfolioState& s, int index, bool on) {
+void write_account_flag(System& s, int index, bool on) {
   AccountRecord r = account_at(s, index);
   set_included(r, on);
   if (write_account(s, r) == 0) account_at(s, index) = r;
@@ -80,7 +80,7 @@ void write_account_flag(PortfolioState& s, int index, bool on) {
 
 // I on the account list: the flag's letter edited on the row, the flag
 // rewritten from it.
-void edit_flag_in_place(PortfolioState& s, const ListCursor& c) {
+void edit_flag_in_place(System& s, const ListCursor& c) {
   const int index = c.current();
   std::string letter = get_text(account_at(s, index).bytes, al::include.offset, 1);
   const int row = first_row + c.row;
@@ -95,7 +95,7 @@ void edit_flag_in_place(PortfolioState& s, const ListCursor& c) {
 
 }  // namespace
 
-KeyCode edit_account_form(PortfolioState& s, AccountRecord& r) {
+KeyCode edit_account_form(System& s, AccountRecord& r) {
   ScopedWindow w(s);
   open_master_window(s, w, 9, 22, 36, 6, screen_line::account_form);
   int field = code_field;
@@ -108,7 +108,7 @@ KeyCode edit_account_form(PortfolioState& s, AccountRecord& r) {
   }
 }
 
-KeyCode account_list_in_mode(PortfolioState& s, int /*from_menu*/, int mode) {
+KeyCode account_list_in_mode(System& s, int /*from_menu*/, int mode) {
   MasterList list;
   list.top = list_top;
   list.left = list_left;
@@ -120,8 +120,8 @@ KeyCode account_list_in_mode(PortfolioState& s, int /*from_menu*/, int mode) {
   list.key_row = key_row;
   list.keys = screen_line::account_keys;
   list.help_topic = help_topic_of::account_list;
-  list.current = s.current_account;
-  list.count = [&s] { return static_cast<int>(s.master.accounts.size()); };
+  list.current = s.portfolio.current_account;
+  list.count = [&s] { return static_cast<int>(s.portfolio.master.accounts.size()); };
   list.draw_row = [&s](int row, int index, int fg, int bg) {
     draw_record_fields(s, row, fg, bg, account_at(s, index).bytes, account_row);
   };
@@ -132,7 +132,7 @@ KeyCode account_list_in_mode(PortfolioState& s, int /*from_menu*/, int mode) {
       show_message(s, screen_line::no_accounts);
       return 0;
     }
-    s.current_account = index;
+    s.portfolio.current_account = index;
     return run_cash_register(s, index) == key::alt_x ? key::alt_x : 0;
   };
   list.add = [&s](ListCursor& c) { return add_account_from_list(s, c); };
@@ -145,12 +145,12 @@ KeyCode account_list_in_mode(PortfolioState& s, int /*from_menu*/, int mode) {
   return run_master_list(s, list, mode);
 }
 
-int account_list(PortfolioState& s, int from_menu) {
+int account_list(System& s, int from_menu) {
   return account_list_in_mode(s, from_menu, list_mode_maintain);
 }
 
 // ALT-K: the brokerage accounts are the one master list without a function
 // key of their own, and their list leads on to every cash register.
-int account_key_screen(PortfolioState& s, int from_menu) { return account_list(s, from_menu); }
+int account_key_screen(System& s, int from_menu) { return account_list(s, from_menu); }
 
 }  // namespace orx

@@ -12,21 +12,21 @@
 #pragma once
 
 #include "portfolio/records.h"
-#include "portfolio/state.h"
+#include "core/app/system.h"
 #include "ui/keys.h"
 
 namespace orx {
 
 // The account list in the given mode (list_mode_maintain or
 // list_mode_include); returns the key that closed it.
-KeyCode account_list_in_mode(PortfolioState& s, int from_menu, int mode);
+KeyCode account_list_in_mode(System& s, int from_menu, int mode);
 
 // Edits r in the account form until it is saved with a code (F2: returns
 // F2) or abandoned (Esc or ALT-X).
-KeyCode edit_account_form(PortfolioState& s, AccountRecord& r);
+KeyCode edit_account_form(System& s, AccountRecord& r);
 
 // The cash register of the account at index; returns the key that closed
 // it.  (Until the register is built: a message box.)
-KeyCode run_cash_register(PortfolioState& s, int account_index);
+KeyCode run_cash_register(System& s, int account_index);
 
 }  // namespace orx

@@ -3,15 +3,15 @@
 
 namespace orx {
 
-void flush_pending_update(PortfolioState& s) {
-  s.pending_update = false;
+void flush_pending_update(System& s) {
+  s.portfolio.pending_update = false;
 }
 
-int year_end(PortfolioState& /*s*/) {
+int year_end(System& /*s*/) {
   return 27;
 }
 
-int worksheet_export(PortfolioState& /*s*/) {
+int worksheet_export(System& /*s*/) {
   return 27;
 }
 

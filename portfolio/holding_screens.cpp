@@ -36,17 +36,17 @@ constexpr FieldSpec holding_row[] = {
 
 }  // namespace
 
-std::vector<int> held_securities(const PortfolioState& s) {
+std::vector<int> held_securities(const System& s) {
   std::vector<int> out;
-  for (int i = 0; i < static_cast<int>(s.master.holdings.size()); ++i) {
-    const HoldingRecord& h = s.master.holdings[static_cast<std::size_t>(i)];
+  for (int i = 0; i < static_cast<int>(s.portfolio.master.holdings.size()); ++i) {
+    const HoldingRecord& h = s.portfolio.master.holdings[static_cast<std::size_t>(i)];
     if (std::fabs(quantity(h)) > 1e-9 || first_lot(h) != no_record) out.push_back(i);
   }
   return out;
 }
 
-int holding_list(PortfolioState& s, int /*from_menu*/) {
-  if (s.current_portfolio < 0) {
+int holding_list(System& s, int /*from_menu*/) {
+  if (s.portfolio.current_portfolio < 0) {
     show_master_result(s, MasterResult::no_current_portfolio);
     return key::esc;
   }
@@ -64,7 +64,7 @@ int holding_list(PortfolioState& s, int /*from_menu*/) {
   c.page_rows = page_rows;
   c.count = static_cast<int>(held.size());
   for (int i = 0; i < c.count; ++i) {
-    if (held[static_cast<std::size_t>(i)] == s.current_security) show_list_entry(c, i);
+    if (held[static_cast<std::size_t>(i)] == s.portfolio.current_security) show_list_entry(c, i);
   }
 
   ListRows rows;
@@ -75,11 +75,11 @@ int holding_list(PortfolioState& s, int /*from_menu*/) {
     return static_cast<int>(held.size());
   };
   rows.draw_row = [&s, &held](int row, int index, int fg, int bg) {
-    const HoldingRecord& h = s.master.holdings[static_cast<std::size_t>(held[static_cast<std::size_t>(index)])];
+    const HoldingRecord& h = s.portfolio.master.holdings[static_cast<std::size_t>(held[static_cast<std::size_t>(index)])];
     draw_record_fields(s, row, fg, bg, h.bytes, holding_row);
   };
   rows.find = [&s, &held](std::string_view text, int index) {
-    const HoldingRecord& h = s.master.holdings[static_cast<std::size_t>(held[static_cast<std::size_t>(index)])];
+    const HoldingRecord& h = s.portfolio.master.holdings[static_cast<std::size_t>(held[static_cast<std::size_t>(index)])];
     return entry_found(symbol(h), name(h), text) ? 0 : 1;
   };
   rows.on_key = [&s, &held](KeyCode& k, ListCursor& cur) {

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "portfolio/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
 // The indexes (into master.holdings, parallel to master.securities) of the
 // holdings shown: those with a quantity or an open lot.
-std::vector<int> held_securities(const PortfolioState& s);
+std::vector<int> held_securities(const System& s);
 
 }  // namespace orx

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "portfolio/screen_common.h"
-#include "portfolio/state.h"
+#include "core/app/system.h"
 #include "ui/help_topics.h"
 #include "ui/screen.h"
 #include "ui/state.h"
@@ -125,7 +125,7 @@ ListAction include_mode_key(const MasterList& list, KeyCode k, ListCursor& c) {
 }
 
 // A key of the keep-records mode.
-ListAction maintain_key(PortfolioState& s, const MasterList& list, KeyCode& k, ListCursor& c) {
+ListAction maintain_key(System& s, const MasterList& list, KeyCode& k, ListCursor& c) {
   const int index = c.current();
   KeyCode form_key = 0;
   switch (k) {
@@ -167,7 +167,7 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-KeyCode run_master_list(PortfolioState& s, const MasterList& list, int mode) {
+KeyCode run_master_list(System& s, const MasterList& list, int mode) {
   const bool ticking = mode == list_mode_include;
   HelpTopicScope help(s, ticking ? help_topic_of::include_mode : list.help_topic);
   ScopedWindow w(s);

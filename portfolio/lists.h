@@ -32,7 +32,7 @@
 namespace orx {
 
 struct UiState;
-struct PortfolioState;
+struct System;
 
 // Where a list stands: count entries, page_rows of them to a page.
 struct ListCursor {
@@ -132,7 +132,7 @@ struct MasterList {
 // list_mode_include), runs its key loop and closes it.  Returns the key
 // that left: Esc, ALT-X, F10 in the include-flag mode, or the key enter
 // left with.
-KeyCode run_master_list(PortfolioState& s, const MasterList& list, int mode);
+KeyCode run_master_list(System& s, const MasterList& list, int mode);
 
 // F4's test of one entry: its key starts with the text or its name holds
 // it.  The search box upper-cases what is typed while names are kept as

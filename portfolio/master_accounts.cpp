@@ -21,7 +21,7 @@ namespace {
 // record must carry the account's code: a chain that strays into records
 // of another account, leaves the file or loops is damage, and nothing of
 // it is changed (the caller's unit is undone).
-MasterResult rewrite_cash_codes(PortfolioState& s, const Bytes& header, const AccountRecord& account,
+MasterResult rewrite_cash_codes(System& s, const Bytes& header, const AccountRecord& account,
                                 std::string_view new_code) {
   RecordFile cash(s, s.settings.cash_tr_name, static_cast<int>(cash_layout::length));
   const int total = cash.record_total();
@@ -32,14 +32,14 @@ MasterResult rewrite_cash_codes(PortfolioState& s, const Bytes& header, const Ac
   const std::string own = code(account);
   for (int n = first_cash(account); n != no_record;) {
     if (n < 0 || n >= bound || seen[static_cast<std::size_t>(n)]) {
-      s.master.damage = "cash.tr: the chain of account " + own + " breaks or loops";
+      s.portfolio.master.damage = "cash.tr: the chain of account " + own + " breaks or loops";
       return MasterResult::damaged;
     }
     seen[static_cast<std::size_t>(n)] = true;
     std::optional<Bytes> rec = cash.read(n);
     if (!rec) return MasterResult::file_error;
     if (get_text(*rec, cash_layout::account_code.offset, cash_layout::account_code.width) != own) {
-      s.master.damage = "cash.tr: the chain of account " + own + " runs into another account";
+      s.portfolio.master.damage = "cash.tr: the chain of account " + own + " runs into another account";
       return MasterResult::damaged;
     }
     if (cash.write_part(n, cash_layout::account_code, code_bytes) < 0)
@@ -50,47 +50,47 @@ MasterResult rewrite_cash_codes(PortfolioState& s, const Bytes& header, const Ac
 }
 
 // The header as the disk has it.
-MasterResult fresh_header(PortfolioState& s, const master::ListFiles& l, Bytes& header) {
-  header = s.master.cash_header.bytes;
+MasterResult fresh_header(System& s, const master::ListFiles& l, Bytes& header) {
+  header = s.portfolio.master.cash_header.bytes;
   const MasterResult r = master::read_list_header(s, l, header);
-  if (r == MasterResult::ok) s.master.cash_header.bytes = header;
+  if (r == MasterResult::ok) s.portfolio.master.cash_header.bytes = header;
   return r;
 }
 
 // After a change: the change is made, and a table that cannot be read
 // again stays marked incomplete.
-MasterResult reload_accounts(PortfolioState& s, int keep) {
+MasterResult reload_accounts(System& s, int keep) {
   load_accounts(s);
-  s.current_account = master::index_of_record(s.master.accounts, keep);
+  s.portfolio.current_account = master::index_of_record(s.portfolio.master.accounts, keep);
   return MasterResult::ok;
 }
 
 // The end of every account change, inside its write unit: the chain
 // step's result, then the account file and the header, then the commit;
 // the tables follow the disk.  On any failure the unit rolls back.
-MasterResult finish_account_change(PortfolioState& s, RecordFile& data,
+MasterResult finish_account_change(System& s, RecordFile& data,
                                    const master::ListFiles& l, const Bytes& header,
                                    MasterResult res, const std::string& damage, int keep) {
   if (res != MasterResult::ok) {
-    if (!damage.empty()) s.master.damage = damage;
+    if (!damage.empty()) s.portfolio.master.damage = damage;
     return fail(s, res);
   }
   if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
     return fail(s, MasterResult::file_error);
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
-  s.master.cash_header.bytes = header;
+  s.portfolio.master.cash_header.bytes = header;
   return reload_accounts(s, keep);
 }
 
 }  // namespace
 
-bool account_table_full(const PortfolioState& s) {
-  const CashHeader& h = s.master.cash_header;
+bool account_table_full(const System& s) {
+  const CashHeader& h = s.portfolio.master.cash_header;
   if (account_free_head(h) != no_record) return false;
-  return account_count(h) >= s.master.capacity.accounts || account_count(h) >= 32767;
+  return account_count(h) >= s.portfolio.master.capacity.accounts || account_count(h) >= 32767;
 }
 
-MasterResult add_account(PortfolioState& s, AccountRecord r) {
+MasterResult add_account(System& s, AccountRecord r) {
   if (r.bytes.size() != account_layout::length) return MasterResult::not_found;
   if (field_is_blank(r.bytes, account_layout::code.offset, account_layout::code.width))
     return MasterResult::blank_account_code;
@@ -105,20 +105,20 @@ MasterResult add_account(PortfolioState& s, AccountRecord r) {
   // The table holds the whole list: a taken code is refused before
   // anything is written.
   if (find_account(s, code(rec)) >= 0) return MasterResult::duplicate_account;
-  const bool fast = s.master.accounts_sorted;
+  const bool fast = s.portfolio.master.accounts_sorted;
   int prev_no = no_record;
   int next_no = no_record;
   if (fast) {
     bool duplicate = false;
-    master::place_in_table(s.master.accounts, l, key, -1, prev_no, next_no, duplicate);
+    master::place_in_table(s.portfolio.master.accounts, l, key, -1, prev_no, next_no, duplicate);
   }
-  const int keep = master::record_at(s.master.accounts, s.current_account);
+  const int keep = master::record_at(s.portfolio.master.accounts, s.portfolio.current_account);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::vector<bool> live;
-    MasterResult res = master::live_records(data, l, header, s.master.accounts, live);
+    MasterResult res = master::live_records(data, l, header, s.portfolio.master.accounts, live);
     std::string damage;
     int n = -1;
     if (res == MasterResult::ok) n = master::take_record(data, l, header, live, res, damage);
@@ -133,14 +133,14 @@ MasterResult add_account(PortfolioState& s, AccountRecord r) {
   }
 }
 
-MasterResult delete_account(PortfolioState& s, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= s.master.accounts.size())
+MasterResult delete_account(System& s, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= s.portfolio.master.accounts.size())
     return MasterResult::not_found;
   if (master::refuse_damaged_accounts(s)) return MasterResult::damaged;
   const master::ListFiles l = master::account_list_files(s);
-  const int n = record_number(s.master.accounts[static_cast<std::size_t>(index)]);
+  const int n = record_number(s.portfolio.master.accounts[static_cast<std::size_t>(index)]);
   const int keep =
-      index == s.current_account ? -1 : master::record_at(s.master.accounts, s.current_account);
+      index == s.portfolio.current_account ? -1 : master::record_at(s.portfolio.master.accounts, s.portfolio.current_account);
   Bytes header;
   if (const MasterResult h = fresh_header(s, l, header); h != MasterResult::ok) return fail(s, h);
 
@@ -158,22 +158,22 @@ MasterResult delete_account(PortfolioState& s, int index) {
   }
 }
 
-MasterResult change_account(PortfolioState& s, int index, AccountRecord edited) {
-  if (index < 0 || static_cast<std::size_t>(index) >= s.master.accounts.size() ||
+MasterResult change_account(System& s, int index, AccountRecord edited) {
+  if (index < 0 || static_cast<std::size_t>(index) >= s.portfolio.master.accounts.size() ||
       edited.bytes.size() != account_layout::length)
     return MasterResult::not_found;
   if (field_is_blank(edited.bytes, account_layout::code.offset, account_layout::code.width))
     return MasterResult::blank_account_code;
   if (master::refuse_damaged_accounts(s)) return MasterResult::damaged;
   const master::ListFiles l = master::account_list_files(s);
-  const int n = record_number(s.master.accounts[static_cast<std::size_t>(index)]);
+  const int n = record_number(s.portfolio.master.accounts[static_cast<std::size_t>(index)]);
   // A code another account has is refused before anything is written.
   if (const int same = find_account(s, code(edited)); same >= 0 && same != index)
     return MasterResult::changed_account_exists;
-  const int keep = master::record_at(s.master.accounts, s.current_account);
+  const int keep = master::record_at(s.portfolio.master.accounts, s.portfolio.current_account);
   Bytes header;
   if (const MasterResult h = fresh_header(s, l, header); h != MasterResult::ok) return fail(s, h);
-  const bool fast = s.master.accounts_sorted;
+  const bool fast = s.portfolio.master.accounts_sorted;
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   {
@@ -194,7 +194,7 @@ MasterResult change_account(PortfolioState& s, int index, AccountRecord edited) 
     int next_no = no_record;
     if (moved && fast) {
       bool duplicate = false;  // refused above
-      master::place_in_table(s.master.accounts, l, key, index, prev_no, next_no, duplicate);
+      master::place_in_table(s.portfolio.master.accounts, l, key, index, prev_no, next_no, duplicate);
     }
     if (res == MasterResult::ok && moved) res = rewrite_cash_codes(s, header, before, code(rec));
     if (res == MasterResult::ok && moved) res = master::unlink_record(data, l, header, rec.bytes, damage);

@@ -52,16 +52,16 @@ std::string_view result_text(MasterResult r) {
 
 // --------------------------------------------------------------- start-up
 
-void reset_master_state(PortfolioState& s) {
-  const Capacities capacity = s.master.capacity;
-  s.master = MasterLists{};
-  s.master.capacity = capacity;
-  s.current_portfolio = -1;
-  s.current_security = -1;
-  s.current_security_record = -1;
-  s.current_holding = -1;
-  s.current_account = -1;
-  s.pending_update = false;
+void reset_master_state(System& s) {
+  const Capacities capacity = s.portfolio.master.capacity;
+  s.portfolio.master = MasterLists{};
+  s.portfolio.master.capacity = capacity;
+  s.portfolio.current_portfolio = -1;
+  s.portfolio.current_security = -1;
+  s.portfolio.current_security_record = -1;
+  s.portfolio.current_holding = -1;
+  s.portfolio.current_account = -1;
+  s.portfolio.pending_update = false;
 }
 
 namespace {
@@ -82,7 +82,7 @@ int parse_capacity(std::string_view line) {
 
 }  // namespace
 
-int compute_capacities(PortfolioState& s) {
+int compute_capacities(System& s) {
   DataFile file;
   set_file_name(file, s.settings.portfolio_dir, "memory.inf");
   if (open_update(s, file, false) < 0) return -1;
@@ -95,21 +95,21 @@ int compute_capacities(PortfolioState& s) {
   }
   close_file(s, file, true);
   if (result < 0) return -1;
-  s.master.capacity = Capacities{values[0], values[1], values[2], values[3], values[4]};
+  s.portfolio.master.capacity = Capacities{values[0], values[1], values[2], values[3], values[4]};
   return 0;
 }
 
-int load_master_lists(PortfolioState& s) {
-  s.master.damage.clear();
+int load_master_lists(System& s) {
+  s.portfolio.master.damage.clear();
   std::string damage;
   for (auto load : {load_portfolios, load_securities, load_accounts}) {
     const MasterResult r = load(s);
     if (r == MasterResult::file_error) return -1;
-    if (r == MasterResult::damaged && damage.empty()) damage = s.master.damage;
+    if (r == MasterResult::damaged && damage.empty()) damage = s.portfolio.master.damage;
   }
   select_portfolio(s, -1);
-  s.current_account = -1;
-  s.master.damage = damage;
+  s.portfolio.current_account = -1;
+  s.portfolio.master.damage = damage;
   if (!damage.empty()) {
     const int previous = message_box(s, damage, screen_string(s, 157));
     s.pc.read_key();
@@ -129,7 +129,7 @@ std::string portfolio_file_name(std::string_view code, std::string_view extensio
 
 namespace {
 
-std::string portfolio_file(const PortfolioState& s, const PortfolioRecord& p,
+std::string portfolio_file(const System& s, const PortfolioRecord& p,
                            std::string_view extension) {
   return portfolio_path(s, portfolio_file_name(code(p), extension));
 }
@@ -140,12 +140,12 @@ bool valid_index(int index, std::size_t size) {
 
 }  // namespace
 
-MasterResult load_portfolios(PortfolioState& s) {
+MasterResult load_portfolios(System& s) {
   RecordFile f(s, portfolio_path(s, "port.inf"), static_cast<int>(portfolio_layout::length));
-  s.master.portfolios_complete = false;
+  s.portfolio.master.portfolios_complete = false;
   const int in_file = f.record_total();
   if (in_file < 0) return MasterResult::file_error;
-  const int total = std::min(in_file, s.master.capacity.portfolios);
+  const int total = std::min(in_file, s.portfolio.master.capacity.portfolios);
   std::vector<PortfolioRecord> table;
   MasterResult result = MasterResult::ok;
   for (int n = 0; n < total; ++n) {
@@ -155,7 +155,7 @@ MasterResult load_portfolios(PortfolioState& s) {
     PortfolioRecord p{std::move(*rec)};
     if (record_number(p) != n) {
       // Written back at its real position, whatever number it carried.
-      s.master.damage = "port.inf: a record carried a wrong record number; it was corrected";
+      s.portfolio.master.damage = "port.inf: a record carried a wrong record number; it was corrected";
       result = MasterResult::damaged;
       set_record_number(p, static_cast<std::int16_t>(n));
     }
@@ -165,9 +165,9 @@ MasterResult load_portfolios(PortfolioState& s) {
     return master::compare_keys(master::key_of(a.bytes, portfolio_layout::code),
                                 master::key_of(b.bytes, portfolio_layout::code)) < 0;
   });
-  s.master.portfolios = std::move(table);
-  s.master.portfolios_complete = true;
-  if (!valid_index(s.current_portfolio, s.master.portfolios.size())) s.current_portfolio = -1;
+  s.portfolio.master.portfolios = std::move(table);
+  s.portfolio.master.portfolios_complete = true;
+  if (!valid_index(s.portfolio.current_portfolio, s.portfolio.master.portfolios.size())) s.portfolio.current_portfolio = -1;
   return result;
 }
 
@@ -192,67 +192,67 @@ bool strictly_sorted(const std::vector<Rec>& table, RecordField key) {
 
 }  // namespace
 
-MasterResult load_securities(PortfolioState& s) {
+MasterResult load_securities(System& s) {
   const master::ListFiles l = master::security_list_files(s);
   SecurityHeader header;
-  s.master.securities_complete = false;
+  s.portfolio.master.securities_complete = false;
   MasterResult r = master::read_list_header(s, l, header.bytes);
   if (r != MasterResult::ok) {
-    if (r == MasterResult::damaged) s.master.securities.clear();
+    if (r == MasterResult::damaged) s.portfolio.master.securities.clear();
     return r;
   }
   RecordFile f(s, l.data_name, l.record_length);
-  master::Walk w = master::walk_list(f, l, header.bytes, s.master.capacity.securities);
+  master::Walk w = master::walk_list(f, l, header.bytes, s.portfolio.master.capacity.securities);
   if (w.result == MasterResult::file_error) return w.result;
-  s.master.security_header = std::move(header);
-  s.master.securities = records_of<SecurityRecord>(std::move(w.records));
-  s.master.securities_complete = w.complete;
-  s.master.securities_sorted = strictly_sorted(s.master.securities, l.key);
-  if (!w.damage.empty()) s.master.damage = w.damage;
-  if (!valid_index(s.current_security, s.master.securities.size())) select_security(s, -1);
+  s.portfolio.master.security_header = std::move(header);
+  s.portfolio.master.securities = records_of<SecurityRecord>(std::move(w.records));
+  s.portfolio.master.securities_complete = w.complete;
+  s.portfolio.master.securities_sorted = strictly_sorted(s.portfolio.master.securities, l.key);
+  if (!w.damage.empty()) s.portfolio.master.damage = w.damage;
+  if (!valid_index(s.portfolio.current_security, s.portfolio.master.securities.size())) select_security(s, -1);
   return w.result;
 }
 
-MasterResult load_accounts(PortfolioState& s) {
+MasterResult load_accounts(System& s) {
   const master::ListFiles l = master::account_list_files(s);
   CashHeader header;
-  s.master.accounts_complete = false;
+  s.portfolio.master.accounts_complete = false;
   MasterResult r = master::read_list_header(s, l, header.bytes);
   if (r != MasterResult::ok) {
-    if (r == MasterResult::damaged) s.master.accounts.clear();
+    if (r == MasterResult::damaged) s.portfolio.master.accounts.clear();
     return r;
   }
   RecordFile f(s, l.data_name, l.record_length);
-  master::Walk w = master::walk_list(f, l, header.bytes, s.master.capacity.accounts);
+  master::Walk w = master::walk_list(f, l, header.bytes, s.portfolio.master.capacity.accounts);
   if (w.result == MasterResult::file_error) return w.result;
-  s.master.cash_header = std::move(header);
-  s.master.accounts = records_of<AccountRecord>(std::move(w.records));
-  s.master.accounts_complete = w.complete;
-  s.master.accounts_sorted = strictly_sorted(s.master.accounts, l.key);
-  if (!w.damage.empty()) s.master.damage = w.damage;
-  if (!valid_index(s.current_account, s.master.accounts.size())) s.current_account = -1;
+  s.portfolio.master.cash_header = std::move(header);
+  s.portfolio.master.accounts = records_of<AccountRecord>(std::move(w.records));
+  s.portfolio.master.accounts_complete = w.complete;
+  s.portfolio.master.accounts_sorted = strictly_sorted(s.portfolio.master.accounts, l.key);
+  if (!w.damage.empty()) s.portfolio.master.damage = w.damage;
+  if (!valid_index(s.portfolio.current_account, s.portfolio.master.accounts.size())) s.portfolio.current_account = -1;
   return w.result;
 }
 
-MasterResult load_holdings(PortfolioState& s) {
-  if (s.current_portfolio < 0) {
-    s.master.holdings.clear();
-    s.current_holding = -1;
+MasterResult load_holdings(System& s) {
+  if (s.portfolio.current_portfolio < 0) {
+    s.portfolio.master.holdings.clear();
+    s.portfolio.current_holding = -1;
     return MasterResult::ok;
   }
-  const PortfolioRecord& p = s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)];
+  const PortfolioRecord& p = s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)];
   RecordFile f(s, portfolio_file(s, p, ".sym"), static_cast<int>(holding_layout::length));
   const int total = f.record_total();
   if (total < 0) return MasterResult::file_error;
   std::vector<HoldingRecord> table;
-  table.reserve(s.master.securities.size());
+  table.reserve(s.portfolio.master.securities.size());
   MasterResult result = MasterResult::ok;
-  for (const SecurityRecord& sec : s.master.securities) {
+  for (const SecurityRecord& sec : s.portfolio.master.securities) {
     const int n = record_number(sec);
     if (n >= total) {
       // Shown as a fresh holding; written only when something is posted to it.
       table.push_back(new_holding_record(sec));
-      s.master.damage = f.name() + ": a security has no holding record; an empty one is shown";
+      s.portfolio.master.damage = f.name() + ": a security has no holding record; an empty one is shown";
       result = MasterResult::damaged;
       continue;
     }
@@ -260,9 +260,9 @@ MasterResult load_holdings(PortfolioState& s) {
     if (!rec) return MasterResult::file_error;
     table.push_back(HoldingRecord{std::move(*rec)});
   }
-  s.master.holdings = std::move(table);
-  s.current_holding =
-      valid_index(s.current_security, s.master.holdings.size()) ? s.current_security : -1;
+  s.portfolio.master.holdings = std::move(table);
+  s.portfolio.current_holding =
+      valid_index(s.portfolio.current_security, s.portfolio.master.holdings.size()) ? s.portfolio.current_security : -1;
   return result;
 }
 
@@ -270,14 +270,14 @@ MasterResult load_holdings(PortfolioState& s) {
 
 namespace {
 
-int write_one(PortfolioState& s, const std::string& name, std::size_t length, ByteView rec,
+int write_one(System& s, const std::string& name, std::size_t length, ByteView rec,
               int record) {
   RecordFile f(s, name, static_cast<int>(length));
   const int r = f.write(rec, record);
   return f.close() < 0 ? -1 : r;
 }
 
-std::optional<Bytes> read_one(PortfolioState& s, const std::string& name, std::size_t length,
+std::optional<Bytes> read_one(System& s, const std::string& name, std::size_t length,
                               int record) {
   RecordFile f(s, name, static_cast<int>(length));
   if (record < 0 || record >= f.record_total()) return std::nullopt;
@@ -286,34 +286,34 @@ std::optional<Bytes> read_one(PortfolioState& s, const std::string& name, std::s
 
 }  // namespace
 
-int write_portfolio(PortfolioState& s, const PortfolioRecord& r) {
+int write_portfolio(System& s, const PortfolioRecord& r) {
   return write_one(s, portfolio_path(s, "port.inf"), portfolio_layout::length, r.bytes,
                    record_number(r));
 }
 
-std::optional<SecurityRecord> read_security(PortfolioState& s, int record) {
+std::optional<SecurityRecord> read_security(System& s, int record) {
   std::optional<Bytes> b =
       read_one(s, portfolio_path(s, "symbol.dat"), security_layout::length, record);
   if (!b) return std::nullopt;
   return SecurityRecord{std::move(*b)};
 }
 
-int write_security(PortfolioState& s, const SecurityRecord& r) {
+int write_security(System& s, const SecurityRecord& r) {
   return write_one(s, portfolio_path(s, "symbol.dat"), security_layout::length, r.bytes,
                    record_number(r));
 }
 
-int write_holding(PortfolioState& s, int portfolio, const HoldingRecord& h) {
-  if (!valid_index(portfolio, s.master.portfolios.size())) return -1;
-  return write_one(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
+int write_holding(System& s, int portfolio, const HoldingRecord& h) {
+  if (!valid_index(portfolio, s.portfolio.master.portfolios.size())) return -1;
+  return write_one(s, portfolio_file(s, s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
                    holding_layout::length, h.bytes, security_number(h));
 }
 
-int write_cash_header(PortfolioState& s) {
-  return master::write_list_header(s, master::account_list_files(s), s.master.cash_header.bytes);
+int write_cash_header(System& s) {
+  return master::write_list_header(s, master::account_list_files(s), s.portfolio.master.cash_header.bytes);
 }
 
-int write_account(PortfolioState& s, const AccountRecord& r) {
+int write_account(System& s, const AccountRecord& r) {
   return write_one(s, s.settings.cash_idx_name, account_layout::length, r.bytes,
                    record_number(r));
 }
@@ -343,17 +343,17 @@ int find_in(const std::vector<Rec>& table, RecordField key_field, std::string_vi
 
 }  // namespace
 
-int find_security(const PortfolioState& s, std::string_view symbol) {
-  return find_in(s.master.securities, security_layout::symbol, symbol, s.master.securities_sorted);
+int find_security(const System& s, std::string_view symbol) {
+  return find_in(s.portfolio.master.securities, security_layout::symbol, symbol, s.portfolio.master.securities_sorted);
 }
 
-int security_lower_bound(const PortfolioState& s, std::string_view prefix) {
-  const auto& table = s.master.securities;
+int security_lower_bound(const System& s, std::string_view prefix) {
+  const auto& table = s.portfolio.master.securities;
   const std::size_t n = std::min(prefix.size(), security_layout::symbol.width);
   auto starts_at_or_after = [&](const SecurityRecord& r) {
     return std::memcmp(r.bytes.data(), prefix.data(), n) >= 0;
   };
-  if (s.master.securities_sorted)
+  if (s.portfolio.master.securities_sorted)
     return static_cast<int>(std::partition_point(table.begin(), table.end(),
                                                  [&](const SecurityRecord& r) {
                                                    return !starts_at_or_after(r);
@@ -364,83 +364,83 @@ int security_lower_bound(const PortfolioState& s, std::string_view prefix) {
   return static_cast<int>(table.size());
 }
 
-int find_portfolio(const PortfolioState& s, std::string_view code) {
-  return find_in(s.master.portfolios, portfolio_layout::code, code, true);
+int find_portfolio(const System& s, std::string_view code) {
+  return find_in(s.portfolio.master.portfolios, portfolio_layout::code, code, true);
 }
 
-int find_type(const PortfolioState& s, std::string_view code) {
-  return find_in(s.master.types, type_layout::code, code, false);
+int find_type(const System& s, std::string_view code) {
+  return find_in(s.portfolio.master.types, type_layout::code, code, false);
 }
 
-int find_account(const PortfolioState& s, std::string_view code) {
-  return find_in(s.master.accounts, account_layout::code, code, s.master.accounts_sorted);
+int find_account(const System& s, std::string_view code) {
+  return find_in(s.portfolio.master.accounts, account_layout::code, code, s.portfolio.master.accounts_sorted);
 }
 
-std::string current_portfolio_code(const PortfolioState& s) {
-  if (!valid_index(s.current_portfolio, s.master.portfolios.size())) return "";
-  return code(s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)]);
+std::string current_portfolio_code(const System& s) {
+  if (!valid_index(s.portfolio.current_portfolio, s.portfolio.master.portfolios.size())) return "";
+  return code(s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)]);
 }
 
 // ----------------------------------------------------- current selections
 
-int select_security(PortfolioState& s, int index) {
+int select_security(System& s, int index) {
   if (index == -1) {
-    s.current_security = s.current_security_record = s.current_holding = -1;
+    s.portfolio.current_security = s.portfolio.current_security_record = s.portfolio.current_holding = -1;
     return 0;
   }
-  if (!valid_index(index, s.master.securities.size())) return -1;
-  s.current_security = index;
-  s.current_security_record = record_number(s.master.securities[static_cast<std::size_t>(index)]);
-  s.current_holding = valid_index(index, s.master.holdings.size()) ? index : -1;
+  if (!valid_index(index, s.portfolio.master.securities.size())) return -1;
+  s.portfolio.current_security = index;
+  s.portfolio.current_security_record = record_number(s.portfolio.master.securities[static_cast<std::size_t>(index)]);
+  s.portfolio.current_holding = valid_index(index, s.portfolio.master.holdings.size()) ? index : -1;
   return 0;
 }
 
-const SecurityRecord* current_security_record(const PortfolioState& s) {
-  if (!valid_index(s.current_security, s.master.securities.size())) return nullptr;
-  return &s.master.securities[static_cast<std::size_t>(s.current_security)];
+const SecurityRecord* current_security_record(const System& s) {
+  if (!valid_index(s.portfolio.current_security, s.portfolio.master.securities.size())) return nullptr;
+  return &s.portfolio.master.securities[static_cast<std::size_t>(s.portfolio.current_security)];
 }
 
-HoldingRecord* current_holding_record(PortfolioState& s) {
-  if (!valid_index(s.current_holding, s.master.holdings.size())) return nullptr;
-  return &s.master.holdings[static_cast<std::size_t>(s.current_holding)];
+HoldingRecord* current_holding_record(System& s) {
+  if (!valid_index(s.portfolio.current_holding, s.portfolio.master.holdings.size())) return nullptr;
+  return &s.portfolio.master.holdings[static_cast<std::size_t>(s.portfolio.current_holding)];
 }
 
-int write_current_holding(PortfolioState& s) {
+int write_current_holding(System& s) {
   const HoldingRecord* h = current_holding_record(s);
   if (!h) return -1;
-  return write_holding(s, s.current_portfolio, *h);
+  return write_holding(s, s.portfolio.current_portfolio, *h);
 }
 
-MasterResult select_portfolio(PortfolioState& s, int index) {
+MasterResult select_portfolio(System& s, int index) {
   if (index == -1) {
-    s.current_portfolio = -1;
-    s.master.holdings.clear();
-    s.master.types.clear();
-    s.current_holding = -1;
+    s.portfolio.current_portfolio = -1;
+    s.portfolio.master.holdings.clear();
+    s.portfolio.master.types.clear();
+    s.portfolio.current_holding = -1;
     return MasterResult::ok;
   }
-  if (!valid_index(index, s.master.portfolios.size())) return MasterResult::not_found;
-  const int previous = s.current_portfolio;
-  std::vector<HoldingRecord> holdings = std::move(s.master.holdings);
-  std::vector<TypeRecord> types = std::move(s.master.types);
-  s.current_portfolio = index;
+  if (!valid_index(index, s.portfolio.master.portfolios.size())) return MasterResult::not_found;
+  const int previous = s.portfolio.current_portfolio;
+  std::vector<HoldingRecord> holdings = std::move(s.portfolio.master.holdings);
+  std::vector<TypeRecord> types = std::move(s.portfolio.master.types);
+  s.portfolio.current_portfolio = index;
   const MasterResult h = load_holdings(s);
   const int t = h == MasterResult::file_error ? -1 : load_type_table(s);
   if (h == MasterResult::file_error || t < 0) {
     // The tables keep what they held.
-    s.current_portfolio = previous;
-    s.master.holdings = std::move(holdings);
-    s.master.types = std::move(types);
-    select_security(s, s.current_security);
+    s.portfolio.current_portfolio = previous;
+    s.portfolio.master.holdings = std::move(holdings);
+    s.portfolio.master.types = std::move(types);
+    select_security(s, s.portfolio.current_security);
     return MasterResult::file_error;
   }
-  select_security(s, s.current_security);
+  select_security(s, s.portfolio.current_security);
   return h;
 }
 
 // ------------------------------------------------------------- type table
 
-int create_type_table(PortfolioState& s, std::string_view portfolio_code) {
+int create_type_table(System& s, std::string_view portfolio_code) {
   DataFile tmpl;
   set_file_name(tmpl, s.settings.portfolio_dir, "type.inf");
   if (open_update(s, tmpl, false) < 0) return -1;
@@ -465,9 +465,9 @@ int create_type_table(PortfolioState& s, std::string_view portfolio_code) {
   return f.close();
 }
 
-int load_type_table(PortfolioState& s) {
-  if (!valid_index(s.current_portfolio, s.master.portfolios.size())) return -1;
-  RecordFile f(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)], ".typ"),
+int load_type_table(System& s) {
+  if (!valid_index(s.portfolio.current_portfolio, s.portfolio.master.portfolios.size())) return -1;
+  RecordFile f(s, portfolio_file(s, s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)], ".typ"),
                static_cast<int>(type_layout::length));
   if (f.record_total() < type_layout::count) return -1;
   std::vector<TypeRecord> types;
@@ -476,32 +476,32 @@ int load_type_table(PortfolioState& s) {
     if (!rec) return -1;
     types.push_back(TypeRecord{std::move(*rec)});
   }
-  s.master.types = std::move(types);
+  s.portfolio.master.types = std::move(types);
   return 0;
 }
 
-int save_type_table(PortfolioState& s) {
-  if (!valid_index(s.current_portfolio, s.master.portfolios.size()) ||
-      s.master.types.size() != static_cast<std::size_t>(type_layout::count))
+int save_type_table(System& s) {
+  if (!valid_index(s.portfolio.current_portfolio, s.portfolio.master.portfolios.size()) ||
+      s.portfolio.master.types.size() != static_cast<std::size_t>(type_layout::count))
     return -1;
   // Without its unit a failure half-way would leave a table that is
   // neither the old nor the new one: nothing is written then.
   WriteUnit unit(s);
   if (!unit.began()) return -1;
-  RecordFile f(s, portfolio_file(s, s.master.portfolios[static_cast<std::size_t>(s.current_portfolio)], ".typ"),
+  RecordFile f(s, portfolio_file(s, s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)], ".typ"),
                static_cast<int>(type_layout::length));
   for (int i = 0; i < type_layout::count; ++i)
-    if (f.write(s.master.types[static_cast<std::size_t>(i)].bytes, i) < 0) return -1;
+    if (f.write(s.portfolio.master.types[static_cast<std::size_t>(i)].bytes, i) < 0) return -1;
   if (f.close() < 0) return -1;
   return unit.commit();
 }
 
 // ----------------------------------------------------------------- checks
 
-MasterResult validate_security(const PortfolioState& s, const SecurityRecord& r) {
+MasterResult validate_security(const System& s, const SecurityRecord& r) {
   if (field_is_blank(r.bytes, security_layout::symbol.offset, security_layout::symbol.width))
     return MasterResult::blank_symbol;
-  if (s.master.types.empty()) return MasterResult::no_current_portfolio;
+  if (s.portfolio.master.types.empty()) return MasterResult::no_current_portfolio;
   if (field_is_blank(r.bytes, security_layout::type.offset, security_layout::type.width) ||
       find_type(s, type_code(r)) < 0)
     return MasterResult::unknown_type;
@@ -527,7 +527,7 @@ MasterResult validate_portfolio(const PortfolioRecord& r) {
   return MasterResult::ok;
 }
 
-MasterResult verify_security_list(PortfolioState& s) {
+MasterResult verify_security_list(System& s) {
   const master::ListFiles l = master::security_list_files(s);
   SecurityHeader header;
   MasterResult r = master::read_list_header(s, l, header.bytes);
@@ -535,7 +535,7 @@ MasterResult verify_security_list(PortfolioState& s) {
   RecordFile f(s, l.data_name, l.record_length);
   master::Walk w = master::walk_list(f, l, header.bytes, 32767);
   if (w.result != MasterResult::ok) {
-    s.master.damage = w.damage;
+    s.portfolio.master.damage = w.damage;
     return w.result;
   }
   // The bound the walk checked every link against (asking the disk again
@@ -545,14 +545,14 @@ MasterResult verify_security_list(PortfolioState& s) {
   for (const Bytes& rec : w.records) used[static_cast<std::size_t>(get_i16(rec, l.record_number.offset))] = true;
   for (int n = get_i16(header.bytes, l.free_head.offset); n != no_record;) {
     if (n < 0 || n >= bound || used[static_cast<std::size_t>(n)]) {
-      s.master.damage = "symbol.dat: the free chain names a record in use or outside the file";
+      s.portfolio.master.damage = "symbol.dat: the free chain names a record in use or outside the file";
       return MasterResult::damaged;
     }
     used[static_cast<std::size_t>(n)] = true;
     std::optional<Bytes> rec = f.read(n);
     if (!rec) return MasterResult::file_error;
     if (get_text(*rec, l.key.offset, l.key.width) != deleted_symbol) {
-      s.master.damage = "symbol.dat: a record of the free chain is not marked deleted";
+      s.portfolio.master.damage = "symbol.dat: a record of the free chain is not marked deleted";
       return MasterResult::damaged;
     }
     n = get_i16(*rec, l.next.offset);
@@ -560,7 +560,7 @@ MasterResult verify_security_list(PortfolioState& s) {
   for (int n = 1; n < static_cast<int>(w.records.size()); ++n)
     if (master::compare_keys(master::key_of(w.records[n - 1], l.key),
                              master::key_of(w.records[n], l.key)) >= 0) {
-      s.master.damage = "symbol.dat: the list is out of order";
+      s.portfolio.master.damage = "symbol.dat: the list is out of order";
       return MasterResult::damaged;
     }
   return MasterResult::ok;

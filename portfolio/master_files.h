@@ -13,7 +13,7 @@
 // CODE is the portfolio code with every blank removed ("A B " -> AB.sym).
 //
 // Invariants kept by every change here:
-//   - the in-memory tables (PortfolioState::master) equal the files;
+//   - the in-memory tables (sys.portfolio.master) equal the files;
 //   - a change of several records is one write unit of the file layer: it
 //     reaches the disk whole or not at all, and after a failed unit the
 //     tables are read again from disk;
@@ -38,7 +38,7 @@
 #include <string_view>
 
 #include "portfolio/records.h"
-#include "portfolio/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
@@ -78,28 +78,28 @@ inline int status(MasterResult r) { return r == MasterResult::ok ? 0 : -1; }
 // ----------------------------------------------------------- start-up
 
 // Clears the tables and the current selections (start-up step 14).
-void reset_master_state(PortfolioState& s);
+void reset_master_state(System& s);
 // Reads memory.inf into master.capacity.  Each of the five lines must hold
 // a whole number >= 0 (leading blanks ignored); a value above 32767 is cut
 // to 32767, the record-number limit.  0, or -1 when the file is missing or
 // a line is not a number.
-int compute_capacities(PortfolioState& s);
+int compute_capacities(System& s);
 // Loads the portfolio list, the security list, the cash header and the
 // accounts; no portfolio is current.  (The lot index of buy.tr is the
 // transaction files' own.)  A file that cannot be read gives -1.
 // A damaged chain does not: what loaded before the damage stays, a
 // message box shows master.damage, and 0 is returned so the user can go
 // on and repair the data.
-int load_master_lists(PortfolioState& s);
+int load_master_lists(System& s);
 
 // ------------------------------------------------------------- loading
 
-MasterResult load_portfolios(PortfolioState& s);
-MasterResult load_securities(PortfolioState& s);  // header, then the list
-MasterResult load_accounts(PortfolioState& s);    // cash header, then the list
+MasterResult load_portfolios(System& s);
+MasterResult load_securities(System& s);  // header, then the list
+MasterResult load_accounts(System& s);    // cash header, then the list
 // The current portfolio's holdings (one per loaded security); none current
 // empties the table.
-MasterResult load_holdings(PortfolioState& s);
+MasterResult load_holdings(System& s);
 
 // "AB.sym" for the code "A B " and extension ".sym" (no directory).
 std::string portfolio_file_name(std::string_view code, std::string_view extension);
@@ -107,106 +107,106 @@ std::string portfolio_file_name(std::string_view code, std::string_view extensio
 // ----------------------------------------------------- single records
 // Each opens, writes or reads and closes its file; 0 or -1.
 
-int write_portfolio(PortfolioState& s, const PortfolioRecord& r);  // at its record number
-std::optional<SecurityRecord> read_security(PortfolioState& s, int record_number);
-int write_security(PortfolioState& s, const SecurityRecord& r);  // at its record number
+int write_portfolio(System& s, const PortfolioRecord& r);  // at its record number
+std::optional<SecurityRecord> read_security(System& s, int record_number);
+int write_security(System& s, const SecurityRecord& r);  // at its record number
 // Writes the holding into portfolio `portfolio`'s .sym file at its security number.
-int write_holding(PortfolioState& s, int portfolio, const HoldingRecord& h);
-int write_cash_header(PortfolioState& s);
-int write_account(PortfolioState& s, const AccountRecord& r);  // at its record number
+int write_holding(System& s, int portfolio, const HoldingRecord& h);
+int write_cash_header(System& s);
+int write_account(System& s, const AccountRecord& r);  // at its record number
 
 // ---------------------------------------------------------- securities
 
 // The checks of a security before it is saved: blank symbol, blank type or
 // a type that is not in the current portfolio's type table.
-MasterResult validate_security(const PortfolioState& s, const SecurityRecord& r);
+MasterResult validate_security(const System& s, const SecurityRecord& r);
 // Full: as many records as memory.inf allows (or 32767) and no free record.
-bool security_table_full(const PortfolioState& s);
+bool security_table_full(const System& s);
 // Adds a new security (its record numbers are given here: a free record or
 // the next one), creates its price record and a new holding in every
 // portfolio's .sym file, and makes it the current security.
-MasterResult add_security(PortfolioState& s, SecurityRecord r);
+MasterResult add_security(System& s, SecurityRecord r);
 // Writes the edited security in place, rewrites its price record's bytes
 // 2-36 and the symbol, type and name of its holdings, and re-sorts it into
 // the list.  The edited record's links and numbers are taken from disk.
-MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited);
+MasterResult change_security(System& s, int index, SecurityRecord edited);
 // Unlinks the security, marks it deleted and puts it on the free chain;
 // its holdings and price record stay for the next security of its number.
-MasterResult delete_security(PortfolioState& s, int index);
+MasterResult delete_security(System& s, int index);
 
 // Index of the security with exactly this 7-byte symbol (blank-padded;
 // case matters), or -1.
-int find_security(const PortfolioState& s, std::string_view symbol);
+int find_security(const System& s, std::string_view symbol);
 // Index of the first security whose symbol starts with `prefix` or sorts
 // after it (master.securities.size() when none): where a find by leading
 // characters lands.
-int security_lower_bound(const PortfolioState& s, std::string_view prefix);
+int security_lower_bound(const System& s, std::string_view prefix);
 // Makes the security at index current (with its holding when the holdings
 // are loaded); -1 clears it.  0, or -1 for an index outside the table.
-int select_security(PortfolioState& s, int index);
-const SecurityRecord* current_security_record(const PortfolioState& s);
-HoldingRecord* current_holding_record(PortfolioState& s);
+int select_security(System& s, int index);
+const SecurityRecord* current_security_record(const System& s);
+HoldingRecord* current_holding_record(System& s);
 // Writes the current holding into the current portfolio's .sym file.
-int write_current_holding(PortfolioState& s);
+int write_current_holding(System& s);
 
 // Walks symbol.dat from head to tail and along the free chain and checks
 // every link: prev matches, the tail ends the list, the free records are
 // marked deleted, no record is in both.  ok or damaged (master.damage).
-MasterResult verify_security_list(PortfolioState& s);
+MasterResult verify_security_list(System& s);
 
 // ---------------------------------------------------------- portfolios
 
 // The checks of a portfolio before it is saved: blank or blank-led code,
 // type not N, M, R or S.
 MasterResult validate_portfolio(const PortfolioRecord& r);
-bool portfolio_table_full(const PortfolioState& s);
+bool portfolio_table_full(const System& s);
 // Adds a portfolio: its .typ from type.inf, its record at the end of
 // port.inf, its .sym with a holding for every security record.  A code
 // that exists already, or whose file names another portfolio's files
 // already use, gives duplicate_portfolio and writes nothing.
-MasterResult add_portfolio(PortfolioState& s, PortfolioRecord r);
+MasterResult add_portfolio(System& s, PortfolioRecord r);
 // Deletes the portfolio's .sym and .typ and closes the gap in port.inf
 // (the last record becomes blanks).  When the deleted one was current,
 // none is current afterwards; otherwise the current one stays current.
-MasterResult delete_portfolio(PortfolioState& s, int index);
+MasterResult delete_portfolio(System& s, int index);
 // Writes the edited record back (at the record number on disk); a new
 // code renames the .sym and .typ files (a code already taken gives
 // duplicate_portfolio).  The current portfolio is selected again.
-MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edited);
+MasterResult change_portfolio(System& s, int index, PortfolioRecord edited);
 // Makes the portfolio at index current and loads its holdings and type
 // table; -1 makes none current.
-MasterResult select_portfolio(PortfolioState& s, int index);
+MasterResult select_portfolio(System& s, int index);
 // Index of the portfolio with exactly this 4-byte code, or -1.
-int find_portfolio(const PortfolioState& s, std::string_view code);
+int find_portfolio(const System& s, std::string_view code);
 // The current portfolio's code, empty when none is current.
-std::string current_portfolio_code(const PortfolioState& s);
+std::string current_portfolio_code(const System& s);
 
 // ---------------------------------------------------------- type table
 
 // Makes the portfolio's .typ from the first 36 lines of type.inf: line i
 // gives the 80 bytes of record i (a short line is padded with blanks); a
 // total slot left blank in the template is stored as 0.0.  0 or -1.
-int create_type_table(PortfolioState& s, std::string_view portfolio_code);
+int create_type_table(System& s, std::string_view portfolio_code);
 // Loads / writes back the current portfolio's 36 types.  0 or -1.
-int load_type_table(PortfolioState& s);
-int save_type_table(PortfolioState& s);
+int load_type_table(System& s);
+int save_type_table(System& s);
 // Index 0..35 of the type with exactly this 2-byte code, or -1.
-int find_type(const PortfolioState& s, std::string_view code);
+int find_type(const System& s, std::string_view code);
 
 // ------------------------------------------------------------ accounts
 
-bool account_table_full(const PortfolioState& s);
+bool account_table_full(const System& s);
 // Adds an account with the record's code and include flag (no cash
 // records yet).
-MasterResult add_account(PortfolioState& s, AccountRecord r);
+MasterResult add_account(System& s, AccountRecord r);
 // Unlinks the account and frees its record.  Its cash records stay in
 // cash.tr, but their account code is blanked, so that they are never taken
 // for the records of a later account of the same code.
-MasterResult delete_account(PortfolioState& s, int index);
+MasterResult delete_account(System& s, int index);
 // Writes the edited account back; a new code is written into each of its
 // cash records and the account re-sorted.
-MasterResult change_account(PortfolioState& s, int index, AccountRecord edited);
+MasterResult change_account(System& s, int index, AccountRecord edited);
 // Index of the account with exactly this 4-byte code, or -1.
-int find_account(const PortfolioState& s, std::string_view code);
+int find_account(const System& s, std::string_view code);
 
 }  // namespace orx

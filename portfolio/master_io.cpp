@@ -78,11 +78,11 @@ int RecordFile::close() { return close_file(s_, file_, true); }
 
 // ------------------------------------------------------------------ names
 
-std::string portfolio_path(const PortfolioState& s, std::string_view name) {
+std::string portfolio_path(const System& s, std::string_view name) {
   return s.settings.portfolio_dir + std::string(name);
 }
 
-ListFiles security_list_files(const PortfolioState& s) {
+ListFiles security_list_files(const System& s) {
   ListFiles l;
   l.header_name = portfolio_path(s, "symbol.inf");
   l.data_name = portfolio_path(s, "symbol.dat");
@@ -100,7 +100,7 @@ ListFiles security_list_files(const PortfolioState& s) {
   return l;
 }
 
-ListFiles account_list_files(const PortfolioState& s) {
+ListFiles account_list_files(const System& s) {
   ListFiles l;
   l.header_name = portfolio_path(s, "cash.inf");
   l.data_name = s.settings.cash_idx_name;
@@ -139,27 +139,27 @@ std::string text_printf(const char* format, const std::string& what, int a, int 
 
 }  // namespace
 
-MasterResult read_list_header(PortfolioState& s, const ListFiles& l, Bytes& header) {
+MasterResult read_list_header(System& s, const ListFiles& l, Bytes& header) {
   RecordFile f(s, l.header_name, l.header_length);
   const int total = f.record_total();
   if (total < 0) return MasterResult::file_error;
   if (f.presence() == Presence::missing) return MasterResult::ok;  // no file yet: the empty header stands
   if (total < 1) {
-    s.master.damage = text_printf("%s: the header file is too short", l.what, 0);
+    s.portfolio.master.damage = text_printf("%s: the header file is too short", l.what, 0);
     return MasterResult::damaged;
   }
   std::optional<Bytes> rec = f.read(0);
   if (!rec) return MasterResult::file_error;
   const int count = field16(*rec, l.count);
   if (count < 0) {
-    s.master.damage = text_printf("%s: the header counts %d records", l.what, count);
+    s.portfolio.master.damage = text_printf("%s: the header counts %d records", l.what, count);
     return MasterResult::damaged;
   }
   header = std::move(*rec);
   return MasterResult::ok;
 }
 
-int write_list_header(PortfolioState& s, const ListFiles& l, const Bytes& header) {
+int write_list_header(System& s, const ListFiles& l, const Bytes& header) {
   RecordFile f(s, l.header_name, l.header_length);
   const int r = f.write(header, 0);
   return f.close() < 0 ? -1 : r;
@@ -377,11 +377,11 @@ MasterResult find_place_on_disk(RecordFile& f, const ListFiles& l,
   return MasterResult::ok;
 }
 
-std::vector<HoldingRecord> fresh_holdings(const PortfolioState& s, int first, int last) {
+std::vector<HoldingRecord> fresh_holdings(const System& s, int first, int last) {
   const int count = std::max(last - first, 0);
   std::vector<int> index_of(static_cast<std::size_t>(count), -1);
-  for (std::size_t i = 0; i < s.master.securities.size(); ++i) {
-    const int n = record_number(s.master.securities[i]);
+  for (std::size_t i = 0; i < s.portfolio.master.securities.size(); ++i) {
+    const int n = record_number(s.portfolio.master.securities[i]);
     if (n >= first && n < last) index_of[static_cast<std::size_t>(n - first)] = static_cast<int>(i);
   }
   std::vector<HoldingRecord> out;
@@ -390,74 +390,74 @@ std::vector<HoldingRecord> fresh_holdings(const PortfolioState& s, int first, in
     const int i = index_of[static_cast<std::size_t>(k)];
     SecurityRecord none;
     set_record_number(none, static_cast<std::int16_t>(first + k));
-    out.push_back(new_holding_record(i >= 0 ? s.master.securities[static_cast<std::size_t>(i)] : none));
+    out.push_back(new_holding_record(i >= 0 ? s.portfolio.master.securities[static_cast<std::size_t>(i)] : none));
   }
   return out;
 }
 
 // ----------------------------------------------------------------- units
 
-void abandon_unit(PortfolioState& s) {
+void abandon_unit(System& s) {
   if (in_write_unit(s)) {
     cancel_write_unit(s);
     end_write_unit(s);
   }
 }
 
-MasterResult reload_securities(PortfolioState& s) {
-  const int record = s.current_security_record;
+MasterResult reload_securities(System& s) {
+  const int record = s.portfolio.current_security_record;
   MasterResult r = load_securities(s);
   const MasterResult h = load_holdings(s);
   if (r == MasterResult::ok) r = h;
-  select_security(s, index_of_record(s.master.securities, record));
+  select_security(s, index_of_record(s.portfolio.master.securities, record));
   return r;
 }
 
-void reload_after_failure(PortfolioState& s) {
-  const std::string damage = s.master.damage;
-  const int portfolio_record = record_at(s.master.portfolios, s.current_portfolio);
-  const int account_record = record_at(s.master.accounts, s.current_account);
+void reload_after_failure(System& s) {
+  const std::string damage = s.portfolio.master.damage;
+  const int portfolio_record = record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
+  const int account_record = record_at(s.portfolio.master.accounts, s.portfolio.current_account);
   load_portfolios(s);
-  s.current_portfolio = index_of_record(s.master.portfolios, portfolio_record);
-  if (s.current_portfolio < 0) {
-    s.master.types.clear();
+  s.portfolio.current_portfolio = index_of_record(s.portfolio.master.portfolios, portfolio_record);
+  if (s.portfolio.current_portfolio < 0) {
+    s.portfolio.master.types.clear();
   } else {
     load_type_table(s);
   }
   reload_securities(s);
   load_accounts(s);
-  s.current_account = index_of_record(s.master.accounts, account_record);
+  s.portfolio.current_account = index_of_record(s.portfolio.master.accounts, account_record);
   // What went wrong first is what the user needs to read.
-  if (!damage.empty()) s.master.damage = damage;
+  if (!damage.empty()) s.portfolio.master.damage = damage;
 }
 
-MasterResult fail(PortfolioState& s, MasterResult r) {
+MasterResult fail(System& s, MasterResult r) {
   abandon_unit(s);
   reload_after_failure(s);
   return r;
 }
 
-bool refuse_incomplete_portfolios(PortfolioState& s) {
-  if (s.master.portfolios_complete) return false;
+bool refuse_incomplete_portfolios(System& s) {
+  if (s.portfolio.master.portfolios_complete) return false;
   load_portfolios(s);
-  if (s.master.portfolios_complete) return false;
+  if (s.portfolio.master.portfolios_complete) return false;
   select_portfolio(s, -1);
   return true;
 }
 
-bool refuse_damaged_securities(PortfolioState& s) {
-  if (s.master.securities_complete) return false;
+bool refuse_damaged_securities(System& s) {
+  if (s.portfolio.master.securities_complete) return false;
   reload_securities(s);
-  if (s.master.securities_complete) return false;
-  if (s.master.damage.empty()) s.master.damage = "symbol.dat is damaged: the list is not changed";
+  if (s.portfolio.master.securities_complete) return false;
+  if (s.portfolio.master.damage.empty()) s.portfolio.master.damage = "symbol.dat is damaged: the list is not changed";
   return true;
 }
 
-bool refuse_damaged_accounts(PortfolioState& s) {
-  if (s.master.accounts_complete) return false;
+bool refuse_damaged_accounts(System& s) {
+  if (s.portfolio.master.accounts_complete) return false;
   load_accounts(s);
-  if (s.master.accounts_complete) return false;
-  if (s.master.damage.empty()) s.master.damage = "cash.idx is damaged: the list is not changed";
+  if (s.portfolio.master.accounts_complete) return false;
+  if (s.portfolio.master.damage.empty()) s.portfolio.master.damage = "cash.idx is damaged: the list is not changed";
   return true;
 }
 

@@ -52,7 +52,7 @@ class RecordFile {
 };
 
 // Full DOS names of the master files.
-std::string portfolio_path(const PortfolioState& s, std::string_view name);
+std::string portfolio_path(const System& s, std::string_view name);
 
 // The layout of one linked list and its header.
 struct ListFiles {
@@ -71,13 +71,13 @@ struct ListFiles {
   std::string what;       // "symbol.dat", for the damage texts
 };
 
-ListFiles security_list_files(const PortfolioState& s);
-ListFiles account_list_files(const PortfolioState& s);
+ListFiles security_list_files(const System& s);
+ListFiles account_list_files(const System& s);
 
 // Reads the header (a missing header file is an empty list).  ok,
 // file_error or damaged (a short or impossible header).
-MasterResult read_list_header(PortfolioState& s, const ListFiles& l, Bytes& header);
-int write_list_header(PortfolioState& s, const ListFiles& l, const Bytes& header);
+MasterResult read_list_header(System& s, const ListFiles& l, Bytes& header);
+int write_list_header(System& s, const ListFiles& l, const Bytes& header);
 
 // The records a walk reached.
 struct Walk {
@@ -165,22 +165,22 @@ std::vector<bool> live_marks(const std::vector<Rec>& table, const ListFiles& l, 
 // New holdings for the security records first .. last - 1: of the
 // securities of the table that have those numbers, an empty one (with its
 // number) for a free number.
-std::vector<HoldingRecord> fresh_holdings(const PortfolioState& s, int first, int last);
+std::vector<HoldingRecord> fresh_holdings(const System& s, int first, int last);
 
 // Ends a failed unit: undoes its writes (when anything was written) and
 // closes it.
-void abandon_unit(PortfolioState& s);
+void abandon_unit(System& s);
 
 // Fails the open unit (if any) with `r` and puts the tables back as the
 // disk has them.
-MasterResult fail(PortfolioState& s, MasterResult r);
+MasterResult fail(System& s, MasterResult r);
 
 // A table whose last load failed or stopped at damage is read again first;
 // true when it is still incomplete: it is then not changed, since a change
 // could cut off the part of the list behind the damage.
-bool refuse_incomplete_portfolios(PortfolioState& s);
-bool refuse_damaged_securities(PortfolioState& s);
-bool refuse_damaged_accounts(PortfolioState& s);
+bool refuse_incomplete_portfolios(System& s);
+bool refuse_damaged_securities(System& s);
+bool refuse_damaged_accounts(System& s);
 
 // Index of the table's record with this record number, or -1.
 template <class Rec>
@@ -210,9 +210,9 @@ MasterResult live_records(RecordFile& f, const ListFiles& l, ByteView header,
 
 // After a failed change: the tables again from disk, the selections kept
 // where their records still are.
-void reload_after_failure(PortfolioState& s);
+void reload_after_failure(System& s);
 // The security table and the current portfolio's holdings again from disk;
 // the current security stays current by its record number.
-MasterResult reload_securities(PortfolioState& s);
+MasterResult reload_securities(System& s);
 
 }  // namespace orx::master

@@ -16,7 +16,7 @@ using master::RecordFile;
 
 namespace {
 
-std::string file_of(const PortfolioState& s, std::string_view code, std::string_view extension) {
+std::string file_of(const System& s, std::string_view code, std::string_view extension) {
   return master::portfolio_path(s, portfolio_file_name(code, extension));
 }
 
@@ -29,11 +29,11 @@ bool same_dos_name(std::string_view a, std::string_view b) {
 }
 
 // Whether a portfolio other than `skip` has the code or the same file names.
-bool code_taken(const PortfolioState& s, std::string_view new_code, int skip) {
+bool code_taken(const System& s, std::string_view new_code, int skip) {
   const std::string name = portfolio_file_name(new_code, "");
-  for (std::size_t i = 0; i < s.master.portfolios.size(); ++i) {
+  for (std::size_t i = 0; i < s.portfolio.master.portfolios.size(); ++i) {
     if (static_cast<int>(i) == skip) continue;
-    const std::string other = code(s.master.portfolios[i]);
+    const std::string other = code(s.portfolio.master.portfolios[i]);
     if (other == new_code || same_dos_name(portfolio_file_name(other, ""), name)) return true;
   }
   return false;
@@ -42,17 +42,17 @@ bool code_taken(const PortfolioState& s, std::string_view new_code, int skip) {
 
 // The new .sym: a holding for each record number of symbol.dat (a freed
 // number gets an empty one, so the file has no holes).
-int create_holdings(PortfolioState& s, std::string_view portfolio_code) {
+int create_holdings(System& s, std::string_view portfolio_code) {
   RecordFile sym(s, file_of(s, portfolio_code, ".sym"), static_cast<int>(holding_layout::length));
   if (sym.create() < 0) return -1;
   int n = 0;
   for (const HoldingRecord& h :
-       master::fresh_holdings(s, 0, record_count(s.master.security_header)))
+       master::fresh_holdings(s, 0, record_count(s.portfolio.master.security_header)))
     if (sym.write(h.bytes, n++) < 0) return -1;
   return sym.close();
 }
 
-int remove_if_there(PortfolioState& s, const std::string& name) {
+int remove_if_there(System& s, const std::string& name) {
   DataFile f;
   set_file_name(f, "", name);
   const int there = file_exists(s, f, false);
@@ -62,21 +62,21 @@ int remove_if_there(PortfolioState& s, const std::string& name) {
 
 }  // namespace
 
-bool portfolio_table_full(const PortfolioState& s) {
-  const int count = static_cast<int>(s.master.portfolios.size());
-  return count >= s.master.capacity.portfolios || count >= 32767;
+bool portfolio_table_full(const System& s) {
+  const int count = static_cast<int>(s.portfolio.master.portfolios.size());
+  return count >= s.portfolio.master.capacity.portfolios || count >= 32767;
 }
 
-MasterResult add_portfolio(PortfolioState& s, PortfolioRecord r) {
+MasterResult add_portfolio(System& s, PortfolioRecord r) {
   if (r.bytes.size() != portfolio_layout::length) return MasterResult::not_found;
   if (const MasterResult v = validate_portfolio(r); v != MasterResult::ok) return v;
   if (master::refuse_incomplete_portfolios(s)) return MasterResult::file_error;
   if (portfolio_table_full(s)) return MasterResult::portfolio_table_full;
   const std::string new_code = code(r);
   if (code_taken(s, new_code, -1)) return MasterResult::duplicate_portfolio;
-  const int n = static_cast<int>(s.master.portfolios.size());
+  const int n = static_cast<int>(s.portfolio.master.portfolios.size());
   set_record_number(r, static_cast<std::int16_t>(n));
-  const int keep = master::record_at(s.master.portfolios, s.current_portfolio);
+  const int keep = master::record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   if (create_type_table(s, new_code) < 0 || write_portfolio(s, r) < 0 ||
@@ -85,18 +85,18 @@ MasterResult add_portfolio(PortfolioState& s, PortfolioRecord r) {
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
 
   load_portfolios(s);
-  s.current_portfolio = master::index_of_record(s.master.portfolios, keep);
+  s.portfolio.current_portfolio = master::index_of_record(s.portfolio.master.portfolios, keep);
   return MasterResult::ok;
 }
 
-MasterResult delete_portfolio(PortfolioState& s, int index) {
-  auto& table = s.master.portfolios;
+MasterResult delete_portfolio(System& s, int index) {
+  auto& table = s.portfolio.master.portfolios;
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return MasterResult::not_found;
   if (master::refuse_incomplete_portfolios(s)) return MasterResult::file_error;
   const PortfolioRecord gone = table[static_cast<std::size_t>(index)];
   const int n = record_number(gone);
-  const bool was_current = index == s.current_portfolio;
-  const int keep = master::record_at(s.master.portfolios, s.current_portfolio);
+  const bool was_current = index == s.portfolio.current_portfolio;
+  const int keep = master::record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   {
@@ -127,14 +127,14 @@ MasterResult delete_portfolio(PortfolioState& s, int index) {
   if (was_current) {
     select_portfolio(s, -1);
   } else {
-    s.current_portfolio =
-        master::index_of_record(s.master.portfolios, keep > n ? keep - 1 : keep);
+    s.portfolio.current_portfolio =
+        master::index_of_record(s.portfolio.master.portfolios, keep > n ? keep - 1 : keep);
   }
   return MasterResult::ok;
 }
 
-MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edited) {
-  auto& table = s.master.portfolios;
+MasterResult change_portfolio(System& s, int index, PortfolioRecord edited) {
+  auto& table = s.portfolio.master.portfolios;
   if (index < 0 || static_cast<std::size_t>(index) >= table.size() ||
       edited.bytes.size() != portfolio_layout::length)
     return MasterResult::not_found;
@@ -147,8 +147,8 @@ MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edit
   const std::string new_code = code(edited);
   if (new_code != old_code && code_taken(s, new_code, index))
     return MasterResult::duplicate_portfolio;
-  const bool was_current = index == s.current_portfolio;
-  const int keep = master::record_at(s.master.portfolios, s.current_portfolio);
+  const bool was_current = index == s.portfolio.current_portfolio;
+  const int keep = master::record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
 
   if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
   if (write_portfolio(s, edited) < 0) return fail(s, MasterResult::file_error);
@@ -171,12 +171,12 @@ MasterResult change_portfolio(PortfolioState& s, int index, PortfolioRecord edit
   // incomplete; a portfolio that cannot be selected again is not current.
   load_portfolios(s);
   if (was_current) {
-    if (select_portfolio(s, master::index_of_record(s.master.portfolios, n)) ==
+    if (select_portfolio(s, master::index_of_record(s.portfolio.master.portfolios, n)) ==
         MasterResult::file_error)
       select_portfolio(s, -1);
     return MasterResult::ok;
   }
-  s.current_portfolio = master::index_of_record(s.master.portfolios, keep);
+  s.portfolio.current_portfolio = master::index_of_record(s.portfolio.master.portfolios, keep);
   return MasterResult::ok;
 }
 

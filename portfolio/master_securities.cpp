@@ -17,23 +17,23 @@ using master::RecordFile;
 
 namespace {
 
-bool fast_path(const PortfolioState& s) { return s.master.securities_sorted; }
+bool fast_path(const System& s) { return s.portfolio.master.securities_sorted; }
 
-RecordFile price_file(PortfolioState& s) {
+RecordFile price_file(System& s) {
   return RecordFile(s, master::portfolio_path(s, "price.cur"),
                     static_cast<int>(price_layout::length));
 }
 
-std::string sym_name(const PortfolioState& s, const PortfolioRecord& p) {
+std::string sym_name(const System& s, const PortfolioRecord& p) {
   return master::portfolio_path(s, portfolio_file_name(code(p), ".sym"));
 }
 
 // Whether the tables can follow a committed change in memory: the table
 // holds the list in order, and the current portfolio's holdings (if one
 // is current) are parallel to it.
-bool table_follows(const PortfolioState& s) {
+bool table_follows(const System& s) {
   return fast_path(s) &&
-         (s.current_portfolio < 0 || s.master.holdings.size() == s.master.securities.size());
+         (s.portfolio.current_portfolio < 0 || s.portfolio.master.holdings.size() == s.portfolio.master.securities.size());
 }
 
 // With the table holding the list in order, each record links to its
@@ -53,12 +53,12 @@ void relink_around(std::vector<SecurityRecord>& table, int i) {
 // takes its sorted one, with its holding and the holding's copies of the
 // symbol, type and name.  The current security stays current by its
 // record number.
-void follow_in_tables(PortfolioState& s, const master::ListFiles& l, int index,
+void follow_in_tables(System& s, const master::ListFiles& l, int index,
                       const SecurityRecord* changed) {
-  auto& table = s.master.securities;
-  auto& holdings = s.master.holdings;
-  const bool with_holdings = s.current_portfolio >= 0;
-  const int current = s.current_security_record;
+  auto& table = s.portfolio.master.securities;
+  auto& holdings = s.portfolio.master.holdings;
+  const bool with_holdings = s.portfolio.current_portfolio >= 0;
+  const int current = s.portfolio.current_security_record;
   HoldingRecord holding;
   if (with_holdings) {
     holding = std::move(holdings[static_cast<std::size_t>(index)]);
@@ -84,22 +84,22 @@ void follow_in_tables(PortfolioState& s, const master::ListFiles& l, int index,
 
 }  // namespace
 
-bool security_table_full(const PortfolioState& s) {
-  const SecurityHeader& h = s.master.security_header;
+bool security_table_full(const System& s) {
+  const SecurityHeader& h = s.portfolio.master.security_header;
   if (free_head(h) != no_record) return false;
-  return record_count(h) >= s.master.capacity.securities || record_count(h) >= 32767;
+  return record_count(h) >= s.portfolio.master.capacity.securities || record_count(h) >= 32767;
 }
 
-MasterResult add_security(PortfolioState& s, SecurityRecord r) {
+MasterResult add_security(System& s, SecurityRecord r) {
   if (r.bytes.size() != security_layout::length) return MasterResult::not_found;
   if (field_is_blank(r.bytes, security_layout::symbol.offset, security_layout::symbol.width))
     return MasterResult::blank_symbol;
   if (master::refuse_damaged_securities(s)) return MasterResult::damaged;
   const master::ListFiles l = master::security_list_files(s);
-  Bytes header = s.master.security_header.bytes;
+  Bytes header = s.portfolio.master.security_header.bytes;
   if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
     return fail(s, h);
-  s.master.security_header.bytes = header;
+  s.portfolio.master.security_header.bytes = header;
   if (security_table_full(s)) return MasterResult::security_table_full;
 
   const ByteView key = master::key_of(r.bytes, l.key);
@@ -109,7 +109,7 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
   int pos = 0;
   if (fast) {
     bool duplicate = false;
-    pos = master::place_in_table(s.master.securities, l, key, -1, prev_no, next_no, duplicate);
+    pos = master::place_in_table(s.portfolio.master.securities, l, key, -1, prev_no, next_no, duplicate);
     if (duplicate) return MasterResult::duplicate_symbol;
   }
 
@@ -119,18 +119,18 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
     RecordFile data(s, l.data_name, l.record_length);
     std::vector<bool> live;
     MasterResult res = MasterResult::ok;
-    if (get_i16(header, l.free_head.offset) != no_record) res = master::live_records(data, l, header, s.master.securities, live);
+    if (get_i16(header, l.free_head.offset) != no_record) res = master::live_records(data, l, header, s.portfolio.master.securities, live);
     if (res != MasterResult::ok) return fail(s, res);
     std::string damage;
     n = master::take_record(data, l, header, live, res, damage);
     if (n < 0) {
-      s.master.damage = damage;
+      s.portfolio.master.damage = damage;
       return fail(s, res);
     }
     if (!fast) {
       res = master::find_place_on_disk(data, l, header, key, -1, prev_no, next_no, damage);
       if (res != MasterResult::ok) {
-        if (res == MasterResult::damaged) s.master.damage = damage;
+        if (res == MasterResult::damaged) s.portfolio.master.damage = damage;
         return fail(s, res);
       }
     }
@@ -145,7 +145,7 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
     if (price.write(new_price_record(r), n) < 0 || price.close() < 0)
       return fail(s, MasterResult::file_error);
     const HoldingRecord holding = new_holding_record(r);
-    for (const PortfolioRecord& p : s.master.portfolios) {
+    for (const PortfolioRecord& p : s.portfolio.master.portfolios) {
       // A .sym that is missing or short gets whole new holdings up to the
       // new one: a gap of zero bytes would read as lots linked at record 0.
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
@@ -160,24 +160,24 @@ MasterResult add_security(PortfolioState& s, SecurityRecord r) {
   }
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
 
-  s.master.security_header.bytes = header;
+  s.portfolio.master.security_header.bytes = header;
   if (!table_follows(s)) {
-    s.current_security_record = n;  // the reload makes it current
+    s.portfolio.current_security_record = n;  // the reload makes it current
     master::reload_securities(s);
     return MasterResult::ok;
   }
   // The table follows the disk: the new record and its neighbours' links.
-  auto& table = s.master.securities;
+  auto& table = s.portfolio.master.securities;
   table.insert(table.begin() + pos, r);
   relink_around(table, pos);
-  if (s.current_portfolio >= 0)
-    s.master.holdings.insert(s.master.holdings.begin() + pos, new_holding_record(r));
+  if (s.portfolio.current_portfolio >= 0)
+    s.portfolio.master.holdings.insert(s.portfolio.master.holdings.begin() + pos, new_holding_record(r));
   select_security(s, pos);
   return MasterResult::ok;
 }
 
-MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited) {
-  auto& table = s.master.securities;
+MasterResult change_security(System& s, int index, SecurityRecord edited) {
+  auto& table = s.portfolio.master.securities;
   if (index < 0 || static_cast<std::size_t>(index) >= table.size() ||
       edited.bytes.size() != security_layout::length)
     return MasterResult::not_found;
@@ -191,7 +191,7 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
   // A security's price record has its own number; any other number is
   // damage, never a place to write.
   if (price_record(*on_disk) != n) {
-    s.master.damage = "symbol.dat: record " + std::to_string(n) + " names price record " +
+    s.portfolio.master.damage = "symbol.dat: record " + std::to_string(n) + " names price record " +
                       std::to_string(price_record(*on_disk)) + "; the security is not changed";
     return MasterResult::damaged;
   }
@@ -213,7 +213,7 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
     bool duplicate = false;  // refused above
     master::place_in_table(table, l, key, index, prev_no, next_no, duplicate);
   }
-  Bytes header = s.master.security_header.bytes;
+  Bytes header = s.portfolio.master.security_header.bytes;
   if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
     return fail(s, h);
 
@@ -228,7 +228,7 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
       if (res == MasterResult::ok)
         res = master::link_record(data, l, header, edited.bytes, prev_no, next_no);
       if (res != MasterResult::ok) {
-        if (res == MasterResult::damaged) s.master.damage = damage;
+        if (res == MasterResult::damaged) s.portfolio.master.damage = damage;
         return fail(s, res);
       }
     } else if (data.write(edited.bytes, n) < 0) {
@@ -245,7 +245,7 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
                             ? price.write_part(n, price_layout::security_part, price_security_part(edited))
                             : price.write(new_price_record(edited), n);
     if (written < 0 || price.close() < 0) return fail(s, MasterResult::file_error);
-    for (const PortfolioRecord& p : s.master.portfolios) {
+    for (const PortfolioRecord& p : s.portfolio.master.portfolios) {
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
       const int held = sym.record_total();
       if (held < 0) return fail(s, MasterResult::file_error);
@@ -258,7 +258,7 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
     }
   }
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
-  s.master.security_header.bytes = header;
+  s.portfolio.master.security_header.bytes = header;
   if (table_follows(s)) {
     follow_in_tables(s, l, index, &edited);
   } else {
@@ -269,16 +269,16 @@ MasterResult change_security(PortfolioState& s, int index, SecurityRecord edited
   return MasterResult::ok;
 }
 
-MasterResult delete_security(PortfolioState& s, int index) {
-  auto& table = s.master.securities;
+MasterResult delete_security(System& s, int index) {
+  auto& table = s.portfolio.master.securities;
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return MasterResult::not_found;
-  if (index == s.current_security) return MasterResult::current_security;
+  if (index == s.portfolio.current_security) return MasterResult::current_security;
   if (master::refuse_damaged_securities(s)) return MasterResult::damaged;
   const master::ListFiles l = master::security_list_files(s);
   const int n = record_number(table[static_cast<std::size_t>(index)]);
   std::optional<SecurityRecord> rec = read_security(s, n);
   if (!rec) return fail(s, MasterResult::file_error);
-  Bytes header = s.master.security_header.bytes;
+  Bytes header = s.portfolio.master.security_header.bytes;
   if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
     return fail(s, h);
 
@@ -292,14 +292,14 @@ MasterResult delete_security(PortfolioState& s, int index) {
       res = master::free_record(data, l, header, rec->bytes);
     }
     if (res != MasterResult::ok) {
-      if (res == MasterResult::damaged) s.master.damage = damage;
+      if (res == MasterResult::damaged) s.portfolio.master.damage = damage;
       return fail(s, res);
     }
     if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
       return fail(s, MasterResult::file_error);
   }
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
-  s.master.security_header.bytes = header;
+  s.portfolio.master.security_header.bytes = header;
   if (table_follows(s)) {
     follow_in_tables(s, l, index, nullptr);
   } else {

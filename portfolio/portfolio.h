@@ -7,31 +7,31 @@
 #include <string>
 
 #include "portfolio/master_files.h"
-#include "portfolio/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
 // compute_capacities, load_master_lists and current_portfolio_code: see
 // portfolio/master_files.h.
 // revalues every holding and the portfolio totals when a posting set the flag
-void flush_pending_update(PortfolioState& s);
+void flush_pending_update(System& s);
 // chooses a portfolio and a security, then transaction entry (0), splits (1) or the history (2)
-int security_work(PortfolioState& s, int from_menu, int screen);
+int security_work(System& s, int from_menu, int screen);
 // the brokerage-account list leading to each account's cash register
-int account_list(PortfolioState& s, int from_menu);
+int account_list(System& s, int from_menu);
 // year-end processing
-int year_end(PortfolioState& s);
+int year_end(System& s);
 // worksheet export of portfolio data and prices
-int worksheet_export(PortfolioState& s);
+int worksheet_export(System& s);
 // the portfolio list (F5, Shift-F5); returns the key that closed it
-int portfolio_list(PortfolioState& s, int from_menu, int mode);
+int portfolio_list(System& s, int from_menu, int mode);
 // the security-type table (F7, Shift-F7)
-int security_type_table(PortfolioState& s, const char* types, int type_index, int from_menu, int mode);
+int security_type_table(System& s, const char* types, int type_index, int from_menu, int mode);
 // the security list (F8)
-int security_list(PortfolioState& s, int from_menu, int mode);
+int security_list(System& s, int from_menu, int mode);
 // the current portfolio's holdings (Shift-F8)
-int holding_list(PortfolioState& s, int from_menu);
+int holding_list(System& s, int from_menu);
 // the screen of ALT-K
-int account_key_screen(PortfolioState& s, int from_menu);
+int account_key_screen(System& s, int from_menu);
 
 }  // namespace orx

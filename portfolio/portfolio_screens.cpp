@@ -44,14 +44,14 @@ constexpr RecordFormField portfolio_fields[] = {
 };
 
 // Found when the code starts with the text or the name holds it.
-int portfolio_matches(const PortfolioState& s, std::string_view text, int index) {
-  const PortfolioRecord& r = s.master.portfolios[static_cast<std::size_t>(index)];
+int portfolio_matches(const System& s, std::string_view text, int index) {
+  const PortfolioRecord& r = s.portfolio.master.portfolios[static_cast<std::size_t>(index)];
   if (entry_found(code(r), name(r), text)) return 0;
   return 1;
 }
 
 // Each returns the key that ended the form (ALT-X leaves the list too).
-KeyCode add_portfolio_from_list(PortfolioState& s, ListCursor& c) {
+KeyCode add_portfolio_from_list(System& s, ListCursor& c) {
   if (portfolio_table_full(s)) {
     show_master_result(s, MasterResult::portfolio_table_full);
     return key::esc;
@@ -68,13 +68,13 @@ KeyCode add_portfolio_from_list(PortfolioState& s, ListCursor& c) {
     return k;
   }
   show_master_result(s, result, dialogs_before);
-  c.count = static_cast<int>(s.master.portfolios.size());
+  c.count = static_cast<int>(s.portfolio.master.portfolios.size());
   show_list_entry(c, find_portfolio(s, code(r)));
   return k;
 }
 
-KeyCode change_portfolio_from_list(PortfolioState& s, ListCursor& c, int index) {
-  PortfolioRecord r = s.master.portfolios[static_cast<std::size_t>(index)];
+KeyCode change_portfolio_from_list(System& s, ListCursor& c, int index) {
+  PortfolioRecord r = s.portfolio.master.portfolios[static_cast<std::size_t>(index)];
   const KeyCode k = edit_portfolio_form(s, r);
   if (k != key::f2) return k;
   const int dialogs_before = s.files.dialogs_shown;
@@ -84,21 +84,21 @@ KeyCode change_portfolio_from_list(PortfolioState& s, ListCursor& c, int index) 
     return k;
   }
   show_master_result(s, result, dialogs_before);
-  c.count = static_cast<int>(s.master.portfolios.size());
+  c.count = static_cast<int>(s.portfolio.master.portfolios.size());
   show_list_entry(c, find_portfolio(s, code(r)));
   show_current_portfolio_code(s);
   return k;
 }
 
-void flip_include(PortfolioState& s, int index) {
-  PortfolioRecord r = s.master.portfolios[static_cast<std::size_t>(index)];
+void flip_include(System& s, int index) {
+  PortfolioRecord r = s.portfolio.master.portfolios[static_cast<std::size_t>(index)];
   set_included(r, !included(r));
-  if (write_portfolio(s, r) == 0) s.master.portfolios[static_cast<std::size_t>(index)] = r;
+  if (write_portfolio(s, r) == 0) s.portfolio.master.portfolios[static_cast<std::size_t>(index)] = r;
 }
 
 }  // namespace
 
-KeyCode edit_portfolio_form(PortfolioState& s, PortfolioRecord& r) {
+KeyCode edit_portfolio_form(System& s, PortfolioRecord& r) {
   ScopedWindow w(s);
   open_master_window(s, w, 8, 19, 40, 9, screen_line::portfolio_form);
   int field = code_field;
@@ -114,7 +114,7 @@ KeyCode edit_portfolio_form(PortfolioState& s, PortfolioRecord& r) {
   }
 }
 
-int portfolio_list(PortfolioState& s, int /*from_menu*/, int mode) {
+int portfolio_list(System& s, int /*from_menu*/, int mode) {
   MasterList list;
   list.top = list_top;
   list.left = list_left;
@@ -126,10 +126,10 @@ int portfolio_list(PortfolioState& s, int /*from_menu*/, int mode) {
   list.key_row = key_row;
   list.keys = screen_line::select_keys;
   list.help_topic = help_topic_of::portfolio_list;
-  list.current = s.current_portfolio;
-  list.count = [&s] { return static_cast<int>(s.master.portfolios.size()); };
+  list.current = s.portfolio.current_portfolio;
+  list.count = [&s] { return static_cast<int>(s.portfolio.master.portfolios.size()); };
   list.draw_row = [&s](int row, int index, int fg, int bg) {
-    draw_record_fields(s, row, fg, bg, s.master.portfolios[static_cast<std::size_t>(index)].bytes,
+    draw_record_fields(s, row, fg, bg, s.portfolio.master.portfolios[static_cast<std::size_t>(index)].bytes,
                        portfolio_row);
   };
   list.find = [&s](std::string_view text, int index) { return portfolio_matches(s, text, index); };

@@ -10,13 +10,13 @@
 #pragma once
 
 #include "portfolio/records.h"
-#include "portfolio/state.h"
+#include "core/app/system.h"
 #include "ui/keys.h"
 
 namespace orx {
 
 // Edits r in the portfolio form until it is saved with valid fields (F2:
 // returns F2) or abandoned (Esc or ALT-X: r may hold the abandoned edit).
-KeyCode edit_portfolio_form(PortfolioState& s, PortfolioRecord& r);
+KeyCode edit_portfolio_form(System& s, PortfolioRecord& r);
 
 }  // namespace orx

@@ -9,9 +9,8 @@
 // fields are blank-padded.  In every file here a link of -1 means no
 // record.
 //
-// The price record belongs to the price layer; only the part a new or
-// changed security writes is described here (bytes 0-36 and 258-259), so
-// that this layer needs nothing from the layer above it.
+// The layout of the current-price record is in core/price_record.h, the
+// one home of both the master files and the price subsystem.
 #pragma once
 
 #include <array>
@@ -21,17 +20,10 @@
 #include <string_view>
 
 #include "core/numbers.h"
+#include "core/price_record.h"
 #include "core/record.h"
 
 namespace orx {
-
-// One field of a layout: where it starts and how many bytes it takes.
-struct RecordField {
-  std::size_t offset = 0;
-  std::size_t width = 0;
-};
-
-inline constexpr std::int16_t no_record = -1;
 
 // ------------------------------------------------------ PortfolioRecord
 // port.inf, 120 bytes; record n is the n-th portfolio in creation order.
@@ -223,45 +215,6 @@ inline constexpr RecordField prev{147, 2};
 inline constexpr RecordField next{149, 2};
 inline constexpr RecordField record_number{151, 2};
 }  // namespace cash_layout
-
-// ------------------------------------------------------------ price.cur
-// A 260-byte current-price record: the part that a new or a changed
-// security writes, and the price values.
-//   0 2 security record number (i16)   2 1 type index (0..19, or -1)
-//   3 7 symbol   10 2 type code   12 25 name   258 2 fundamental record (-1)
-//   37 8 price date   45 11 last   56 11 second   67 11 third   78 11 volume
-namespace price_layout {
-inline constexpr std::size_t length = 260;
-inline constexpr RecordField record_number{0, 2};
-inline constexpr RecordField type_index{2, 1};
-inline constexpr RecordField symbol{3, 7};
-inline constexpr RecordField type{10, 2};
-inline constexpr RecordField name{12, 25};
-inline constexpr RecordField fundamental_record{258, 2};
-// A changed security rewrites bytes 2 to 36.
-inline constexpr RecordField security_part{2, 35};
-// The price values (what the price entry and the automatic update write):
-// the date, then value slots of 11 bytes each, a double (or, for a rate,
-// a single-precision float) in the first bytes and blanks after it; an
-// all-blank slot means no value.
-inline constexpr RecordField date{37, 8};
-inline constexpr RecordField last{45, 11};
-inline constexpr RecordField second{56, 11};
-inline constexpr RecordField third{67, 11};
-inline constexpr RecordField volume{78, 11};
-inline constexpr RecordField values{37, 52};  // the date and the four slots
-}  // namespace price_layout
-
-// The 20 security-type codes in their fixed order: a price record's type
-// index is the position of its security's code here.
-inline constexpr std::array<std::string_view, 20> security_type_codes{
-    "S ", "SP", "SC", "SU", "SW", "B ", "BC", "BU", "BM", "O ",
-    "OI", "M ", "MC", "MU", "ML", "MB", "FC", "FF", "CM", "CD"};
-
-// Position of a 2-byte type code in security_type_codes, or -1.
-int security_type_index(std::string_view type_code);
-// Display group 0..5 of a type index (an index outside the table: 0).
-int display_group(int type_index);
 
 // =============================================================== accessors
 // Text getters return the field as stored (blank-padded); setters pad or cut.

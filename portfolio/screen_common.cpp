@@ -10,7 +10,7 @@
 
 namespace orx {
 
-void open_master_window(PortfolioState& s, ScopedWindow& w, int top, int left, int width,
+void open_master_window(System& s, ScopedWindow& w, int top, int left, int width,
                         int height, int layout) {
   set_next_window_colors(s, 14, 0);
   w.open(true, top, left, width, height, Border::single_line);
@@ -18,7 +18,7 @@ void open_master_window(PortfolioState& s, ScopedWindow& w, int top, int left, i
   draw_screen(s, layout);
 }
 
-void write_key_lines(PortfolioState& s, int row, int width, int a, int b) {
+void write_key_lines(System& s, int row, int width, int a, int b) {
   const std::string blank(static_cast<std::size_t>(width), ' ');
   set_colors(s, 7, 0);
   write_at(s, row, 0, blank);
@@ -29,11 +29,11 @@ void write_key_lines(PortfolioState& s, int row, int width, int a, int b) {
 
 namespace {
 
-MasterResult show_result(PortfolioState& s, MasterResult r, bool file_error_told) {
+MasterResult show_result(System& s, MasterResult r, bool file_error_told) {
   if (const int line = message_line(r); line != 0) {
     show_message(s, line);
   } else if (r != MasterResult::ok && !(r == MasterResult::file_error && file_error_told)) {
-    std::string text = r == MasterResult::damaged ? s.master.damage : std::string();
+    std::string text = r == MasterResult::damaged ? s.portfolio.master.damage : std::string();
     if (text.empty()) text = std::string(result_text(r));
     if (text.empty()) return r;
     message_box_wait(s, text, screen_string(s, screen_line::press_key));
@@ -43,27 +43,27 @@ MasterResult show_result(PortfolioState& s, MasterResult r, bool file_error_told
 
 }  // namespace
 
-MasterResult show_master_result(PortfolioState& s, MasterResult r) {
+MasterResult show_master_result(System& s, MasterResult r) {
   return show_result(s, r, true);
 }
 
-MasterResult show_master_result(PortfolioState& s, MasterResult r, int dialogs_before) {
+MasterResult show_master_result(System& s, MasterResult r, int dialogs_before) {
   return show_result(s, r, s.files.dialogs_shown != dialogs_before);
 }
-MasterResult run_master_change(PortfolioState& s, const std::function<MasterResult()>& change) {
+MasterResult run_master_change(System& s, const std::function<MasterResult()>& change) {
   const int dialogs_before = s.files.dialogs_shown;
   return show_master_result(s, change(), dialogs_before);
 }
 
-void show_message(PortfolioState& s, int line) {
+void show_message(System& s, int line) {
   message_box_wait(s, line, screen_line::press_key);
 }
 
-bool confirm_delete(PortfolioState& s) {
+bool confirm_delete(System& s) {
   return message_box_wait(s, screen_line::confirm_delete, screen_line::confirm_delete_keys) == 'Y';
 }
 
-void show_current_portfolio_code(PortfolioState& s) {
+void show_current_portfolio_code(System& s) {
   std::string code = current_portfolio_code(s);
   code.resize(4, ' ');
   write_top_line(s, 12, code);

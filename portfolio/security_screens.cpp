@@ -43,27 +43,27 @@ constexpr RecordFormField security_fields[] = {
     {4, field_column, sl::include.offset, sl::include.width, 0, true, true},
 };
 
-SecurityRecord& security_at(PortfolioState& s, int index) {
-  return s.master.securities[static_cast<std::size_t>(index)];
+SecurityRecord& security_at(System& s, int index) {
+  return s.portfolio.master.securities[static_cast<std::size_t>(index)];
 }
 
 bool type_blank(const SecurityRecord& r) { return type_code(r) == "  "; }
 
 // Found when the symbol starts with the text or the name holds it.
-int security_matches(PortfolioState& s, std::string_view text, int index) {
+int security_matches(System& s, std::string_view text, int index) {
   const SecurityRecord& r = security_at(s, index);
   if (entry_found(symbol(r), name(r), text)) return 0;
   return 1;
 }
 
 // The type list on the form's type field; the chosen code is copied in.
-void pick_type_into(PortfolioState& s, SecurityRecord& r) {
+void pick_type_into(System& s, SecurityRecord& r) {
   std::string code = type_code(r);
   if (pick_security_type(s, code) == key::enter) set_type_code(r, code);
 }
 
 // Each returns the key that ended the form (ALT-X leaves the list too).
-KeyCode add_security_from_list(PortfolioState& s, ListCursor& c) {
+KeyCode add_security_from_list(System& s, ListCursor& c) {
   if (security_table_full(s)) {
     show_master_result(s, MasterResult::security_table_full);
     return key::esc;
@@ -72,12 +72,12 @@ KeyCode add_security_from_list(PortfolioState& s, ListCursor& c) {
   const KeyCode k = edit_security_form(s, r);
   if (k != key::f2) return k;
   run_master_change(s, [&] { return add_security(s, r); });  // a symbol that exists: 212, dropped
-  c.count = static_cast<int>(s.master.securities.size());
+  c.count = static_cast<int>(s.portfolio.master.securities.size());
   show_list_entry(c, find_security(s, symbol(r)));
   return k;
 }
 
-KeyCode change_security_from_list(PortfolioState& s, ListCursor& c, int index) {
+KeyCode change_security_from_list(System& s, ListCursor& c, int index) {
   SecurityRecord r = security_at(s, index);
   const KeyCode k = edit_security_form(s, r);
   if (k != key::f2) return k;
@@ -85,12 +85,12 @@ KeyCode change_security_from_list(PortfolioState& s, ListCursor& c, int index) {
   // where it was.
   const MasterResult result = run_master_change(s, [&] { return change_security(s, index, r); });
   if (result == MasterResult::duplicate_symbol) return k;
-  c.count = static_cast<int>(s.master.securities.size());
+  c.count = static_cast<int>(s.portfolio.master.securities.size());
   show_list_entry(c, find_security(s, symbol(r)));
   return k;
 }
 
-void flip_include(PortfolioState& s, int index) {
+void flip_include(System& s, int index) {
   SecurityRecord r = security_at(s, index);
   set_included(r, !included(r));
   if (write_security(s, r) == 0) security_at(s, index) = r;
@@ -98,7 +98,7 @@ void flip_include(PortfolioState& s, int index) {
 
 }  // namespace
 
-KeyCode edit_security_form(PortfolioState& s, SecurityRecord& r) {
+KeyCode edit_security_form(System& s, SecurityRecord& r) {
   if (type_blank(r)) set_type_code(r, "S ");
   ScopedWindow w(s);
   open_master_window(s, w, 8, 17, 46, 8, screen_line::security_form);
@@ -123,8 +123,8 @@ KeyCode edit_security_form(PortfolioState& s, SecurityRecord& r) {
   }
 }
 
-int security_list(PortfolioState& s, int /*from_menu*/, int mode) {
-  if (s.current_portfolio < 0) {
+int security_list(System& s, int /*from_menu*/, int mode) {
+  if (s.portfolio.current_portfolio < 0) {
     show_master_result(s, MasterResult::no_current_portfolio);
     return key::esc;
   }
@@ -139,8 +139,8 @@ int security_list(PortfolioState& s, int /*from_menu*/, int mode) {
   list.key_row = key_row;
   list.keys = screen_line::select_keys;
   list.help_topic = help_topic_of::security_list;
-  list.current = s.current_security;
-  list.count = [&s] { return static_cast<int>(s.master.securities.size()); };
+  list.current = s.portfolio.current_security;
+  list.count = [&s] { return static_cast<int>(s.portfolio.master.securities.size()); };
   list.draw_row = [&s](int row, int index, int fg, int bg) {
     draw_record_fields(s, row, fg, bg, security_at(s, index).bytes, security_row);
   };
@@ -153,7 +153,7 @@ int security_list(PortfolioState& s, int /*from_menu*/, int mode) {
   list.change = [&s](ListCursor& c, int index) { return change_security_from_list(s, c, index); };
   // The current security is never deleted: said before the confirmation.
   list.may_remove = [&s](int index) {
-    if (index != s.current_security) return true;
+    if (index != s.portfolio.current_security) return true;
     show_master_result(s, MasterResult::current_security);
     return false;
   };
@@ -162,7 +162,7 @@ int security_list(PortfolioState& s, int /*from_menu*/, int mode) {
   return run_master_list(s, list, mode);
 }
 
-int security_work(PortfolioState& s, int from_menu, int screen) {
+int security_work(System& s, int from_menu, int screen) {
   // Esc in the security list goes back to the choice of a portfolio; Esc
   // there, or ALT-X anywhere, ends the work.
   for (;;) {

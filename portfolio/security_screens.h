@@ -11,7 +11,7 @@
 #pragma once
 
 #include "portfolio/records.h"
-#include "portfolio/state.h"
+#include "core/app/system.h"
 #include "ui/keys.h"
 
 namespace orx {
@@ -24,10 +24,10 @@ enum class SecurityWork { entry = 0, splits = 1, history = 2 };
 // of the current portfolio's table (F2: returns F2) or abandoned (Esc or
 // ALT-X).  A blank type is shown as S; F7 on the type field opens the type
 // list and copies the chosen code.
-KeyCode edit_security_form(PortfolioState& s, SecurityRecord& r);
+KeyCode edit_security_form(System& s, SecurityRecord& r);
 
 // The screen security_work hands the chosen security to; returns the key
 // that closed it.  (Until those screens are built: a message box.)
-KeyCode run_security_work_screen(PortfolioState& s, SecurityWork screen);
+KeyCode run_security_work_screen(System& s, SecurityWork screen);
 
 }  // namespace orx

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "portfolio/records.h"
-#include "ui/state.h"
 
 namespace orx {
 
@@ -51,8 +50,7 @@ struct MasterLists {
   std::string damage;
 };
 
-struct PortfolioState : UiState {
-  explicit PortfolioState(Pc& machine) : UiState(machine) {}
+struct PortfolioState {
   MasterLists master;
   int current_portfolio = -1;  // index into master.portfolios, -1 = none
   int current_security = -1;   // index into master.securities, -1 = none

@@ -69,16 +69,16 @@ constexpr int choice_width = 32;
 bool has_code(const TypeRecord& r) { return !field_is_blank(r.bytes, tl::code.offset, tl::code.width); }
 
 // The table's types that have a code, in table order.
-std::vector<int> coded_types(const PortfolioState& s) {
+std::vector<int> coded_types(const System& s) {
   std::vector<int> out;
-  for (int i = 0; i < static_cast<int>(s.master.types.size()); ++i) {
-    if (has_code(s.master.types[static_cast<std::size_t>(i)])) out.push_back(i);
+  for (int i = 0; i < static_cast<int>(s.portfolio.master.types.size()); ++i) {
+    if (has_code(s.portfolio.master.types[static_cast<std::size_t>(i)])) out.push_back(i);
   }
   return out;
 }
 
-bool no_type_table(PortfolioState& s) {
-  if (s.current_portfolio >= 0 && !s.master.types.empty()) return false;
+bool no_type_table(System& s) {
+  if (s.portfolio.current_portfolio >= 0 && !s.portfolio.master.types.empty()) return false;
   show_master_result(s, MasterResult::no_current_portfolio);
   return true;
 }
@@ -90,7 +90,7 @@ struct Grid {
   bool changed = false;
 };
 
-void draw_grid(PortfolioState& s, const Grid& g) {
+void draw_grid(System& s, const Grid& g) {
   const int page_start = g.cursor / grid_page * grid_page;
   const std::string blank(cell_width - 1, ' ');
   for (int cell = 0; cell < grid_page; ++cell) {
@@ -103,7 +103,7 @@ void draw_grid(PortfolioState& s, const Grid& g) {
     set_colors(s, fg, bg);
     write_at(s, row, col, blank);
     if (entry >= static_cast<int>(g.types.size())) continue;
-    const TypeRecord& r = s.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(entry)])];
+    const TypeRecord& r = s.portfolio.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(entry)])];
     for (FieldSpec f : cell_fields) {
       draw_record_field(s, row, col + f.column, fg, bg, r.bytes, f.offset, f.length, f.format);
     }
@@ -111,7 +111,7 @@ void draw_grid(PortfolioState& s, const Grid& g) {
   set_colors(s, 7, 0);
   write_at(s, detail_row, 0, std::string(grid_width, ' '));
   if (g.cursor < static_cast<int>(g.types.size())) {
-    const TypeRecord& r = s.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(g.cursor)])];
+    const TypeRecord& r = s.portfolio.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(g.cursor)])];
     draw_record_fields(s, detail_row, 7, 0, r.bytes, detail_fields);
   }
 }
@@ -137,44 +137,44 @@ bool move_grid_cursor(Grid& g, KeyCode k) {
   return true;
 }
 
-void flip_type(PortfolioState& s, Grid& g) {
+void flip_type(System& s, Grid& g) {
   if (g.cursor >= static_cast<int>(g.types.size())) return;
-  TypeRecord& r = s.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(g.cursor)])];
+  TypeRecord& r = s.portfolio.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(g.cursor)])];
   set_included(r, !included(r));
   g.changed = true;
 }
 
 // Writes the flags back.  A save that fails leaves the table as the disk
 // has it (so nothing on the screen claims to be saved) and tells the user.
-void save_types(PortfolioState& s) {
+void save_types(System& s) {
   const int dialogs_before = s.files.dialogs_shown;
   if (save_type_table(s) == 0) return;
   load_type_table(s);
   show_master_result(s, MasterResult::file_error, dialogs_before);
 }
 
-void save_if_changed(PortfolioState& s, Grid& g) {
+void save_if_changed(System& s, Grid& g) {
   if (g.changed) save_types(s);
   g.changed = false;
 }
 
 // Runs the choice; true when it changed flags.
-bool apply_choice(PortfolioState& s, TypeChoice choice) {
+bool apply_choice(System& s, TypeChoice choice) {
   if (choice == TypeChoice::all) return set_all_type_flags(s, true);
   if (choice == TypeChoice::none) return set_all_type_flags(s, false);
   return false;
 }
 
-int type_matches(const PortfolioState& s, const std::vector<int>& types, std::string_view text,
+int type_matches(const System& s, const std::vector<int>& types, std::string_view text,
                  int index) {
-  const TypeRecord& r = s.master.types[static_cast<std::size_t>(types[static_cast<std::size_t>(index)])];
+  const TypeRecord& r = s.portfolio.master.types[static_cast<std::size_t>(types[static_cast<std::size_t>(index)])];
   if (entry_found(type_code(r), description(r), text)) return 0;
   return 1;
 }
 
 }  // namespace
 
-TypeChoice choose_some_all_none(PortfolioState& s) {
+TypeChoice choose_some_all_none(System& s) {
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
   w.open(true, 9, 24, choice_width, 3, Border::single_line);
@@ -197,9 +197,9 @@ TypeChoice choose_some_all_none(PortfolioState& s) {
   }
 }
 
-bool set_all_type_flags(PortfolioState& s, bool on) {
+bool set_all_type_flags(System& s, bool on) {
   bool changed = false;
-  for (TypeRecord& r : s.master.types) {
+  for (TypeRecord& r : s.portfolio.master.types) {
     if (!has_code(r) || included(r) == on) continue;
     set_included(r, on);
     changed = true;
@@ -207,7 +207,7 @@ bool set_all_type_flags(PortfolioState& s, bool on) {
   return changed;
 }
 
-int security_type_table(PortfolioState& s, const char* types, int type_index, int /*from_menu*/,
+int security_type_table(System& s, const char* types, int type_index, int /*from_menu*/,
                         int mode) {
   if (no_type_table(s)) return key::esc;
   const bool ticking = mode == list_mode_include;
@@ -250,7 +250,7 @@ int security_type_table(PortfolioState& s, const char* types, int type_index, in
       save_if_changed(s, g);
       k = run_function_key(s, k, 0);
       if (k == key::alt_x) return k;
-      if (s.current_portfolio < 0 || s.master.types.empty()) return key::esc;
+      if (s.portfolio.current_portfolio < 0 || s.portfolio.master.types.empty()) return key::esc;
       g.types = coded_types(s);
       g.cursor = std::min(g.cursor, std::max(static_cast<int>(g.types.size()) - 1, 0));
       continue;
@@ -262,7 +262,7 @@ int security_type_table(PortfolioState& s, const char* types, int type_index, in
   }
 }
 
-KeyCode pick_security_type(PortfolioState& s, std::string& code) {
+KeyCode pick_security_type(System& s, std::string& code) {
   if (no_type_table(s)) return key::esc;
   HelpTopicScope help(s, help_topic_of::type_table);
   ScopedWindow w(s);
@@ -286,7 +286,7 @@ KeyCode pick_security_type(PortfolioState& s, std::string& code) {
   };
   rows.draw_row = [&s, &types](int row, int index, int fg, int bg) {
     draw_record_fields(s, row, fg, bg,
-                       s.master.types[static_cast<std::size_t>(types[static_cast<std::size_t>(index)])].bytes,
+                       s.portfolio.master.types[static_cast<std::size_t>(types[static_cast<std::size_t>(index)])].bytes,
                        type_row);
   };
   rows.find = [&s, &types](std::string_view text, int index) {
@@ -294,7 +294,7 @@ KeyCode pick_security_type(PortfolioState& s, std::string& code) {
   };
   rows.on_key = [&s, &types, &code](KeyCode& k, ListCursor& cur) {
     if (k != key::enter || cur.current() < 0) return ListAction::stay;
-    code = type_code(s.master.types[static_cast<std::size_t>(types[static_cast<std::size_t>(cur.current())])]);
+    code = type_code(s.portfolio.master.types[static_cast<std::size_t>(types[static_cast<std::size_t>(cur.current())])]);
     return ListAction::leave;
   };
   return run_list(s, c, rows);

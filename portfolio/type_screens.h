@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "portfolio/state.h"
+#include "core/app/system.h"
 #include "ui/keys.h"
 
 namespace orx {
@@ -25,15 +25,15 @@ enum class TypeChoice { cancel = -1, some = 0, all = 1, none = 2 };
 
 // Shows the SOME / ALL / NONE list; Up, Down and Enter or the first letter
 // choose, Esc or ALT-X cancel.
-TypeChoice choose_some_all_none(PortfolioState& s);
+TypeChoice choose_some_all_none(System& s);
 
 // Sets the include flag of every type with a code; true when one changed.
-bool set_all_type_flags(PortfolioState& s, bool on);
+bool set_all_type_flags(System& s, bool on);
 
 // The type list of the current portfolio (15 rows: code, description,
 // include flag), starting on `code` when it is in the table.  Enter copies
 // the highlighted code into `code` and returns Enter; Esc or ALT-X leave
 // `code` as it was.  No current portfolio: line 211, Esc.
-KeyCode pick_security_type(PortfolioState& s, std::string& code);
+KeyCode pick_security_type(System& s, std::string& code);
 
 }  // namespace orx

@@ -3,29 +3,29 @@
 
 namespace orx {
 
-int load_current_prices(PricesState& /*s*/) {
+int load_current_prices(System& /*s*/) {
   return 0;
 }
 
-int load_alert_list(PricesState& /*s*/) {
+int load_alert_list(System& /*s*/) {
   return 0;
 }
 
-void alert_startup_check(PricesState& /*s*/) {}
+void alert_startup_check(System& /*s*/) {}
 
-int price_information(PricesState& /*s*/, int /*from_menu*/) {
+int price_information(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 
-int quick_price_view(PricesState& /*s*/, int /*from_menu*/) {
+int quick_price_view(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 
-int historical_prices(PricesState& /*s*/, int /*from_menu*/, int /*market_index*/) {
+int historical_prices(System& /*s*/, int /*from_menu*/, int /*market_index*/) {
   return 27;
 }
 
-int hot_lists(PricesState& /*s*/) {
+int hot_lists(System& /*s*/) {
   return 27;
 }
 

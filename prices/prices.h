@@ -4,23 +4,23 @@
 // returns the key that closed it (27 when it did nothing).
 #pragma once
 
-#include "prices/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
 // opens the current-price file at start-up; 0 or -1
-int load_current_prices(PricesState& s);
+int load_current_prices(System& s);
 // loads the price-alert list; 0 or -1
-int load_alert_list(PricesState& s);
+int load_alert_list(System& s);
 // checks the alerts once at start-up
-void alert_startup_check(PricesState& s);
+void alert_startup_check(System& s);
 // the price information screen
-int price_information(PricesState& s, int from_menu);
+int price_information(System& s, int from_menu);
 // the quick price view (F9)
-int quick_price_view(PricesState& s, int from_menu);
+int quick_price_view(System& s, int from_menu);
 // historical prices (0) or the market index (1)
-int historical_prices(PricesState& s, int from_menu, int market_index);
+int historical_prices(System& s, int from_menu, int market_index);
 // the hot lists
-int hot_lists(PricesState& s);
+int hot_lists(System& s);
 
 }  // namespace orx

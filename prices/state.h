@@ -1,14 +1,8 @@
-// The state of the prices layer.
-//
-// Prices, history, alerts and hot lists: the current-price file, the trading dates, the alert list.
+// The state of the price subsystem: current prices, price history, alerts, hot lists.
 #pragma once
-
-#include "portfolio/state.h"
 
 namespace orx {
 
-struct PricesState : PortfolioState {
-  explicit PricesState(Pc& machine) : PortfolioState(machine) {}
-};
+struct PricesState {};
 
 }  // namespace orx

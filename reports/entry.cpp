@@ -3,27 +3,27 @@
 
 namespace orx {
 
-int holdings_by_portfolio_report(ReportsState& /*s*/, int /*which*/) {
+int holdings_by_portfolio_report(System& /*s*/, int /*which*/) {
   return 27;
 }
 
-int transactions_report(ReportsState& /*s*/, int /*which*/) {
+int transactions_report(System& /*s*/, int /*which*/) {
   return 27;
 }
 
-int income_report(ReportsState& /*s*/, int /*which*/) {
+int income_report(System& /*s*/, int /*which*/) {
   return 27;
 }
 
-int holdings_by_security_report(ReportsState& /*s*/) {
+int holdings_by_security_report(System& /*s*/) {
   return 27;
 }
 
-int price_history_report(ReportsState& /*s*/) {
+int price_history_report(System& /*s*/) {
   return 27;
 }
 
-int report_writer(ReportsState& /*s*/, int /*from_menu*/) {
+int report_writer(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 

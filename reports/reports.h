@@ -4,21 +4,21 @@
 // returns the key that closed it (27 when it did nothing).
 #pragma once
 
-#include "reports/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
 // holdings by portfolio
-int holdings_by_portfolio_report(ReportsState& s, int which);
+int holdings_by_portfolio_report(System& s, int which);
 // transactions
-int transactions_report(ReportsState& s, int which);
+int transactions_report(System& s, int which);
 // income (0) or reinvestments (1) by security
-int income_report(ReportsState& s, int which);
+int income_report(System& s, int which);
 // holdings by security
-int holdings_by_security_report(ReportsState& s);
+int holdings_by_security_report(System& s);
 // the daily price history
-int price_history_report(ReportsState& s);
+int price_history_report(System& s);
 // the report writer
-int report_writer(ReportsState& s, int from_menu);
+int report_writer(System& s, int from_menu);
 
 }  // namespace orx

@@ -1,14 +1,8 @@
-// The state of the reports layer.
-//
-// The report writer: option lists, report definitions, the page buffer and output.
+// The state of the report writer: option lists, definitions, output, worksheets.
 #pragma once
-
-#include "online/state.h"
 
 namespace orx {
 
-struct ReportsState : OnlineState {
-  explicit ReportsState(Pc& machine) : OnlineState(machine) {}
-};
+struct ReportsState {};
 
 }  // namespace orx

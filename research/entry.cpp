@@ -3,15 +3,15 @@
 
 namespace orx {
 
-int load_company_names(ResearchState& /*s*/) {
+int load_company_names(System& /*s*/) {
   return 0;
 }
 
-int security_profile(ResearchState& /*s*/, int /*from_menu*/) {
+int security_profile(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 
-int security_screening(ResearchState& /*s*/, int /*from_menu*/) {
+int security_screening(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
 

@@ -4,15 +4,15 @@
 // returns the key that closed it (27 when it did nothing).
 #pragma once
 
-#include "research/state.h"
+#include "core/app/system.h"
 
 namespace orx {
 
 // reads the company-name file at start-up; 0 or -1
-int load_company_names(ResearchState& s);
+int load_company_names(System& s);
 // the security profile (F6)
-int security_profile(ResearchState& s, int from_menu);
+int security_profile(System& s, int from_menu);
 // security screening
-int security_screening(ResearchState& s, int from_menu);
+int security_screening(System& s, int from_menu);
 
 }  // namespace orx

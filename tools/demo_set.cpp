@@ -37,7 +37,7 @@ constexpr GroupValues group_values[6] = {
 
 // The build: its state, the error text and the counts.
 struct Build {
-  PortfolioState& s;
+  System& s;
   DemoCounts& counts;
   std::string& error;
   std::string file_problem;  // what the file layer's dialog was asked
@@ -219,7 +219,7 @@ int price_values_of(Build& b, const SourceRecord& r, const SecurityRecord& sec, 
 int set_prices(Build& b, const std::vector<SourceRecord>& recs) {
   // Everything checked first, then written in one unit.
   std::vector<std::pair<int, Bytes>> writes;
-  std::vector<bool> seen(b.s.master.securities.size(), false);
+  std::vector<bool> seen(b.s.portfolio.master.securities.size(), false);
   for (const auto& r : recs) {
     std::string symbol = r.field(0);
     if (!fits(r, 0, 7, "symbol", b)) return -1;
@@ -228,7 +228,7 @@ int set_prices(Build& b, const std::vector<SourceRecord>& recs) {
     if (i < 0) return b.fail(r, "no such security in securities.txt");
     if (seen[static_cast<std::size_t>(i)]) return b.fail(r, "second price line of the security");
     seen[static_cast<std::size_t>(i)] = true;
-    const SecurityRecord& sec = b.s.master.securities[static_cast<std::size_t>(i)];
+    const SecurityRecord& sec = b.s.portfolio.master.securities[static_cast<std::size_t>(i)];
     Bytes rec;
     if (price_values_of(b, r, sec, rec)) return -1;
     writes.emplace_back(price_record(sec), std::move(rec));
@@ -264,7 +264,7 @@ int set_prices(Build& b, const std::vector<SourceRecord>& recs) {
 
 }  // namespace
 
-int build_demo_set(PortfolioState& s, const std::string& source_dir, DemoCounts& counts,
+int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
                    std::string& error) {
   counts = DemoCounts{};
   Build b{s, counts, error, {}};
@@ -276,7 +276,7 @@ int build_demo_set(PortfolioState& s, const std::string& source_dir, DemoCounts&
     return 'C';
   };
   struct Restore {
-    PortfolioState& s;
+    System& s;
     FileDialogHook& saved;
     ~Restore() { s.files.dialog = std::move(saved); }
   } restore{s, saved};

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "portfolio/state.h"
+#include "core/app/system.h"
 
 namespace orx::demo {
 
@@ -29,7 +29,7 @@ struct DemoCounts {
 // Builds the set from source_dir into the portfolio data directory of s,
 // which holds memory.inf and type.inf and no master files yet.  0, or -1
 // with error naming the file and line (or the file operation) that failed.
-int build_demo_set(PortfolioState& s, const std::string& source_dir, DemoCounts& counts,
+int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
                    std::string& error);
 
 }  // namespace orx::demo

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     orx::VirtualClock clock;
     orx::HeadlessFrontEnd front(&clock);
     orx::Pc pc(front, clock, scratch.string());
-    orx::PortfolioState s(pc);
+    orx::System s(pc);
     rc = orx::demo::build_demo_set(s, demo_dir.string(), counts, error);
   }
   if (rc != 0) {

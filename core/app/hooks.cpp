@@ -14,7 +14,7 @@ namespace orx {
 void install_hooks(System& s) {
   HotKeyHooks& hot = s.keys.hot_keys;
   hot.quit_program = [&s] { quit_program(s); };
-  hot.graphics_active = [&s] { return s.graphics_active; };
+  hot.graphics_active = [&s] { return s.charts.graphics_active; };
   install_option_hooks(s);
   install_desk_hooks(s);
   install_calculator_hook(s);

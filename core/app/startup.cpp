@@ -134,7 +134,7 @@ void start_up(System& s) {
   // 14-16: run-time state, today's date.
   reset_master_state(s);
   s.numbers.report_open = false;
-  s.graphics_active = false;
+  s.charts.graphics_active = false;
   s.app.today = today_text(s.pc.clock().date());
 
   // 17: the subsystems that load settings and files of their own.
@@ -170,7 +170,7 @@ void start_up(System& s) {
 }
 
 [[noreturn]] void quit_program(System& s) {
-  s.graphics_active = false;
+  s.charts.graphics_active = false;
   set_next_window_colors(s, 7, 0);
   set_colors(s, 7, 0);
   write_at(s, 0, 0, " ");

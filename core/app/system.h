@@ -1,13 +1,25 @@
-// The running system: every layer's state in one object.
+// The running system: the floors every subsystem stands on, and each
+// subsystem's state beside the others.
 //
-// System derives from the state of the highest layer, which derives in turn
-// from the layers below it; a routine of any layer takes a System as its own
-// layer's state.  A test builds a System (or any lower layer) on a fresh Pc.
+// System is the base state (the PC, the settings and the file layer, the
+// windows, keys and menus: UiState) with one member per subsystem.  A
+// routine takes the narrowest state it needs: the windows alone take a
+// UiState (or a CoreState for the file layer); a subsystem's routines take
+// the System and reach their own state as sys.portfolio, sys.prices...,
+// and call the routines of the other subsystems directly where their
+// screens and postings do.  A test builds a System on a fresh Pc.
 #pragma once
 
 #include <string>
 
+#include "charts/state.h"
 #include "desk/state.h"
+#include "online/state.h"
+#include "portfolio/state.h"
+#include "prices/state.h"
+#include "reports/state.h"
+#include "research/state.h"
+#include "ui/state.h"
 
 namespace orx {
 
@@ -18,9 +30,16 @@ struct AppState {
   std::string menu_file_name;  // the PORTFOLIO directory + "kvii"
 };
 
-struct System : DeskState {
-  explicit System(Pc& machine) : DeskState(machine) {}
+struct System : UiState {
+  explicit System(Pc& machine) : UiState(machine) {}
 
+  PortfolioState portfolio;
+  PricesState prices;
+  OnlineState online;
+  ReportsState reports;
+  ResearchState research;
+  ChartsState charts;
+  DeskState desk;
   AppState app;
 };
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "desk/state.h"
+#include "core/app/system.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "ui/edit.h"
@@ -125,7 +125,7 @@ struct CalculatorScreen : ::testing::Test {
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
   Pc pc{front, clock};
-  DeskState s{pc};
+  System s{pc};
 
   void SetUp() override {
     init_display(s);

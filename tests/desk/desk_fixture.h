@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "desk/state.h"
+#include "core/app/system.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "ui/window.h"
@@ -27,7 +27,7 @@ class DeskTest : public ::testing::Test {
     std::ofstream(dir + "/DEVICES.DAT") << "C = " << dir << "\nLPT1 = " << dir
                                          << "/LPT1.PRN\n";
     pc = std::make_unique<Pc>(front, clock, dir);
-    s = std::make_unique<DeskState>(*pc);
+    s = std::make_unique<System>(*pc);
     auto& strings = s->screens.strings;
     strings.resize(210);
     strings[157] = "Press any key to continue";
@@ -60,7 +60,7 @@ class DeskTest : public ::testing::Test {
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
   std::unique_ptr<Pc> pc;
-  std::unique_ptr<DeskState> s;
+  std::unique_ptr<System> s;
 };
 
 }  // namespace orx::test

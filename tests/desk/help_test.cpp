@@ -249,10 +249,10 @@ TEST_F(HelpViewerTest, HotKeysInsideHelp) {
 }
 
 TEST_F(HelpViewerTest, WithoutAnIndexNothingShows) {
-  DeskState fresh(*pc);
+  System fresh(*pc);
   std::remove((dir + "/HELP.IDX").c_str());
   EXPECT_EQ(load_help_index(fresh), -1);
-  EXPECT_EQ(fresh.help_index.count, 0);
+  EXPECT_EQ(fresh.desk.help_index.count, 0);
   show_help(fresh, 0);  // no key is read: the script is empty
   EXPECT_TRUE(front.script_done());
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "desk/state.h"
+#include "core/app/system.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "ui/help_topics.h"
@@ -134,7 +134,7 @@ struct PlanningScreen : ::testing::Test {
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
   Pc pc{front, clock};
-  DeskState s{pc};
+  System s{pc};
 
   void SetUp() override {
     s.screens = shipped_strings();

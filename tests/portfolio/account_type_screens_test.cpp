@@ -20,9 +20,9 @@ namespace {
 
 using AccountListTest = ScreensTest;
 
-std::vector<std::string> account_codes(const PortfolioState& s) {
+std::vector<std::string> account_codes(const System& s) {
   std::vector<std::string> out;
-  for (const AccountRecord& r : s.master.accounts) out.push_back(code(r));
+  for (const AccountRecord& r : s.portfolio.master.accounts) out.push_back(code(r));
   return out;
 }
 
@@ -41,7 +41,7 @@ TEST_F(AccountListTest, EnterWithoutAccountsSaysSoAndOnAnAccountOpensItsRegister
   front.press(key::esc);
   EXPECT_EQ(account_list(*s, 1), key::esc);
   EXPECT_TRUE(shows(0, line(339)));
-  EXPECT_EQ(s->current_account, 1);
+  EXPECT_EQ(s->portfolio.current_account, 1);
 }
 
 TEST_F(AccountListTest, AddAndChangeWithTheirChecks) {
@@ -116,13 +116,13 @@ TEST_F(AccountListTest, IRewritesTheFlagFromTheLetterTyped) {
     front.type("i").type(c.letter).press(key::enter).press(key::esc);
     account_list(*s, 1);
     ASSERT_EQ(load_accounts(*s), MasterResult::ok);
-    EXPECT_EQ(get_text(s->master.accounts[0].bytes, account_layout::include.offset, 3), c.flag)
+    EXPECT_EQ(get_text(s->portfolio.master.accounts[0].bytes, account_layout::include.offset, 3), c.flag)
         << c.letter;
   }
   // Esc in the letter keeps the flag.
   front.type("i").type("n").press(key::esc).press(key::esc);
   account_list(*s, 1);
-  EXPECT_TRUE(included(s->master.accounts[0]));
+  EXPECT_TRUE(included(s->portfolio.master.accounts[0]));
 }
 
 TEST_F(AccountListTest, IncludeModeTicksAndAltKOpensTheList) {
@@ -131,8 +131,8 @@ TEST_F(AccountListTest, IncludeModeTicksAndAltKOpensTheList) {
   front.type(" ").press(key::f10);
   EXPECT_EQ(account_list_in_mode(*s, 0, 1), key::f10);
   ASSERT_EQ(load_accounts(*s), MasterResult::ok);
-  EXPECT_FALSE(included(s->master.accounts[0]));
-  EXPECT_TRUE(included(s->master.accounts[1]));
+  EXPECT_FALSE(included(s->portfolio.master.accounts[0]));
+  EXPECT_TRUE(included(s->portfolio.master.accounts[1]));
 
   front.press(key::alt_k);
   shot_then(key::esc);
@@ -150,7 +150,7 @@ class TypeGridTest : public ScreensTest {
   std::string flags() {
     EXPECT_EQ(load_type_table(*s), 0);
     std::string out;
-    for (const TypeRecord& r : s->master.types) {
+    for (const TypeRecord& r : s->portfolio.master.types) {
       if (type_code(r) != "  ") out += included(r) ? 'Y' : 'N';
     }
     return out;
@@ -215,7 +215,7 @@ TEST_F(TypeGridTest, AFailedSaveReloadsTheTableAndSaysSo) {
     security_type_table(*s, "  ", -1, 1, 0);
     pc->faults.disarm();
     std::string in_memory;
-    for (const TypeRecord& r : s->master.types)
+    for (const TypeRecord& r : s->portfolio.master.types)
       if (type_code(r) != "  ") in_memory += included(r) ? 'Y' : 'N';
     EXPECT_EQ(in_memory, all) << journal_blocked;
     EXPECT_EQ(flags(), all) << journal_blocked;
@@ -244,10 +244,10 @@ TEST_F(ScreensTest, TheHoldingListShowsWhatThePortfolioHolds) {
   EXPECT_EQ(holding_list(*s, 1), key::esc);
   EXPECT_TRUE(shows(0, line(343)));
 
-  HoldingRecord h = s->master.holdings[1];
+  HoldingRecord h = s->portfolio.master.holdings[1];
   set_quantity(h, 250);
   set_cost(h, 1234.5);
-  ASSERT_EQ(write_holding(*s, s->current_portfolio, h), 0);
+  ASSERT_EQ(write_holding(*s, s->portfolio.current_portfolio, h), 0);
   ASSERT_EQ(load_holdings(*s), MasterResult::ok);
   // The only row (screen row 5, from column 4): BBB with its quantity and cost.
   std::vector<std::string> rows;
@@ -257,7 +257,7 @@ TEST_F(ScreensTest, TheHoldingListShowsWhatThePortfolioHolds) {
   });
   front.press(key::enter);
   EXPECT_EQ(holding_list(*s, 1), key::enter);
-  EXPECT_EQ(s->current_security, 1);
+  EXPECT_EQ(s->portfolio.current_security, 1);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].substr(1, 7), "BBB    ");
   EXPECT_EQ(rows[0].substr(33, 10), "       250");

@@ -25,11 +25,11 @@ class MasterAccounts : public MasterTest {
     }
     write("cash.tr", cash);
     const int index = find_account(*s, account);
-    AccountRecord a = s->master.accounts[static_cast<std::size_t>(index)];
+    AccountRecord a = s->portfolio.master.accounts[static_cast<std::size_t>(index)];
     set_first_cash(a, static_cast<std::int16_t>(records.front()));
     set_last_cash(a, static_cast<std::int16_t>(records.back()));
     ASSERT_EQ(write_account(*s, a), 0);
-    set_cash_count(s->master.cash_header, static_cast<std::int16_t>(total_records));
+    set_cash_count(s->portfolio.master.cash_header, static_cast<std::int16_t>(total_records));
     ASSERT_EQ(write_cash_header(*s), 0);
     restart();
   }
@@ -61,7 +61,7 @@ TEST_F(MasterAccounts, FullTableAndReusedRecord) {
   give_cash_chain("A1", {0, 1}, 2);
   ASSERT_EQ(delete_account(*s, find_account(*s, "A1")), MasterResult::ok);
   ASSERT_EQ(add_acct("A1"), MasterResult::ok);  // the same code, the freed record
-  const AccountRecord& again = s->master.accounts[static_cast<std::size_t>(find_account(*s, "A1"))];
+  const AccountRecord& again = s->portfolio.master.accounts[static_cast<std::size_t>(find_account(*s, "A1"))];
   EXPECT_EQ(record_number(again), 0);
   EXPECT_EQ(first_cash(again), -1);
   EXPECT_EQ(last_cash(again), -1);
@@ -72,7 +72,7 @@ TEST_F(MasterAccounts, ChangedCodeIsWrittenIntoItsCashRecords) {
   give_cash_chain("BB", {3, 0, 2}, 5);  // records 1 and 4 belong to no chain
   const std::string other = record_of_cash(1);
 
-  AccountRecord edited = s->master.accounts[1];
+  AccountRecord edited = s->portfolio.master.accounts[1];
   set_code(edited, "CC");
   EXPECT_EQ(change_account(*s, 1, edited), MasterResult::changed_account_exists);
   EXPECT_EQ(message_line(MasterResult::changed_account_exists), 326);
@@ -84,7 +84,7 @@ TEST_F(MasterAccounts, ChangedCodeIsWrittenIntoItsCashRecords) {
   EXPECT_EQ(account_codes(), (std::vector<std::string>{"AA  ", "CC  ", "ZZ  "}));
   for (int r : {3, 0, 2}) EXPECT_EQ(cash_code(r), "ZZ  ") << r;
   EXPECT_EQ(record_of_cash(1), other);
-  const AccountRecord& zz = s->master.accounts[2];
+  const AccountRecord& zz = s->portfolio.master.accounts[2];
   EXPECT_FALSE(included(zz));
   EXPECT_EQ(first_cash(zz), 3);  // the chain stays
   EXPECT_EQ(last_cash(zz), 2);
@@ -101,10 +101,10 @@ TEST_F(MasterAccounts, DeletedAccountLeavesItsCashRecordsWithoutItsCode) {
   EXPECT_EQ(cash_code(0), "    ");
   EXPECT_EQ(cash_code(1), "    ");
   EXPECT_EQ(record_of_cash(0).substr(4), before.substr(4));  // nothing else changes
-  EXPECT_EQ(cash_count(s->master.cash_header), 2);          // no cash record is freed
+  EXPECT_EQ(cash_count(s->portfolio.master.cash_header), 2);          // no cash record is freed
   // A later account of the same code starts with no records.
   ASSERT_EQ(add_acct("BB"), MasterResult::ok);
-  EXPECT_EQ(first_cash(s->master.accounts[1]), -1);
+  EXPECT_EQ(first_cash(s->portfolio.master.accounts[1]), -1);
 }
 
 TEST_F(MasterAccounts, ADamagedCashChainChangesNothing) {
@@ -115,7 +115,7 @@ TEST_F(MasterAccounts, ADamagedCashChainChangesNothing) {
   write("cash.tr", cash);
   const std::string idx = read("cash.idx");
   EXPECT_EQ(delete_account(*s, find_account(*s, "BB")), MasterResult::damaged);
-  EXPECT_NE(s->master.damage.find("cash.tr"), std::string::npos);
+  EXPECT_NE(s->portfolio.master.damage.find("cash.tr"), std::string::npos);
   EXPECT_EQ(read("cash.tr"), cash);
   EXPECT_EQ(read("cash.idx"), idx);
   EXPECT_EQ(account_codes(), (std::vector<std::string>{"AA  ", "BB  "}));

@@ -162,17 +162,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VirtualClock clock;
   HeadlessFrontEnd front(&clock);
   auto pc = std::make_unique<Pc>(front, clock, work_dir());
-  auto s = std::make_unique<PortfolioState>(*pc);
+  auto s = std::make_unique<System>(*pc);
   s->files.dialog = nullptr;  // no scripted answers: every file dialog is cancelled
   require(compute_capacities(*s) == 0, "memory.inf was not read");
-  const Capacities& cap = s->master.capacity;
+  const Capacities& cap = s->portfolio.master.capacity;
 
   load_portfolios(*s);
   const MasterResult sec = load_securities(*s);
   const MasterResult acc = load_accounts(*s);
   verify_security_list(*s);
 
-  const MasterLists& m = s->master;
+  const MasterLists& m = s->portfolio.master;
   require(m.securities_complete == (sec == MasterResult::ok), "securities complete after damage");
   require(m.accounts_complete == (acc == MasterResult::ok), "accounts complete after damage");
 

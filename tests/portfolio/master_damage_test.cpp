@@ -49,8 +49,8 @@ TEST_F(MasterDamage, BrokenLinksStopTheWalkWithAReason) {
     else poke_i16(*this, "symbol.dat", 80, c.record, c.offset, c.value);
     restart();
     EXPECT_EQ(load_securities(*s), MasterResult::damaged) << c.what;
-    EXPECT_EQ(s->master.securities.size(), c.loaded) << c.what;
-    EXPECT_NE(s->master.damage.find(c.reason), std::string::npos) << c.what << ": " << s->master.damage;
+    EXPECT_EQ(s->portfolio.master.securities.size(), c.loaded) << c.what;
+    EXPECT_NE(s->portfolio.master.damage.find(c.reason), std::string::npos) << c.what << ": " << s->portfolio.master.damage;
     EXPECT_EQ(verify_security_list(*s), MasterResult::damaged) << c.what;
     // No change is made to a damaged list.
     const std::string now = read("symbol.dat");
@@ -64,7 +64,7 @@ TEST_F(MasterDamage, MoreSecuritiesThanTheCapacityLoadTheFirstOnes) {
   write_capacities(20, 2, 2000, 500, 20);
   restart();
   EXPECT_EQ(symbols(), (std::vector<std::string>{"A      ", "B      "}));
-  EXPECT_NE(s->master.damage.find("more than 2"), std::string::npos);
+  EXPECT_NE(s->portfolio.master.damage.find("more than 2"), std::string::npos);
 }
 
 TEST_F(MasterDamage, StartUpShowsTheDamageAndGoesOn) {
@@ -78,9 +78,9 @@ TEST_F(MasterDamage, StartUpShowsTheDamageAndGoesOn) {
   front.check([&](const VideoMemory& v) { shown = screen_text(v); }).press(13);
   EXPECT_EQ(load_master_lists(*s), 0);
   EXPECT_NE(shown.find("comes back"), std::string::npos) << shown;
-  EXPECT_EQ(s->master.portfolios.size(), 1u);
+  EXPECT_EQ(s->portfolio.master.portfolios.size(), 1u);
   EXPECT_EQ(symbols(), (std::vector<std::string>{"A      ", "B      "}));
-  EXPECT_EQ(s->current_portfolio, -1);
+  EXPECT_EQ(s->portfolio.current_portfolio, -1);
 }
 
 // Random corruption of links and header fields: every walk ends, every
@@ -110,7 +110,7 @@ TEST_F(MasterDamage, CorruptedLinksNeverHangTheList) {
     restart();
     const MasterResult loaded = load_securities(*s);
     ASSERT_TRUE(loaded == MasterResult::ok || loaded == MasterResult::damaged) << round;
-    ASSERT_LE(s->master.securities.size(), 12u) << round;
+    ASSERT_LE(s->portfolio.master.securities.size(), 12u) << round;
     const MasterResult verified = verify_security_list(*s);
     ASSERT_TRUE(verified == MasterResult::ok || verified == MasterResult::damaged) << round;
     const MasterResult added = add_sec("NEW");
@@ -120,7 +120,7 @@ TEST_F(MasterDamage, CorruptedLinksNeverHangTheList) {
     if (verified == MasterResult::ok && added == MasterResult::ok) {
       EXPECT_EQ(verify_security_list(*s), MasterResult::ok) << round;
     }
-    if (s->master.securities.size() > 1) {
+    if (s->portfolio.master.securities.size() > 1) {
       select_security(*s, -1);
       const MasterResult deleted = delete_security(*s, 1);
       ASSERT_NE(deleted, MasterResult::not_found) << round;
@@ -159,10 +159,10 @@ class MasterFaults : public MasterTest {
       const bool fired = pc->faults.fired();
       pc->faults.disarm();
       ASSERT_TRUE(r == MasterResult::ok || r == MasterResult::file_error)
-          << "fault " << n << " gives " << static_cast<int>(r) << " " << s->master.damage;
+          << "fault " << n << " gives " << static_cast<int>(r) << " " << s->portfolio.master.damage;
       if (fired) ++runs;
       restart();
-      ASSERT_EQ(verify_security_list(*s), MasterResult::ok) << "fault " << n << ": " << s->master.damage;
+      ASSERT_EQ(verify_security_list(*s), MasterResult::ok) << "fault " << n << ": " << s->portfolio.master.damage;
       check(r == MasterResult::ok, n);
       if (!fired) break;
     }
@@ -214,17 +214,17 @@ TEST_F(MasterFaults, AnAccountRenameIsAllOrNothing) {
     cash.replace(static_cast<std::size_t>(r) * 160 + 147, 6, i16(r == 0 ? -1 : 0) + i16(r == 0 ? 1 : -1) + i16(r));
   }
   write("cash.tr", cash);
-  AccountRecord aa = s->master.accounts[0];
+  AccountRecord aa = s->portfolio.master.accounts[0];
   set_first_cash(aa, 0);
   set_last_cash(aa, 1);
   ASSERT_EQ(write_account(*s, aa), 0);
-  set_cash_count(s->master.cash_header, 2);
+  set_cash_count(s->portfolio.master.cash_header, 2);
   ASSERT_EQ(write_cash_header(*s), 0);
   restart();
   every_fault(
       snapshot(*this),
       [&] {
-        AccountRecord edited = s->master.accounts[0];
+        AccountRecord edited = s->portfolio.master.accounts[0];
         set_code(edited, "ZZ");
         return change_account(*s, 0, edited);
       },
@@ -268,7 +268,7 @@ TEST_F(MasterFaults, AFailedRenameOrRemoveAsksAndCancelUndoesTheChange) {
     const int old = find_portfolio(*s, "OLD");
     MasterResult r = MasterResult::ok;
     if (c.op == fault_ops::rename) {
-      PortfolioRecord edited = s->master.portfolios[static_cast<std::size_t>(old)];
+      PortfolioRecord edited = s->portfolio.master.portfolios[static_cast<std::size_t>(old)];
       set_code(edited, "NEW");
       r = change_portfolio(*s, old, edited);
     } else {
@@ -307,7 +307,7 @@ TEST_F(MasterFaults, ATypeTableSaveIsAllOrNothing) {
       restart();
     }
     ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
-    for (TypeRecord& t : s->master.types) set_included(t, false);
+    for (TypeRecord& t : s->portfolio.master.types) set_included(t, false);
     if (!journal_blocked) pc->faults.arm(2, FaultKind::IoError, fault_ops::write, false, ".typ");
     EXPECT_EQ(save_type_table(*s), -1) << journal_blocked;
     pc->faults.disarm();

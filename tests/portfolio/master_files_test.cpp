@@ -50,10 +50,10 @@ TEST_F(MasterFiles, CapacitiesAreReadFromMemoryInf) {
   };
   for (const Case& c : cases) {
     write("memory.inf", c.text);
-    s->master.capacity = Capacities{};
+    s->portfolio.master.capacity = Capacities{};
     EXPECT_EQ(compute_capacities(*s), c.result) << c.text;
     if (c.result == 0) {
-      const Capacities& got = s->master.capacity;
+      const Capacities& got = s->portfolio.master.capacity;
       EXPECT_EQ(got.portfolios, c.expect.portfolios);
       EXPECT_EQ(got.securities, c.expect.securities);
       EXPECT_EQ(got.lots, c.expect.lots);
@@ -139,12 +139,12 @@ TEST_F(MasterFiles, PortfoliosLoadSortedAndDeleteClosesTheGap) {
   EXPECT_EQ(current_portfolio_code(*s), "CC  ");  // still the current one
 
   ASSERT_EQ(delete_portfolio(*s, find_portfolio(*s, "CC")), MasterResult::ok);
-  EXPECT_EQ(s->current_portfolio, -1);
-  EXPECT_TRUE(s->master.types.empty());
+  EXPECT_EQ(s->portfolio.current_portfolio, -1);
+  EXPECT_TRUE(s->portfolio.master.types.empty());
   ASSERT_EQ(delete_portfolio(*s, 0), MasterResult::ok);
   EXPECT_EQ(record("port.inf", 0, 120), std::string(120, ' '));
   restart();
-  EXPECT_TRUE(s->master.portfolios.empty());
+  EXPECT_TRUE(s->portfolio.master.portfolios.empty());
 }
 
 TEST_F(MasterFiles, ChangedPortfolioCodeRenamesItsFiles) {
@@ -154,7 +154,7 @@ TEST_F(MasterFiles, ChangedPortfolioCodeRenamesItsFiles) {
   ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "OLD")), MasterResult::ok);
   const std::string sym = read("OLD.sym");
 
-  PortfolioRecord edited = s->master.portfolios[static_cast<std::size_t>(find_portfolio(*s, "OLD"))];
+  PortfolioRecord edited = s->portfolio.master.portfolios[static_cast<std::size_t>(find_portfolio(*s, "OLD"))];
   set_code(edited, "N W");
   EXPECT_EQ(change_portfolio(*s, find_portfolio(*s, "OLD"), edited), MasterResult::ok);
   EXPECT_FALSE(exists("OLD.sym"));
@@ -162,10 +162,10 @@ TEST_F(MasterFiles, ChangedPortfolioCodeRenamesItsFiles) {
   EXPECT_EQ(read("NW.sym"), sym);
   EXPECT_TRUE(exists("NW.typ"));
   EXPECT_EQ(current_portfolio_code(*s), "N W ");
-  EXPECT_EQ(s->master.types.size(), 36u);
+  EXPECT_EQ(s->portfolio.master.types.size(), 36u);
   EXPECT_EQ(record("port.inf", 0, 120).substr(0, 4), "N W ");
 
-  edited = s->master.portfolios[static_cast<std::size_t>(find_portfolio(*s, "N W"))];
+  edited = s->portfolio.master.portfolios[static_cast<std::size_t>(find_portfolio(*s, "N W"))];
   set_code(edited, "ZED");
   EXPECT_EQ(change_portfolio(*s, find_portfolio(*s, "N W"), edited),
             MasterResult::duplicate_portfolio);
@@ -183,8 +183,8 @@ TEST_F(MasterFiles, SecurityListLinksOnDisk) {
                                     security_bytes("AAA", "S ", "AAA Corp", 1, -1, 3) +
                                     security_bytes("ZZZ", "S ", "ZZZ Corp", 2, 0, -1) +
                                     security_bytes("FFF", "S ", "FFF Corp", 3, 1, 0));
-  EXPECT_EQ(s->current_security, 1);  // the added one is current
-  EXPECT_EQ(s->current_security_record, 3);
+  EXPECT_EQ(s->portfolio.current_security, 1);  // the added one is current
+  EXPECT_EQ(s->portfolio.current_security_record, 3);
   EXPECT_EQ(verify_security_list(*s), MasterResult::ok);
 }
 
@@ -215,8 +215,8 @@ TEST_F(MasterFiles, NewSecurityGetsAPriceRecordAndAHoldingInEveryPortfolio) {
   price = lay(price, 258, i16(-1));
   EXPECT_EQ(read("price.cur"), price);
   // The current portfolio's holding table follows the list.
-  ASSERT_EQ(s->master.holdings.size(), 1u);
-  EXPECT_EQ(s->current_holding, 0);
+  ASSERT_EQ(s->portfolio.master.holdings.size(), 1u);
+  EXPECT_EQ(s->portfolio.current_holding, 0);
   EXPECT_EQ(security_number(*current_holding_record(*s)), 0);
 }
 
@@ -243,10 +243,10 @@ TEST_F(MasterFiles, DeletedRecordNumberIsReusedWithFreshHoldingsAndPrice) {
   EXPECT_EQ(record("symbol.dat", 1, 80).substr(0, 7), "}}}}}}}");
   EXPECT_EQ(read("symbol.inf"), header_bytes(3, 0, 2, 1));
   EXPECT_EQ(verify_security_list(*s), MasterResult::ok);
-  EXPECT_EQ(s->current_security, find_security(*s, "AAA"));  // kept by record number
+  EXPECT_EQ(s->portfolio.current_security, find_security(*s, "AAA"));  // kept by record number
 
   ASSERT_EQ(add_sec("NEW", "B ", "New Bonds"), MasterResult::ok);
-  EXPECT_EQ(s->current_security_record, 1);
+  EXPECT_EQ(s->portfolio.current_security_record, 1);
   EXPECT_EQ(read("symbol.inf"), header_bytes(3, 0, 1, -1));  // NEW sorts last
   for (const char* f : {"P1.sym", "P2.sym"})
     EXPECT_EQ(record(f, 1, 160), holding_bytes("NEW", "B ", "New Bonds", 1)) << f;
@@ -260,7 +260,7 @@ TEST_F(MasterFiles, ChangedSecurityIsResortedAndItsCopiesFollow) {
   ASSERT_EQ(add_port("P1"), MasterResult::ok);
   for (const char* sym : {"AAA", "MMM", "ZZZ"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
   const int m = find_security(*s, "MMM");
-  SecurityRecord edited = s->master.securities[static_cast<std::size_t>(m)];
+  SecurityRecord edited = s->portfolio.master.securities[static_cast<std::size_t>(m)];
   set_symbol(edited, "ZZZ");
   EXPECT_EQ(change_security(*s, m, edited), MasterResult::duplicate_symbol);
   set_symbol(edited, "ZZZB");
@@ -274,7 +274,7 @@ TEST_F(MasterFiles, ChangedSecurityIsResortedAndItsCopiesFollow) {
   EXPECT_EQ(record("P1.sym", 1, 160).substr(34, 8), f64(0.0));  // amounts untouched
 
   // The first one moves to the end too.
-  edited = s->master.securities[0];
+  edited = s->portfolio.master.securities[0];
   set_symbol(edited, "~");
   ASSERT_EQ(change_security(*s, 0, edited), MasterResult::ok);
   EXPECT_EQ(symbols(), (std::vector<std::string>{"ZZZ    ", "ZZZB   ", "~      "}));
@@ -308,7 +308,7 @@ TEST_F(MasterFiles, SymbolSortingLastAppendsWithoutAWalk) {
   int prev_no = -2;
   int next_no = -2;
   std::string damage;
-  EXPECT_EQ(master::find_place_on_disk(data, l, s->master.security_header.bytes,
+  EXPECT_EQ(master::find_place_on_disk(data, l, s->portfolio.master.security_header.bytes,
                                        master::padded_key("T2", 7), -1, prev_no, next_no, damage),
             MasterResult::ok);
   EXPECT_EQ(pc->faults.operations_seen(), 1);
@@ -337,7 +337,7 @@ TEST_F(MasterFiles, TypeTableLoadsWithThePortfolioAndSavesWhole) {
   set_symbol(r, "XYZ");
   EXPECT_EQ(validate_security(*s, r), MasterResult::no_current_portfolio);
   ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
-  ASSERT_EQ(s->master.types.size(), 36u);
+  ASSERT_EQ(s->portfolio.master.types.size(), 36u);
   EXPECT_EQ(find_type(*s, "SP"), 1);
   EXPECT_EQ(find_type(*s, "S"), 0);  // padded to "S "
   EXPECT_EQ(find_type(*s, "sp"), -1);
@@ -347,14 +347,14 @@ TEST_F(MasterFiles, TypeTableLoadsWithThePortfolioAndSavesWhole) {
   set_type_code(r, "  ");
   EXPECT_EQ(validate_security(*s, r), MasterResult::unknown_type);
 
-  set_included(s->master.types[3], false);
-  set_total_2(s->master.types[3], 1234.5);
+  set_included(s->portfolio.master.types[3], false);
+  set_total_2(s->portfolio.master.types[3], 1234.5);
   ASSERT_EQ(save_type_table(*s), 0);
   restart();
   ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
-  EXPECT_FALSE(included(s->master.types[3]));
-  EXPECT_EQ(total_2(s->master.types[3]), 1234.5);
-  EXPECT_EQ(total_1(s->master.types[3]), 0.0);
+  EXPECT_FALSE(included(s->portfolio.master.types[3]));
+  EXPECT_EQ(total_2(s->portfolio.master.types[3]), 1234.5);
+  EXPECT_EQ(total_1(s->portfolio.master.types[3]), 0.0);
 }
 
 TEST_F(MasterFiles, EverythingIsFoundAgainAfterARestart) {
@@ -373,10 +373,10 @@ TEST_F(MasterFiles, EverythingIsFoundAgainAfterARestart) {
     EXPECT_EQ(find_security(*s, sym) >= 0, sym != "MID") << sym;
   EXPECT_EQ(account_codes(), (std::vector<std::string>{"AA  ", "ZZ  "}));
   ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "P2")), MasterResult::ok);
-  ASSERT_EQ(s->master.holdings.size(), 5u);
+  ASSERT_EQ(s->portfolio.master.holdings.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i)
-    EXPECT_EQ(symbol(s->master.holdings[i]), symbol(s->master.securities[i]));
-  EXPECT_EQ(s->master.damage, "");
+    EXPECT_EQ(symbol(s->portfolio.master.holdings[i]), symbol(s->portfolio.master.securities[i]));
+  EXPECT_EQ(s->portfolio.master.damage, "");
 }
 
 // A change writes the security's own price record; a stored price record
@@ -390,10 +390,10 @@ TEST_F(MasterFiles, AChangedSecurityWhosePriceRecordNumberIsWrongIsRefused) {
   restart();
   const std::string price = read("price.cur");
   const std::string sym = read("P1.sym");
-  SecurityRecord edited = s->master.securities[1];
+  SecurityRecord edited = s->portfolio.master.securities[1];
   set_name(edited, "Renamed");
   EXPECT_EQ(change_security(*s, 1, edited), MasterResult::damaged);
-  EXPECT_NE(s->master.damage.find("price record 0"), std::string::npos) << s->master.damage;
+  EXPECT_NE(s->portfolio.master.damage.find("price record 0"), std::string::npos) << s->portfolio.master.damage;
   EXPECT_EQ(read("symbol.dat"), dat);
   EXPECT_EQ(read("price.cur"), price);
   EXPECT_EQ(read("P1.sym"), sym);
@@ -453,7 +453,7 @@ TEST_F(MasterFiles, TablesAfterAChangeOrDeleteAreThoseAFreshLoadGives) {
     ASSERT_GE(index, 0) << st.what;
     MasterResult r = MasterResult::ok;
     if (st.new_symbol != nullptr) {
-      SecurityRecord edited = s->master.securities[static_cast<std::size_t>(index)];
+      SecurityRecord edited = s->portfolio.master.securities[static_cast<std::size_t>(index)];
       set_symbol(edited, st.new_symbol);
       set_name(edited, std::string(st.what).substr(0, 20));
       r = change_security(*s, index, edited);
@@ -461,24 +461,24 @@ TEST_F(MasterFiles, TablesAfterAChangeOrDeleteAreThoseAFreshLoadGives) {
       r = delete_security(*s, index);
     }
     ASSERT_EQ(r, MasterResult::ok) << st.what;
-    const MasterLists kept = s->master;
-    const int current = s->current_security;
-    const int holding = s->current_holding;
-    const int record = s->current_security_record;
+    const MasterLists kept = s->portfolio.master;
+    const int current = s->portfolio.current_security;
+    const int holding = s->portfolio.current_holding;
+    const int record = s->portfolio.current_security_record;
     restart();
     ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
     ASSERT_EQ(select_security(*s, find_security(*s, "HHH")), 0);
     EXPECT_EQ(verify_security_list(*s), MasterResult::ok) << st.what;
-    ASSERT_EQ(kept.securities.size(), s->master.securities.size()) << st.what;
+    ASSERT_EQ(kept.securities.size(), s->portfolio.master.securities.size()) << st.what;
     for (std::size_t i = 0; i < kept.securities.size(); ++i)
-      EXPECT_EQ(kept.securities[i].bytes, s->master.securities[i].bytes) << st.what << " " << i;
-    ASSERT_EQ(kept.holdings.size(), s->master.holdings.size()) << st.what;
+      EXPECT_EQ(kept.securities[i].bytes, s->portfolio.master.securities[i].bytes) << st.what << " " << i;
+    ASSERT_EQ(kept.holdings.size(), s->portfolio.master.holdings.size()) << st.what;
     for (std::size_t i = 0; i < kept.holdings.size(); ++i)
-      EXPECT_EQ(kept.holdings[i].bytes, s->master.holdings[i].bytes) << st.what << " " << i;
-    EXPECT_EQ(kept.security_header.bytes, s->master.security_header.bytes) << st.what;
-    EXPECT_EQ(current, s->current_security) << st.what;
-    EXPECT_EQ(holding, s->current_holding) << st.what;
-    EXPECT_EQ(record, s->current_security_record) << st.what;
+      EXPECT_EQ(kept.holdings[i].bytes, s->portfolio.master.holdings[i].bytes) << st.what << " " << i;
+    EXPECT_EQ(kept.security_header.bytes, s->portfolio.master.security_header.bytes) << st.what;
+    EXPECT_EQ(current, s->portfolio.current_security) << st.what;
+    EXPECT_EQ(holding, s->portfolio.current_holding) << st.what;
+    EXPECT_EQ(record, s->portfolio.current_security_record) << st.what;
   }
   EXPECT_EQ(symbols(), (std::vector<std::string>{"FFF    ", "HHH    "}));
   EXPECT_EQ(quantity(*current_holding_record(*s)), 20.0);

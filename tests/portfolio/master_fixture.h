@@ -65,7 +65,7 @@ class MasterTest : public ::testing::Test {
     s.reset();
     pc.reset();
     pc = std::make_unique<Pc>(front, clock, dir);
-    s = std::make_unique<PortfolioState>(*pc);
+    s = std::make_unique<System>(*pc);
     s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
     recover_write_units(*s);
     ASSERT_EQ(compute_capacities(*s), 0);
@@ -109,17 +109,17 @@ class MasterTest : public ::testing::Test {
 
   std::vector<std::string> symbols() const {
     std::vector<std::string> out;
-    for (const SecurityRecord& r : s->master.securities) out.push_back(symbol(r));
+    for (const SecurityRecord& r : s->portfolio.master.securities) out.push_back(symbol(r));
     return out;
   }
   std::vector<std::string> portfolio_codes() const {
     std::vector<std::string> out;
-    for (const PortfolioRecord& r : s->master.portfolios) out.push_back(code(r));
+    for (const PortfolioRecord& r : s->portfolio.master.portfolios) out.push_back(code(r));
     return out;
   }
   std::vector<std::string> account_codes() const {
     std::vector<std::string> out;
-    for (const AccountRecord& r : s->master.accounts) out.push_back(code(r));
+    for (const AccountRecord& r : s->portfolio.master.accounts) out.push_back(code(r));
     return out;
   }
 
@@ -127,7 +127,7 @@ class MasterTest : public ::testing::Test {
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
   std::unique_ptr<Pc> pc;
-  std::unique_ptr<PortfolioState> s;
+  std::unique_ptr<System> s;
 };
 
 // A padded text of n bytes.

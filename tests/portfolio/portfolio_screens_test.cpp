@@ -15,8 +15,8 @@ namespace {
 
 using PortfolioListTest = ScreensTest;
 
-std::string code_of(const PortfolioState& s, int i) {
-  return code(s.master.portfolios[static_cast<std::size_t>(i)]);
+std::string code_of(const System& s, int i) {
+  return code(s.portfolio.master.portfolios[static_cast<std::size_t>(i)]);
 }
 
 TEST_F(PortfolioListTest, AddShowsTheNewPortfolioAndRefusesBadForms) {
@@ -54,12 +54,12 @@ TEST_F(PortfolioListTest, AddShowsTheNewPortfolioAndRefusesBadForms) {
       EXPECT_TRUE(shows(0, line(c.message))) << c.what;
     }
     std::vector<std::string> codes;
-    for (int i = 0; i < static_cast<int>(s->master.portfolios.size()); ++i) codes.push_back(code_of(*s, i));
+    for (int i = 0; i < static_cast<int>(s->portfolio.master.portfolios.size()); ++i) codes.push_back(code_of(*s, i));
     EXPECT_EQ(codes, c.codes) << c.what;
     // Undo an added portfolio for the next case.
     if (int i = find_portfolio(*s, "NEW "); i >= 0) delete_portfolio(*s, i);
     if (int i = find_portfolio(*s, "BAD "); i >= 0) {
-      EXPECT_EQ(portfolio_type(s->master.portfolios[static_cast<std::size_t>(i)]), 'N');
+      EXPECT_EQ(portfolio_type(s->portfolio.master.portfolios[static_cast<std::size_t>(i)]), 'N');
       delete_portfolio(*s, i);
     }
   }
@@ -95,12 +95,12 @@ TEST_F(PortfolioListTest, EnterSelectsAndShowsTheCodeOnTheTopLine) {
   make_portfolio("BBB ");
   front.press(key::down).press(key::enter);
   EXPECT_EQ(portfolio_list(*s, 1, 0), key::enter);
-  EXPECT_EQ(s->current_portfolio, find_portfolio(*s, "BBB "));
+  EXPECT_EQ(s->portfolio.current_portfolio, find_portfolio(*s, "BBB "));
   EXPECT_EQ(text_at(0, 12, 4), "BBB ");
   // Opening again starts on the current portfolio.
   front.press(key::enter);
   portfolio_list(*s, 1, 0);
-  EXPECT_EQ(s->current_portfolio, find_portfolio(*s, "BBB "));
+  EXPECT_EQ(s->portfolio.current_portfolio, find_portfolio(*s, "BBB "));
 }
 
 TEST_F(PortfolioListTest, ChangeRenamesAndDeleteAsksFirst) {
@@ -111,7 +111,7 @@ TEST_F(PortfolioListTest, ChangeRenamesAndDeleteAsksFirst) {
   front.press(key::alt_d).type("y");  // BBB goes
   front.press(key::esc);
   portfolio_list(*s, 1, 0);
-  ASSERT_EQ(s->master.portfolios.size(), 1u);
+  ASSERT_EQ(s->portfolio.master.portfolios.size(), 1u);
   EXPECT_EQ(code_of(*s, 0), "ZZZ ");
   EXPECT_TRUE(exists("ZZZ.sym"));
   EXPECT_FALSE(exists("AAA.sym"));
@@ -123,11 +123,11 @@ TEST_F(PortfolioListTest, ITogglesTheIncludeFlagOnDisk) {
   front.type("i").press(key::esc);
   portfolio_list(*s, 1, 0);
   ASSERT_EQ(load_portfolios(*s), MasterResult::ok);
-  EXPECT_FALSE(included(s->master.portfolios[0]));
+  EXPECT_FALSE(included(s->portfolio.master.portfolios[0]));
   front.type("I").press(key::esc);
   portfolio_list(*s, 1, 0);
   ASSERT_EQ(load_portfolios(*s), MasterResult::ok);
-  EXPECT_TRUE(included(s->master.portfolios[0]));
+  EXPECT_TRUE(included(s->portfolio.master.portfolios[0]));
 }
 
 TEST_F(PortfolioListTest, IncludeModeTicksEntriesAndMovesDown) {
@@ -139,11 +139,11 @@ TEST_F(PortfolioListTest, IncludeModeTicksEntriesAndMovesDown) {
   shot_then(key::f10);
   EXPECT_EQ(portfolio_list(*s, 1, 1), key::f10);
   ASSERT_EQ(load_portfolios(*s), MasterResult::ok);
-  EXPECT_FALSE(included(s->master.portfolios[0]));
-  EXPECT_FALSE(included(s->master.portfolios[1]));
-  EXPECT_TRUE(included(s->master.portfolios[2]));
-  EXPECT_EQ(s->master.portfolios.size(), 3u);
-  EXPECT_EQ(s->current_portfolio, -1);  // nothing was selected
+  EXPECT_FALSE(included(s->portfolio.master.portfolios[0]));
+  EXPECT_FALSE(included(s->portfolio.master.portfolios[1]));
+  EXPECT_TRUE(included(s->portfolio.master.portfolios[2]));
+  EXPECT_EQ(s->portfolio.master.portfolios.size(), 3u);
+  EXPECT_EQ(s->portfolio.current_portfolio, -1);  // nothing was selected
   EXPECT_TRUE(shows(0, line(316)));
 }
 

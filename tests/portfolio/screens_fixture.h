@@ -18,7 +18,7 @@
 #include "portfolio/account_screens.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
-#include "portfolio/state.h"
+#include "core/app/system.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -38,7 +38,7 @@ class ScreensTest : public ::testing::Test {
     write("memory.inf", capacities);
     write("DEVICES.DAT", "C = " + dir + "\n");
     pc = std::make_unique<Pc>(front, clock, dir);
-    s = std::make_unique<PortfolioState>(*pc);
+    s = std::make_unique<System>(*pc);
     init_display(*s);
     open_base_window(*s);
     EXPECT_EQ(load_screen_strings(*s), 0);
@@ -112,7 +112,7 @@ class ScreensTest : public ::testing::Test {
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
   std::unique_ptr<Pc> pc;
-  std::unique_ptr<PortfolioState> s;
+  std::unique_ptr<System> s;
   std::vector<std::string> shots;
 };
 

@@ -17,9 +17,9 @@ namespace {
 
 using SecurityListTest = ScreensTest;
 
-std::vector<std::string> symbols(const PortfolioState& s) {
+std::vector<std::string> symbols(const System& s) {
   std::vector<std::string> out;
-  for (const SecurityRecord& r : s.master.securities) out.push_back(symbol(r));
+  for (const SecurityRecord& r : s.portfolio.master.securities) out.push_back(symbol(r));
   return out;
 }
 
@@ -77,11 +77,11 @@ TEST_F(SecurityListTest, AddChecksTheFormAndDropsADuplicate) {
       EXPECT_TRUE(shows(0, line(c.message))) << c.what;
     }
     EXPECT_EQ(symbols(*s), c.symbols) << c.what;
-    for (int i = 0; i < static_cast<int>(s->master.securities.size()); ++i) {
-      const SecurityRecord& r = s->master.securities[static_cast<std::size_t>(i)];
+    for (int i = 0; i < static_cast<int>(s->portfolio.master.securities.size()); ++i) {
+      const SecurityRecord& r = s->portfolio.master.securities[static_cast<std::size_t>(i)];
       if (symbol(r) == "IBM    ") continue;
       EXPECT_EQ(type_code(r), c.new_type) << c.what;
-      EXPECT_EQ(s->current_security, i) << c.what;  // the new security is current
+      EXPECT_EQ(s->portfolio.current_security, i) << c.what;  // the new security is current
       select_security(*s, -1);
       delete_security(*s, i);
       break;
@@ -98,7 +98,7 @@ TEST_F(SecurityListTest, ChangeResortsAndRefusesASymbolThatExists) {
   security_list(*s, 1, 0);
   EXPECT_TRUE(shows(0, line(212)));
   EXPECT_EQ(symbols(*s), (std::vector<std::string>{"BBB    ", "ZZZ    "}));
-  EXPECT_EQ(type_code(s->master.securities[1]), "SP");
+  EXPECT_EQ(type_code(s->portfolio.master.securities[1]), "SP");
 }
 
 TEST_F(SecurityListTest, TheCurrentSecurityCannotBeDeleted) {
@@ -117,20 +117,20 @@ TEST_F(SecurityListTest, ITogglesAndEnterSelects) {
   portfolio_with({"AAA", "BBB"});
   front.press(key::down).type("i").press(key::enter);
   EXPECT_EQ(security_list(*s, 1, 0), key::enter);
-  EXPECT_EQ(s->current_security, 1);
+  EXPECT_EQ(s->portfolio.current_security, 1);
   ASSERT_EQ(load_securities(*s), MasterResult::ok);
-  EXPECT_TRUE(included(s->master.securities[0]));
-  EXPECT_FALSE(included(s->master.securities[1]));
+  EXPECT_TRUE(included(s->portfolio.master.securities[0]));
+  EXPECT_FALSE(included(s->portfolio.master.securities[1]));
 }
 
 TEST_F(SecurityListTest, F4FindsBySymbolOrName) {
   portfolio_with({"AAA", "BBB", "CCC", "DDD"});
   front.press(key::f4).type("CC").press(key::f10).press(key::enter);
   security_list(*s, 1, 0);
-  EXPECT_EQ(symbol(s->master.securities[static_cast<std::size_t>(s->current_security)]), "CCC    ");
+  EXPECT_EQ(symbol(s->portfolio.master.securities[static_cast<std::size_t>(s->portfolio.current_security)]), "CCC    ");
   front.press(key::home).press(key::f4).press(key::alt_b).type("DDD INC").press(key::f10).press(key::enter);
   security_list(*s, 1, 0);
-  EXPECT_EQ(symbol(s->master.securities[static_cast<std::size_t>(s->current_security)]), "DDD    ");
+  EXPECT_EQ(symbol(s->portfolio.master.securities[static_cast<std::size_t>(s->portfolio.current_security)]), "DDD    ");
 }
 
 TEST_F(SecurityListTest, F4FindsNamesAndSymbolsInMixedCase) {
@@ -147,8 +147,8 @@ TEST_F(SecurityListTest, F4FindsNamesAndSymbolsInMixedCase) {
     select_security(*s, -1);
     front.press(key::f4).press(key::alt_b).type(typed).press(key::f10).press(key::enter);
     security_list(*s, 1, 0);
-    ASSERT_GE(s->current_security, 0) << typed;
-    EXPECT_EQ(symbol(s->master.securities[static_cast<std::size_t>(s->current_security)]), found) << typed;
+    ASSERT_GE(s->portfolio.current_security, 0) << typed;
+    EXPECT_EQ(symbol(s->portfolio.master.securities[static_cast<std::size_t>(s->portfolio.current_security)]), found) << typed;
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(SecurityListTest, PagesOfFourteen) {
   front.press(key::pgup).press(key::end).press(key::enter);
   security_list(*s, 1, 0);
   EXPECT_EQ(seen, (std::vector<std::string>{"S10", "S23", "S24", "S29", "   "}));
-  EXPECT_EQ(s->current_security, 19);
+  EXPECT_EQ(s->portfolio.current_security, 19);
 }
 
 TEST_F(SecurityListTest, AQuickViewKeyChainsAndAltXLeavesEveryScreen) {
@@ -195,7 +195,7 @@ TEST_F(SecurityListTest, AQuickViewScreenClosedWithEscReturnsToTheList) {
   portfolio_with({"AAA", "BBB"});
   front.press(key::down).press(key::f5).press(key::esc).press(key::enter);
   EXPECT_EQ(security_list(*s, 1, 0), key::enter);
-  EXPECT_EQ(s->current_security, 1);
+  EXPECT_EQ(s->portfolio.current_security, 1);
 }
 
 TEST_F(SecurityListTest, IncludeModeTicksEntries) {
@@ -203,10 +203,10 @@ TEST_F(SecurityListTest, IncludeModeTicksEntries) {
   front.press(key::enter).press(key::down).type("i").press(key::f10);
   EXPECT_EQ(security_list(*s, 1, 1), key::f10);
   ASSERT_EQ(load_securities(*s), MasterResult::ok);
-  EXPECT_FALSE(included(s->master.securities[0]));
-  EXPECT_TRUE(included(s->master.securities[1]));
-  EXPECT_FALSE(included(s->master.securities[2]));
-  EXPECT_EQ(s->current_security, -1);
+  EXPECT_FALSE(included(s->portfolio.master.securities[0]));
+  EXPECT_TRUE(included(s->portfolio.master.securities[1]));
+  EXPECT_FALSE(included(s->portfolio.master.securities[2]));
+  EXPECT_EQ(s->portfolio.current_security, -1);
 }
 
 TEST_F(SecurityListTest, SecurityWorkChoosesAPortfolioThenASecurity) {
@@ -224,7 +224,7 @@ TEST_F(SecurityListTest, SecurityWorkChoosesAPortfolioThenASecurity) {
   EXPECT_TRUE(front.script_done());
   EXPECT_TRUE(shows(0, line(340)));
   EXPECT_EQ(current_portfolio_code(*s), "BBB ");
-  EXPECT_EQ(symbol(s->master.securities[static_cast<std::size_t>(s->current_security)]), "XON    ");
+  EXPECT_EQ(symbol(s->portfolio.master.securities[static_cast<std::size_t>(s->portfolio.current_security)]), "XON    ");
   // ALT-X in the security list ends the work at once.
   front.press(key::enter).press(key::alt_x);
   EXPECT_EQ(security_work(*s, 1, 2), key::alt_x);

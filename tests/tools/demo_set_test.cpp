@@ -44,11 +44,11 @@ std::string padded(std::string s, std::size_t n) {
 // A PC and a portfolio layer over a data directory.
 struct Machine {
   explicit Machine(const std::string& dir)
-      : pc(front, clock, dir), s(std::make_unique<PortfolioState>(pc)) {}
+      : pc(front, clock, dir), s(std::make_unique<System>(pc)) {}
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
   Pc pc;
-  std::unique_ptr<PortfolioState> s;
+  std::unique_ptr<System> s;
 };
 
 TEST(DemoSet, BuildsFromDemoSourceAndLoadsAgain) {
@@ -74,21 +74,21 @@ TEST(DemoSet, BuildsFromDemoSourceAndLoadsAgain) {
 
   // A restart: a fresh state loads the directory the way start-up does.
   Machine m(data.path());
-  PortfolioState& s = *m.s;
+  System& s = *m.s;
   ASSERT_EQ(compute_capacities(s), 0);
   ASSERT_EQ(load_master_lists(s), 0);
-  EXPECT_EQ(s.master.damage, "");
-  EXPECT_EQ(verify_security_list(s), MasterResult::ok) << s.master.damage;
-  ASSERT_EQ(s.master.portfolios.size(), portfolios.size());
-  ASSERT_EQ(s.master.securities.size(), securities.size());
-  ASSERT_EQ(s.master.accounts.size(), accounts.size());
+  EXPECT_EQ(s.portfolio.master.damage, "");
+  EXPECT_EQ(verify_security_list(s), MasterResult::ok) << s.portfolio.master.damage;
+  ASSERT_EQ(s.portfolio.master.portfolios.size(), portfolios.size());
+  ASSERT_EQ(s.portfolio.master.securities.size(), securities.size());
+  ASSERT_EQ(s.portfolio.master.accounts.size(), accounts.size());
 
   for (const auto& r : accounts)
     EXPECT_GE(find_account(s, padded(r.field(0), 4)), 0) << r.field(0);
   for (const auto& r : securities) {
     const int i = find_security(s, padded(r.field(0), 7));
     ASSERT_GE(i, 0) << r.field(0);
-    const SecurityRecord& sec = s.master.securities[static_cast<std::size_t>(i)];
+    const SecurityRecord& sec = s.portfolio.master.securities[static_cast<std::size_t>(i)];
     EXPECT_EQ(name(sec), padded(r.field(2), 25));
     EXPECT_GE(security_type_index(type_code(sec)), 0) << "one of the twenty codes: " << r.field(0);
   }
@@ -96,12 +96,12 @@ TEST(DemoSet, BuildsFromDemoSourceAndLoadsAgain) {
     const int pi = find_portfolio(s, padded(p.field(0), 4));
     ASSERT_GE(pi, 0) << p.field(0);
     ASSERT_EQ(select_portfolio(s, pi), MasterResult::ok) << p.field(0);
-    EXPECT_EQ(name(s.master.portfolios[static_cast<std::size_t>(pi)]), padded(p.field(1), 18));
-    ASSERT_EQ(s.master.holdings.size(), securities.size()) << p.field(0);
-    ASSERT_EQ(s.master.types.size(), 36u);
-    for (std::size_t i = 0; i < s.master.securities.size(); ++i) {
-      const SecurityRecord& sec = s.master.securities[i];
-      const HoldingRecord& h = s.master.holdings[i];
+    EXPECT_EQ(name(s.portfolio.master.portfolios[static_cast<std::size_t>(pi)]), padded(p.field(1), 18));
+    ASSERT_EQ(s.portfolio.master.holdings.size(), securities.size()) << p.field(0);
+    ASSERT_EQ(s.portfolio.master.types.size(), 36u);
+    for (std::size_t i = 0; i < s.portfolio.master.securities.size(); ++i) {
+      const SecurityRecord& sec = s.portfolio.master.securities[i];
+      const HoldingRecord& h = s.portfolio.master.holdings[i];
       EXPECT_EQ(symbol(h), symbol(sec));
       EXPECT_EQ(security_number(h), record_number(sec));
       EXPECT_EQ(first_lot(h), -1);
@@ -116,7 +116,7 @@ TEST(DemoSet, BuildsFromDemoSourceAndLoadsAgain) {
 TEST(DemoSet, PriceRecordsHoldTheSourceValues) {
   test::DataDir data;
   Machine m(data.path());
-  PortfolioState& s = *m.s;
+  System& s = *m.s;
   DemoCounts counts;
   std::string error;
   ASSERT_EQ(build_demo_set(s, source_dir() + "/demo", counts, error), 0) << error;
@@ -128,7 +128,7 @@ TEST(DemoSet, PriceRecordsHoldTheSourceValues) {
   for (const auto& r : source("prices.txt")) {
     const int i = find_security(s, padded(r.field(0), 7));
     ASSERT_GE(i, 0);
-    const SecurityRecord& sec = s.master.securities[static_cast<std::size_t>(i)];
+    const SecurityRecord& sec = s.portfolio.master.securities[static_cast<std::size_t>(i)];
     const auto rec = read_record(s, f, price_record(sec), true);
     ASSERT_TRUE(rec) << r.field(0);
     EXPECT_EQ(get_text(*rec, 3, 34), get_text(sec.bytes, 0, 34)) << "symbol, type and name";
