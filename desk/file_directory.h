@@ -1,41 +1,24 @@
-// The file directory (ALT-V) and the file picker.
+// The file directory (ALT-V).
 //
-// Both read a directory through the DOS find-first / find-next search,
-// ordinary files only (read-only and archive ones included; directories,
-// hidden and system files and the volume label are not listed), in the
-// order the disk reports them.  The file directory lists the files that
-// match a pattern (by default every file on the PORTFOLIO data disk) with
-// size, date and time in a scrolling pop-up.  The file picker behind the
-// memo pad's save and load is a list box of names beside an editable name
-// and an editable directory pattern.
+// It lists the files that match a pattern (by default every file on the
+// PORTFOLIO data disk) with size, date and time in a scrolling pop-up,
+// through the directory listing of ui/file_picker.h.
 //
 // Directory line of one file (39 visible characters and a newline):
 //   " " name blank-padded to 13, size right-justified in 7, " ",
 //   date "m-dd-yyyy" with the month blank-padded to 2, " ",
 //   12-hour time "h:mm" with the hour blank-padded to 2, "a" or "p", "\n".
-// 8.3 name form: 12 characters, the name part left-justified in positions
-// 0 to 7, "." at 8, the extension in 9 to 11 ("MEMOPAD .MEM").
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "ui/keys.h"
 
 namespace orx {
 
 struct UiState;
-struct DosDirEntry;
 
-// Builds one table line from a file found.
-using LineFormatter = std::function<std::string(const DosDirEntry&)>;
-
-inline constexpr int directory_max_files = 200;  // file directory
-inline constexpr int picker_max_files = 112;     // file picker
-inline constexpr int pattern_width = 25;
+inline constexpr int directory_max_files = 200;
 
 // The directory line of a file (above); date and time are the packed DOS
 // words (date: year - 1980 in bits 9-15, month 5-8, day 0-4; time: hours
@@ -43,40 +26,9 @@ inline constexpr int pattern_width = 25;
 std::string directory_line(std::string_view name, std::uint64_t size_bytes, std::uint16_t date,
                            std::uint16_t time);
 
-// The 8.3 form of a typed or listed name: leading blanks moved to the end;
-// without a "." the characters (up to 12) from position 0; otherwise up to
-// 8 before the first "." from position 0 and up to 3 after it from 9.
-std::string format_83_name(std::string_view text);
-
-// A pattern made usable: blanks removed, and "*.*" appended when nothing
-// follows its last backslash or colon (or it is empty).
-std::string complete_pattern(std::string_view text);
-
-// Lists the files matching pattern (blanks removed): one line per file from
-// the formatter, at most maximum + 1 lines, into lines (which it first
-// empties).  0 at the normal end of the search (or when a critical error
-// ends it: the files found before stay listed); -1 after a DOS error from
-// 1 to 15 (the disk-error dialog named "FILE DIRECTORY" was shown).
-int list_files(UiState& s, std::string_view pattern, std::vector<std::string>& lines,
-               const LineFormatter& format, int maximum);
-
-// Edits the pattern in 25 cells at (row, col) of the current window
-// (upper case, 15 on 4), ending on a key of exit_keys (Enter and Esc
-// always).  Unless Esc, the edited text through complete_pattern becomes
-// the pattern.  The pattern is drawn again in the window's colours.
-// Returns the key.
-KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
-                     std::string_view exit_keys);
-
 // ALT-V: the file directory at (row, col), 40 x 15.  While the memo busy
 // flag is set (the memo pad, help or another text window is open) it only
 // beeps.
 void file_directory(UiState& s, int row, int col);
-
-// The file picker at (row, col) with its title; pattern and name (8.3 form)
-// are in-out.  Returns Esc (cancelled), or Enter or F10 (accepted: the name
-// does not start with a blank).
-KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
-                    std::string& name);
 
 }  // namespace orx

@@ -11,7 +11,7 @@
 #include "desk/file_directory.h"
 #include "desk/memo.h"
 #include "core/app/system.h"
-#include "desk/text_window.h"
+#include "ui/text_window.h"
 #include "platform/dosfs.h"
 #include "ui/help_topics.h"
 

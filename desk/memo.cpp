@@ -2,7 +2,7 @@
 #include "desk/memo.h"
 
 #include "core/options.h"
-#include "desk/text_window.h"
+#include "ui/text_window.h"
 #include "ui/help_topics.h"
 #include "ui/state.h"
 

@@ -8,7 +8,7 @@
 #include "core/numbers.h"
 #include "desk/planning.h"
 #include "desk/planning_form.h"
-#include "desk/text_window.h"
+#include "ui/text_window.h"
 #include "ui/edit.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"

@@ -1,6 +1,7 @@
 // The directory line, 8.3 names, patterns, the file directory and the file
 // picker.
 #include "desk/file_directory.h"
+#include "ui/file_picker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The text window, the memo pad and the window resizer.
-#include "desk/text_window.h"
+#include "ui/text_window.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // of the view) and then acts on the key that ended the edit.  Invariants
 // between passes: 0 <= cur < lines.size(), top <= cur < top + height,
 // 0 <= cursor < width, shift a multiple of 10.
-#include "desk/text_window.h"
+#include "ui/text_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +15,7 @@
 #include "core/files.h"
 #include "core/options.h"
 #include "ui/keys.h"
-#include "desk/file_directory.h"
+#include "ui/file_picker.h"
 #include "platform/dosfs.h"
 #include "ui/edit.h"
 #include "ui/message_box.h"
