@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "portfolio/lists.h"
+#include "portfolio/master_list.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "portfolio/lists.h"
+#include "portfolio/master_list.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/record_form.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "portfolio/lists.h"
+#include "portfolio/master_list.h"
 #include "ui/edit.h"
 #include "ui/screen.h"
 #include "ui/state.h"

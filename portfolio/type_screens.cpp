@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "portfolio/lists.h"
+#include "portfolio/master_list.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"

@@ -1,6 +1,6 @@
 // The list machinery: the cursor and page under the list keys, the page as
 // drawn, and the keys run_list passes on.
-#include "portfolio/lists.h"
+#include "portfolio/master_list.h"
 
 #include <gtest/gtest.h>
 
