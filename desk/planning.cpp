@@ -46,10 +46,10 @@ constexpr std::size_t growth_size = 32;
 constexpr int growth_letter_field = 2;
 
 constexpr std::array<FormField, 4> growth_fields{{
-    {2, 17, 8, 2, growth_amount},
-    {3, 17, 8, 4, growth_rate},
-    {4, 24, 1, 0, growth_letter},
-    {5, 23, 2, 0, growth_years},
+    {2, 17, growth_amount, 8, 2, true},
+    {3, 17, growth_rate, 8, 4, true},
+    {4, 24, growth_letter, 1, 0, true},
+    {5, 23, growth_years, 2, 0, true},
 }};
 
 // ------------------------------------------------------- present value
@@ -61,9 +61,9 @@ constexpr std::size_t pv_result = 18;
 constexpr std::size_t pv_size = 32;
 
 constexpr std::array<FormField, 3> pv_fields{{
-    {2, 17, 8, 2, pv_amount},
-    {3, 17, 8, 4, pv_rate},
-    {4, 23, 2, 0, pv_years},
+    {2, 17, pv_amount, 8, 2, true},
+    {3, 17, pv_rate, 8, 4, true},
+    {4, 23, pv_years, 2, 0, true},
 }};
 
 // ------------------------------------------------------------- gross-up
@@ -74,8 +74,8 @@ constexpr std::size_t gross_result = 16;
 constexpr std::size_t gross_size = 24;
 
 constexpr std::array<FormField, 2> gross_fields{{
-    {2, 24, 8, 4, gross_value},
-    {3, 24, 8, 4, gross_percent},
+    {2, 24, gross_value, 8, 4, true},
+    {3, 24, gross_percent, 8, 4, true},
 }};
 
 // A record of zero numbers.
@@ -157,15 +157,13 @@ KeyCode growth_calculator(UiState& s) {
     show_result(s, 9, 2, rec, growth_years, 2, 0);
     show_result(s, 10, 3, rec, growth_result, 13, 4);
   };
-  for (const FormField& f : growth_fields)
-    draw_record_field(s, f.row, f.col, 7, 0, rec, static_cast<int>(f.offset), f.width, f.format);
   compute();
-  return run_form(s, rec, growth_fields, [&](KeyCode, int& current) {
+  return run_calculator_form(s, rec, growth_fields, [&](KeyCode, int& current) {
     if (!find_compounding(static_cast<char>(rec[growth_letter]))) {
       // Not one of D, M, Q, A: annual compounding, and the letter again.
       put_text(rec, growth_letter, 1, "A");
       const FormField& f = growth_fields[growth_letter_field];
-      draw_record_field(s, f.row, f.col, 7, 0, rec, static_cast<int>(f.offset), f.width,
+      draw_record_field(s, f.row, f.column, 7, 0, rec, static_cast<int>(f.offset), f.length,
                         f.format);
       current = growth_letter_field;
       return;
@@ -188,10 +186,8 @@ KeyCode present_value_calculator(UiState& s) {
     show_result(s, 8, 16, rec, pv_years, 2, 0);
     show_result(s, 10, 3, rec, pv_result, 13, 4);
   };
-  for (const FormField& f : pv_fields)
-    draw_record_field(s, f.row, f.col, 7, 0, rec, static_cast<int>(f.offset), f.width, f.format);
   compute();
-  return run_form(s, rec, pv_fields, [&](KeyCode, int&) { compute(); });
+  return run_calculator_form(s, rec, pv_fields, [&](KeyCode, int&) { compute(); });
 }
 
 KeyCode gross_up_calculator(UiState& s) {
@@ -205,10 +201,8 @@ KeyCode gross_up_calculator(UiState& s) {
     show_result(s, 8, 1, rec, gross_percent, 8, 4);
     show_result(s, 7, 1, rec, gross_result, 8, 4);
   };
-  for (const FormField& f : gross_fields)
-    draw_record_field(s, f.row, f.col, 7, 0, rec, static_cast<int>(f.offset), f.width, f.format);
   compute();
-  return run_form(s, rec, gross_fields, [&](KeyCode, int&) { compute(); });
+  return run_calculator_form(s, rec, gross_fields, [&](KeyCode, int&) { compute(); });
 }
 
 // ---------------------------------------------------------------- menu

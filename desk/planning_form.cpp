@@ -5,7 +5,6 @@
 
 #include "core/numbers.h"
 #include "desk/planning.h"
-#include "ui/edit.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 
@@ -25,20 +24,16 @@ bool ends_calculator(KeyCode k) {
   return k == key::esc || k == key::alt_x || is_function_key(k);
 }
 
-KeyCode run_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
-                 const std::function<void(KeyCode, int&)>& after_edit) {
-  const int last = static_cast<int>(fields.size()) - 1;
-  int current = 0;
-  for (;;) {
-    const FormField& f = fields[static_cast<std::size_t>(current)];
-    const KeyCode k = edit_record_field(s, f.format, f.row, f.col, f.offset, f.width, 15, 4,
-                                        record, form_exit_keys, true, false, current, 0, last);
-    if (ends_calculator(k)) return k;
-    // Up and Down walk the form's column of fields as well.
-    if (k == key::up) current = current == 0 ? last : current - 1;
-    if (k == key::down) current = current == last ? 0 : current + 1;
-    after_edit(k, current);
-  }
+KeyCode run_calculator_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
+                            const std::function<void(KeyCode, int&)>& after_edit) {
+  FormRules rules;
+  rules.f2_ends = false;
+  rules.quick_view_ends = true;
+  rules.right_moves = true;
+  rules.redraw_left_field = false;
+  rules.after_edit = after_edit;
+  int field = 0;
+  return run_form(s, record, fields, field, rules);
 }
 
 std::string result_field_text(std::string_view text, int width) {

@@ -1,5 +1,5 @@
-// What the planning calculators share: the frame they open, the form loop
-// that edits their fields in turn, and the result display.  Internal to
+// What the planning calculators share: the frame they open, their run of
+// the form loop of ui/form.h, and the result display.  Internal to
 // desk/planning*.cpp.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/record.h"
+#include "ui/form.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/window.h"
@@ -24,15 +25,6 @@ struct UiState;
 inline double field_number(ByteView record, std::size_t offset) {
   return field_is_blank(record, offset, 8) ? 0.0 : get_f64(record, offset);
 }
-
-// One input field of a calculator's record.
-struct FormField {
-  int row = 0;
-  int col = 0;
-  int width = 0;
-  int format = 0;
-  std::size_t offset = 0;
-};
 
 // The common frame: the calculator's help topic pushed (none: -1), a saving
 // window at row 1, column 0 with a single border, opened in 14 on 0, then
@@ -50,13 +42,14 @@ class PlanningFrame {
 // Esc, ALT-X and the quick-view function keys end a calculator.
 bool ends_calculator(KeyCode k);
 
-// Edits the fields in turn (15 on 4, the standard form exit keys, upper
-// case): Tab, Enter and Right go to the next field, Shift-Tab and Up to the
-// previous, Down to the next, each wrapping.  After every edit that does
-// not end the calculator, after_edit(key, current field) runs (it may
-// choose the next field).  Returns the key that ended the calculator.
-KeyCode run_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
-                 const std::function<void(KeyCode, int&)>& after_edit);
+// Edits the fields in turn with the form loop (15 on 4, the standard form
+// exit keys, upper case): Tab, Enter and Right go to the next field,
+// Shift-Tab and Up to the previous, Down to the next, each wrapping.  After
+// every edit that does not end the calculator, after_edit(key, current
+// field) runs (it may choose the next field).  Returns the key that ended
+// the calculator.
+KeyCode run_calculator_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
+                            const std::function<void(KeyCode, int&)>& after_edit);
 
 // The text trimmed, centred in width (an odd blank to the right) and every
 // blank made "_".

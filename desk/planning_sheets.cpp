@@ -93,10 +93,10 @@ constexpr std::size_t wd_fixed = 24;
 constexpr std::size_t wd_size = 32;
 
 constexpr std::array<FormField, 4> withdrawal_fields{{
-    {2, 30, 8, 4, wd_balance},
-    {3, 30, 8, 4, wd_return},
-    {4, 30, 8, 4, wd_percent},
-    {5, 30, 8, 4, wd_fixed},
+    {2, 30, wd_balance, 8, 4, true},
+    {3, 30, wd_return, 8, 4, true},
+    {4, 30, wd_percent, 8, 4, true},
+    {5, 30, wd_fixed, 8, 4, true},
 }};
 
 // Writes text over line from col (the line keeps its length).
@@ -250,9 +250,7 @@ KeyCode averaging_worksheet(UiState& s) {
 KeyCode withdrawal_calculator(UiState& s) {
   PlanningFrame frame(s, 39, 8, withdrawal_help_topic, {withdrawal_layout_string});
   Bytes rec(wd_size, 0);
-  for (const FormField& f : withdrawal_fields)
-    draw_record_field(s, f.row, f.col, 7, 0, rec, static_cast<int>(f.offset), f.width, f.format);
-  return run_form(s, rec, withdrawal_fields, [&](KeyCode k, int&) {
+  return run_calculator_form(s, rec, withdrawal_fields, [&](KeyCode k, int&) {
     if (k != '?') return;
     show_schedule(s, {field_number(rec, wd_balance), field_number(rec, wd_return),
                       field_number(rec, wd_percent), field_number(rec, wd_fixed)});

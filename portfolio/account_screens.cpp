@@ -6,7 +6,7 @@
 #include "portfolio/master_list.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
-#include "portfolio/record_form.h"
+#include "ui/form.h"
 #include "portfolio/screen_common.h"
 #include "ui/edit.h"
 #include "ui/screen.h"
@@ -34,7 +34,7 @@ constexpr FieldSpec account_row[] = {
 
 enum AccountField { code_field = 0, include_field };
 constexpr int field_column = 18;
-constexpr RecordFormField account_fields[] = {
+constexpr FormField account_fields[] = {
     {1, field_column, al::code.offset, al::code.width, 0, false, false},
     {2, field_column, al::include.offset, al::include.width, 0, true, true},
 };
@@ -100,7 +100,7 @@ KeyCode edit_account_form(System& s, AccountRecord& r) {
   open_master_window(s, w, 9, 22, 36, 6, screen_line::account_form);
   int field = code_field;
   for (;;) {
-    const KeyCode k = run_record_form(s, r.bytes, account_fields, field);
+    const KeyCode k = run_form(s, r.bytes, account_fields, field);
     if (k != key::f2) return k;
     if (!field_is_blank(r.bytes, al::code.offset, al::code.width)) return k;
     show_message(s, screen_line::blank_account);

@@ -6,7 +6,7 @@
 #include "portfolio/master_list.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
-#include "portfolio/record_form.h"
+#include "ui/form.h"
 #include "portfolio/screen_common.h"
 #include "ui/screen.h"
 #include "ui/state.h"
@@ -35,7 +35,7 @@ constexpr FieldSpec portfolio_row[] = {
 
 enum PortfolioField { code_field = 0, name_field, type_field, year_end_field, include_field };
 constexpr int field_column = 20;
-constexpr RecordFormField portfolio_fields[] = {
+constexpr FormField portfolio_fields[] = {
     {1, field_column, pl::code.offset, pl::code.width, 0, false, false},
     {2, field_column, pl::name.offset, pl::name.width, 0, false, false},
     {3, field_column, pl::type.offset, pl::type.width, 0, true, false},
@@ -103,7 +103,7 @@ KeyCode edit_portfolio_form(System& s, PortfolioRecord& r) {
   open_master_window(s, w, 8, 19, 40, 9, screen_line::portfolio_form);
   int field = code_field;
   for (;;) {
-    const KeyCode k = run_record_form(s, r.bytes, portfolio_fields, field);
+    const KeyCode k = run_form(s, r.bytes, portfolio_fields, field);
     if (k != key::f2) return k;
     const MasterResult check = validate_portfolio(r);
     if (check == MasterResult::ok) return k;

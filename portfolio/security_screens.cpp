@@ -7,7 +7,7 @@
 #include "portfolio/master_list.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
-#include "portfolio/record_form.h"
+#include "ui/form.h"
 #include "portfolio/screen_common.h"
 #include "portfolio/type_screens.h"
 #include "ui/screen.h"
@@ -36,7 +36,7 @@ constexpr FieldSpec security_row[] = {
 
 enum SecurityField { symbol_field = 0, type_field, name_field, include_field };
 constexpr int field_column = 16;
-constexpr RecordFormField security_fields[] = {
+constexpr FormField security_fields[] = {
     {1, field_column, sl::symbol.offset, sl::symbol.width, 0, false, false},
     {2, field_column, sl::type.offset, sl::type.width, 0, true, false},
     {3, field_column, sl::name.offset, sl::name.width, 0, false, false},
@@ -102,14 +102,15 @@ KeyCode edit_security_form(System& s, SecurityRecord& r) {
   if (type_blank(r)) set_type_code(r, "S ");
   ScopedWindow w(s);
   open_master_window(s, w, 8, 17, 46, 8, screen_line::security_form);
-  const FormKeyHook hook = [&s, &r](KeyCode k, int field) {
+  FormRules rules;
+  rules.on_key = [&s, &r](KeyCode k, int field) {
     if (k != key::f7 || field != type_field) return false;
     pick_type_into(s, r);
     return true;
   };
   int field = symbol_field;
   for (;;) {
-    const KeyCode k = run_record_form(s, r.bytes, security_fields, field, hook);
+    const KeyCode k = run_form(s, r.bytes, security_fields, field, rules);
     if (k != key::f2) return k;
     const MasterResult check = validate_security(s, r);
     if (check == MasterResult::ok) return k;
