@@ -170,11 +170,22 @@ int handle_hot_key(UiState& s, KeyCode k) {
 bool is_function_key(KeyCode k) { return quick_view_hook(QuickViewHooks{}, k) != nullptr; }
 
 KeyCode run_function_key(UiState& s, KeyCode k, KeyCode fallback) {
+  KeyState& keys = s.keys;
+  if (!is_function_key(k)) return fallback;
+  if (keys.quick_view_running) {
+    // The screens between here and the runner close on ALT-X.
+    keys.quick_view_next = k;
+    return key::alt_x;
+  }
+  FlagScope running(keys.quick_view_running);
   // Each quick-view screen returns the key that closed it; a quick-view key
   // closes it in favour of that key's screen.
-  while (const auto* hook = quick_view_hook(s.keys.quick_view, k)) {
+  while (const auto* hook = quick_view_hook(keys.quick_view, k)) {
+    keys.quick_view_next = 0;
     k = *hook ? (*hook)() : key::esc;
+    if (keys.quick_view_next != 0) k = keys.quick_view_next;
   }
+  keys.quick_view_next = 0;
   return k == key::alt_x ? key::alt_x : fallback;
 }
 

@@ -216,6 +216,10 @@ struct KeyState {
   std::string paste_buffer;
   // The line editor's current fill character.
   char fill_char = ' ';
+  // Set while run_function_key runs a chain of quick-view screens, and the
+  // key a screen inside the chain handed back to it (0: none).
+  bool quick_view_running = false;
+  KeyCode quick_view_next = 0;
 };
 
 // ------------------------------------------------------------ reading keys
@@ -254,6 +258,12 @@ bool is_function_key(KeyCode k);
 // quick-view key, runs that one's screen.  Returns ALT-X when a screen was
 // closed with ALT-X (the caller leaves its own screen), else fallback (the
 // caller's default).  A k that is not a quick-view key returns fallback.
+//
+// Only one quick-view screen is ever open: called from inside a screen of
+// a running chain (the screen itself, or a form or list it opened), the
+// key is handed back to the chain's runner and ALT-X returned, so that
+// every screen above the runner closes; the runner then opens the key's
+// screen in their place.
 KeyCode run_function_key(UiState& s, KeyCode k, KeyCode fallback);
 
 }  // namespace orx
