@@ -54,6 +54,37 @@ std::string parent_dir(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The directory a journal lives in, with its slash.
+std::string journal_dir(const std::string& journal_path) {
+  const auto slash = journal_path.rfind('/');
+  return slash == std::string::npos ? std::string() : journal_path.substr(0, slash + 1);
+}
+
+// A file as the journal names it: below the journal's directory, by its
+// path from there (the directory may be copied, moved or restored and
+// recovers where it is); elsewhere (another data disk), by its full path.
+std::string stored_name(const std::string& dir, const std::string& path) {
+  if (dir.empty() || path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0)
+    return path;
+  std::string rel = path.substr(dir.size());
+  // ".." would climb out again: such a name keeps its full form.
+  for (std::size_t at = 0; at <= rel.size();) {
+    const std::size_t end = std::min(rel.find('/', at), rel.size());
+    if (rel.compare(at, end - at, "..") == 0 && end - at == 2) return path;
+    at = end + 1;
+  }
+  if (rel.empty() || rel[0] == '/') return path;
+  return rel;
+}
+
+// And back: a name without a leading slash is below the journal's
+// directory; a full path (every name of a journal of the first releases)
+// stands as it is.
+std::string resolved_name(const std::string& dir, std::string name) {
+  if (name.empty() || name[0] == '/') return name;
+  return (dir.empty() ? std::string("./") : dir) + name;
+}
+
 bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
@@ -206,11 +237,14 @@ int Journal::append(const Entry& e) {
   std::vector<std::uint8_t> payload;
   payload.reserve(64 + e.path.size() + e.path2.size() + e.data.size());
   payload.push_back(static_cast<std::uint8_t>(e.kind));
-  put_u(payload, e.path.size(), 2);
-  payload.insert(payload.end(), e.path.begin(), e.path.end());
+  const std::string dir = journal_dir(path_);
+  const std::string name = e.path.empty() ? std::string() : stored_name(dir, e.path);
+  put_u(payload, name.size(), 2);
+  payload.insert(payload.end(), name.begin(), name.end());
   if (e.kind == Kind::Rename) {
-    put_u(payload, e.path2.size(), 2);
-    payload.insert(payload.end(), e.path2.begin(), e.path2.end());
+    const std::string name2 = stored_name(dir, e.path2);
+    put_u(payload, name2.size(), 2);
+    payload.insert(payload.end(), name2.begin(), name2.end());
   }
   put_u(payload, e.a, 8);
   put_u(payload, e.b, 8);
@@ -469,6 +503,7 @@ int Journal::recover() {
   if (all.size() < header_size || std::memcmp(all.data(), header, header_size) != 0)
     return remove_journal();
 
+  const std::string dir = journal_dir(path_);
   std::vector<Entry> entries;
   std::size_t undo_below = SIZE_MAX;
   std::size_t at = header_size;
@@ -503,6 +538,8 @@ int Journal::recover() {
     k += 16;
     e.data.assign(p + k, p + len);
     at += entry_head_size + len;
+    if (!e.path.empty()) e.path = resolved_name(dir, std::move(e.path));
+    if (!e.path2.empty()) e.path2 = resolved_name(dir, std::move(e.path2));
     if (e.kind == Kind::Progress) {
       undo_below = std::min<std::size_t>(undo_below, e.a);
     } else if (e.kind >= Kind::State && e.kind <= Kind::Remove) {

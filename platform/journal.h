@@ -29,8 +29,15 @@
 // at and after this index were undone; written around a rename undo so a
 // crash during a rollback can be rolled back again).
 //
-// Paths here are Linux paths; DosFs calls in through its write observer
-// interface (platform/dosfs.h), which the journal implements.
+// A path in an entry names a file below the journal's own directory by its
+// path from there ("buy.tr", "PRICES/price.cur"), so a data directory
+// copied, moved or restored from a backup with its journal is recovered
+// where it now is; a file elsewhere (another data disk) is named by its
+// full path, as every file was in the journals of the first releases,
+// which recover() still reads.
+//
+// Paths given to the calls are Linux paths; DosFs calls in through its
+// write observer interface (platform/dosfs.h), which the journal implements.
 #pragma once
 
 #include <cstdint>
