@@ -337,6 +337,35 @@ TEST(Journal, ARollbackInterruptedByAKillIsFinishedByRecovery) {
   }
 }
 
+// A change refused because the journal cannot be made or grow says so, and
+// why.
+TEST(Journal, ARefusalSaysTheJournalFailedAndWhy) {
+  TempDir d;
+  seed(d);
+  {
+    Journal j(d / "NO-SUCH-DIR/ORMELUX.JNL");  // cannot be created
+    ASSERT_EQ(j.begin_unit(), 0);
+    EXPECT_EQ(j.before_write(d / "SYMBOL.DAT", 0, 4), -1);
+    EXPECT_TRUE(j.own_file_failed());
+    EXPECT_EQ(j.failure_errno(), ENOENT);
+    EXPECT_EQ(j.rollback_unit(), 0);
+  }
+  {
+    Faults faults;
+    Journal j(d / "ORMELUX.JNL");
+    j.faults = &faults;
+    faults.arm(2, FaultKind::DiskFull, fault_ops::journal);  // created, then full
+    ASSERT_EQ(j.begin_unit(), 0);
+    EXPECT_EQ(j.before_write(d / "SYMBOL.DAT", 0, 4), -1);
+    EXPECT_TRUE(faults.fired());
+    EXPECT_TRUE(j.own_file_failed());
+    EXPECT_EQ(j.failure_errno(), ENOSPC);
+    EXPECT_EQ(j.before_write(d / "SYMBOL.DAT", 0, 4), 0) << "room again: the retry works";
+    EXPECT_EQ(j.rollback_unit(), 0);
+  }
+  EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+}
+
 TEST(Journal, ADataDirectoryCopiedOrMovedWithItsJournalRecoversWhereItIs) {
   for (const bool move : {false, true}) {
     TempDir d, other, dest;  // other: a second data disk, outside the journal's directory
