@@ -33,6 +33,8 @@ void note_failure(CoreState& s, const DataFile& f) {
   if (f.last_operation == LastOperation::exists && code == dos_err::no_more_files)
     code = dos_err::file_not_found;
   s.files.dos_error = code;
+  s.files.disk_full = s.pc.dos.disk_full();
+  s.files.journal_failed = s.pc.dos.observer_file_failed();
 }
 
 bool unit_blocks_writes(const CoreState& s) {
@@ -61,7 +63,9 @@ Attempt recovery_loop(CoreState& s, DataFile& f, bool quiet, bool opening, Op op
     note_failure(s, f);
     if (quiet) return Attempt::failed;
     const std::string message = file_error_message(s, f);
-    if (file_error_dialog(s, false, f.name, message) == 'C') {
+    const std::string_view name =
+        s.files.journal_failed ? std::string_view(journal_name) : std::string_view(f.name);
+    if (file_error_dialog(s, false, name, message) == 'C') {
       fail_unit(s);
       return Attempt::cancelled;
     }
@@ -84,6 +88,7 @@ int open_with(CoreState& s, DataFile& f, const char* mode, bool quiet) {
       std::isalpha(static_cast<unsigned char>(f.name[0])))
     drive = std::toupper(static_cast<unsigned char>(f.name[0])) - 'A';
   f.stream.reset();  // a stream left open is closed first
+  f.read_only = mode[0] == 'r' && std::string_view(mode).find('+') == std::string_view::npos;
   f.last_operation = static_cast<LastOperation>(mode[0]);
   f.position = 0;
   s.pc.dos.clear_errors();
@@ -109,11 +114,27 @@ int open_with(CoreState& s, DataFile& f, const char* mode, bool quiet) {
   return 0;
 }
 
+// A write to a file opened for reading: it is reopened for update where it
+// stood (a read-only medium refuses here, with its message).  0 or -1.
+int make_writable(CoreState& s, DataFile& f, bool quiet) {
+  if (!f.read_only || !f.stream) return 0;
+  const std::int64_t at = f.stream->tell();
+  if (open_update(s, f, quiet) != 0) {
+    fail_unit(s);
+    return -1;
+  }
+  if (at > 0 && f.stream->seek(at, SEEK_SET) != 0) return -1;
+  return 0;
+}
+
 // A text write: the bytes in one call, then a flush.  A retry starts again
 // where the failed attempt started, so nothing is written twice.
 int write_text_with(CoreState& s, DataFile& f, std::string_view text, bool quiet) {
+  if (unit_blocks_writes(s) || !f.stream || make_writable(s, f, quiet) != 0) {
+    f.last_operation = LastOperation::write;
+    return -1;
+  }
   f.last_operation = LastOperation::write;
-  if (unit_blocks_writes(s) || !f.stream) return -1;
   const std::int64_t start = f.stream->tell();
   bool first = true;
   const Attempt a = recovery_loop(s, f, quiet, false, [&] {
@@ -149,6 +170,7 @@ int ensure_journal(CoreState& s) {
   fl.journal = std::make_unique<Journal>(dir + journal_name);
   DosFs& dos = s.pc.dos;
   fl.journal->sync_data = [&dos](const std::string& p) { return dos.sync_file(p); };
+  fl.journal->faults = dos.faults();
   if (fl.journal->recover() != 0) {
     fl.journal.reset();  // kept on disk for the next try; nothing may overwrite it
     return -1;
@@ -235,6 +257,7 @@ std::string file_error_message(CoreState& s, const DataFile& f) {
     return std::string(critical_error_text(code));
   }
   if (f.stream) f.stream->clearerr();
+  if (s.files.dos_error == 0 && s.files.disk_full) return std::string(dos_error_text(0, true));
   return std::string(dos_error_text(s.files.dos_error, f.last_operation == LastOperation::write));
 }
 
@@ -263,6 +286,9 @@ void set_file_name(DataFile& f, std::string_view directory, std::string_view nam
 // a CR before an LF included, which a text stream would drop.
 int open_update(CoreState& s, DataFile& f, bool quiet) {
   return open_with(s, f, f.record_length > 0 ? "r+b" : "r+", quiet);
+}
+int open_read(CoreState& s, DataFile& f, bool quiet) {
+  return open_with(s, f, f.record_length > 0 ? "rb" : "r", quiet);
 }
 int open_create(CoreState& s, DataFile& f, bool quiet) {
   return open_with(s, f, f.record_length > 0 ? "wb" : "w", quiet);
@@ -361,7 +387,7 @@ int write_record_part(CoreState& s, DataFile& f, ByteView bytes, std::int32_t re
                       int offset, int length, bool quiet) {
   const std::int64_t p = record_position(f, record, offset, length);
   if (p < 0 || !f.stream || bytes.size() < static_cast<std::size_t>(length) ||
-      unit_blocks_writes(s)) {
+      unit_blocks_writes(s) || make_writable(s, f, quiet) != 0) {
     f.last_operation = LastOperation::record_write;
     f.position = -1;
     return -1;

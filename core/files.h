@@ -65,6 +65,7 @@ struct DataFile {
   int record_length = 0;              // bytes per record (fixed-record files)
   std::int32_t position = -1;         // just after the last record read or written; -1 unknown
   LastOperation last_operation = LastOperation::none;
+  bool read_only = false;             // opened by open_read
 };
 
 enum class LineStatus { line, end_of_file, error };
@@ -98,6 +99,12 @@ struct FileLayer {
   // existence check reports "no more files" as 2); the dialog decides
   // between the disk prompt and the error report on it.
   int dos_error = 0;
+  // The last failed call found the disk full (DOS error 0 after a write:
+  // no space, a quota, the file-size limit).
+  bool disk_full = false;
+  // The last failed call failed in the write unit's journal, not in the
+  // file it was changing: the dialog names the journal.
+  bool journal_failed = false;
 
   FileDialogHook dialog;               // set by the UiState
   std::deque<char> scripted_answers;   // without a hook: the answers, then 'C'
@@ -116,11 +123,19 @@ struct FileLayer {
 // Makes directory + name the file's name.
 void set_file_name(DataFile& f, std::string_view directory, std::string_view name);
 
-// Opens with "r+" (open_update) or "w" (open_create: creates or
-// truncates); a file with a record length opens in binary mode.  On success, when the name has a drive, that drive becomes
-// the current DOS drive and the directory before the name's last
-// backslash its current directory.  0 or -1.
+// Opens with "r+" (open_update), "r" (open_read) or "w" (open_create:
+// creates or truncates); a file with a record length opens in binary
+// mode.  On success, when the name has a drive, that drive becomes the
+// current DOS drive and the directory before the name's last backslash its
+// current directory.  0 or -1.
+//
+// open_read is for a file that is only read: it opens on a read-only
+// medium (a write-protected disk, files the user may only read).  A write
+// to a file opened so reopens it for update first, where it stood, so a
+// change on such a medium gets the write-protected (or access denied)
+// message and changes nothing.
 int open_update(CoreState& s, DataFile& f, bool quiet);
+int open_read(CoreState& s, DataFile& f, bool quiet);
 int open_create(CoreState& s, DataFile& f, bool quiet);
 // 0 (also when the file was not open) or -1.  The stream is gone either way.
 int close_file(CoreState& s, DataFile& f, bool quiet);
@@ -190,7 +205,9 @@ int print_string(CoreState& s, int port, std::string_view text);
 // critical error).
 std::string file_error_message(CoreState& s, const DataFile& f);
 // The texts by code.  critical: the DOS critical-error code; other: the
-// DOS error code, where 0 reads as a full disk after a text write.
+// DOS error code, where 0 reads as a full disk after a text write.  A call
+// that found the disk full says so ("Insufficient disk space") whatever it
+// was; the journal's own failures name the journal (ORMELUX.JNL).
 std::string_view critical_error_text(int code);
 std::string_view dos_error_text(int code, bool after_text_write);
 

@@ -44,7 +44,7 @@ OptionField text(int row, int column, int width, std::uint8_t edit_type) {
 int read_fields(CoreState& s, const std::string& name, std::span<OptionField> fields) {
   DataFile file;
   set_file_name(file, "", name);
-  if (open_update(s, file, false) != 0) return -1;
+  if (open_read(s, file, false) != 0) return -1;
   int result = 0;
   for (OptionField& f : fields) {
     LineResult line = read_line(s, file, false);

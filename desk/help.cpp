@@ -61,7 +61,7 @@ int load_help_index(System& s) {
   set_help_topic(s, 0);
   DataFile f;
   set_file_name(f, s.settings.portfolio_dir, "HELP.IDX");
-  if (open_update(s, f, true) < 0) return -1;
+  if (open_read(s, f, true) < 0) return -1;
   std::vector<std::string> lines;
   LineResult r = read_line(s, f, true);
   if (r.status != LineStatus::line) {
@@ -86,7 +86,7 @@ int load_help_text(System& s, std::vector<std::string>& lines, int topic, int ma
   DataFile f;
   set_file_name(f, s.settings.help_dir, "HELP.INF");
   int result = -1;
-  if (open_update(s, f, false) == 0) {
+  if (open_read(s, f, false) == 0) {
     const HelpIndex& index = s.desk.help_index;
     const std::int32_t offset =
         topic >= 0 && topic < static_cast<int>(index.offsets.size()) ? index.offsets[topic] : -1;

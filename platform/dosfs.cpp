@@ -68,6 +68,7 @@ void DosFs::set_critical(int code) {
 }
 
 void DosFs::set_errno(int err) {
+  disk_full_ = false;
   switch (err) {
     case ENOENT: dos_error_ = dos_err::file_not_found; break;
     case ENOTDIR:
@@ -82,7 +83,10 @@ void DosFs::set_errno(int err) {
     case EINVAL: dos_error_ = dos_err::invalid_function; break;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: dos_error_ = dos_err::none; break;  // a full disk
+    case EDQUOT:  // a full disk
+      dos_error_ = dos_err::none;
+      disk_full_ = true;
+      break;
     case EROFS: set_critical(crit_err::write_protected); break;
     case EIO: set_critical(crit_err::not_readable); break;
     case ENOMEDIUM:
@@ -93,10 +97,14 @@ void DosFs::set_errno(int err) {
 }
 
 void DosFs::set_fault(FaultKind kind) {
+  disk_full_ = false;
   switch (kind) {
     case FaultKind::None: break;
     case FaultKind::IoError: set_critical(crit_err::not_readable); break;
-    case FaultKind::DiskFull: dos_error_ = dos_err::none; break;
+    case FaultKind::DiskFull:
+      dos_error_ = dos_err::none;
+      disk_full_ = true;
+      break;
     case FaultKind::NotFound: dos_error_ = dos_err::file_not_found; break;
     case FaultKind::PathNotFound: dos_error_ = dos_err::path_not_found; break;
     case FaultKind::AccessDenied: dos_error_ = dos_err::access_denied; break;
@@ -115,7 +123,14 @@ bool DosFs::inject(std::uint32_t op, const std::string& linux_path) {
 
 bool DosFs::observed(int rc) {
   if (rc == 0) return true;
-  set_critical(crit_err::not_readable);
+  if (observer_ == nullptr) {
+    set_critical(crit_err::not_readable);
+    return false;
+  }
+  const int err = observer_->failure_errno();
+  // An error that names no DOS failure of its own reads as unreadable data.
+  set_errno(err == 0 || err == EBADF || err == EINVAL ? EIO : err);
+  observer_file_failed_ = observer_->own_file_failed();
   return false;
 }
 

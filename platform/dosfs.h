@@ -23,7 +23,8 @@
 // device, 18 no more files, 19 file exists, 83 fail on critical error), and
 // a critical error also sets critical() as the handler of interrupt 24h
 // would (code 0 write-protected, 1 no longer readable, 2 drive door open).
-// A write that fails on a full disk leaves the DOS error code 0.  A call
+// A write that fails on a full disk (ENOSPC, a quota, or EFBIG past the
+// file-size limit) leaves the DOS error code 0 and sets disk_full().  A call
 // that succeeds leaves both as they were; the file layer clears them.
 //
 // Every disk operation first asks the fault seam (platform/faults.h), and
@@ -31,6 +32,7 @@
 // write-unit journal saves its before-image there).
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,10 +90,16 @@ inline constexpr std::uint8_t archive = 0x20;
 
 // The write-unit hook.  DosFs calls these before it changes a file; each
 // returns 0 when the change may go ahead, or -1 when it must not (the
-// operation then fails as an I/O error, critical error 1, untouched).
-// Paths are the resolved Linux paths.
+// operation then fails, untouched, with the error failure_errno() names,
+// as if the change itself had failed: ENOSPC a full disk, EACCES access
+// denied, EIO critical error 1...).  Paths are the resolved Linux paths.
 struct WriteObserver {
   virtual ~WriteObserver() = default;
+  // Why the last call that returned -1 failed: a Linux errno.
+  virtual int failure_errno() const { return EIO; }
+  // Whether it was the observer's own file (the journal) that failed,
+  // rather than the file being changed.
+  virtual bool own_file_failed() const { return false; }
   // Before bytes [offset, offset + length) of an existing file are written.
   virtual int before_write(const std::string& linux_path, std::uint64_t offset,
                            std::uint64_t length) = 0;
@@ -227,7 +235,15 @@ class DosFs {
 
   // --- Error state (interrupt 24h and the DOS error code) ---
   int dos_error() const { return dos_error_; }
-  void clear_dos_error() { dos_error_ = 0; }
+  // The last failure was a full disk (DOS error 0 after a write).
+  bool disk_full() const { return disk_full_; }
+  // The last failure was the write observer's own file (the journal).
+  bool observer_file_failed() const { return observer_file_failed_; }
+  void clear_dos_error() {
+    dos_error_ = 0;
+    disk_full_ = false;
+    observer_file_failed_ = false;
+  }
   const CriticalRecord& critical() const { return critical_; }
   void clear_critical() { critical_ = CriticalRecord{}; }
   void clear_errors() {
@@ -323,6 +339,8 @@ class DosFs {
   int drive_ = 2;
   DriveState drives_[26];
   int dos_error_ = 0;
+  bool disk_full_ = false;
+  bool observer_file_failed_ = false;
   CriticalRecord critical_;
 };
 

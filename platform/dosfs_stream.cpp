@@ -252,7 +252,8 @@ std::unique_ptr<DosStream> DosFs::open(std::string_view dos_name, std::string_vi
 
   Resolved r;
   if (resolve_name(dos_name, r) != 0) return nullptr;
-  if (inject(fault_ops::open, r.path)) return nullptr;
+  const bool writes = kind != 'r' || plus;
+  if (inject(fault_ops::open | (writes ? fault_ops::open_write : 0), r.path)) return nullptr;
   if (r.exists && r.is_dir) {
     dos_error_ = dos_err::access_denied;
     return nullptr;
@@ -279,7 +280,7 @@ std::unique_ptr<DosStream> DosFs::open(std::string_view dos_name, std::string_vi
     return nullptr;
   }
   return std::unique_ptr<DosStream>(new DosStream(*this, fd, r.path, std::string(dos_name),
-                                                  kind == 'r' || plus, kind != 'r' || plus,
+                                                  kind == 'r' || plus, writes,
                                                   kind == 'a', text));
 }
 

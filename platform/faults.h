@@ -44,6 +44,12 @@ inline constexpr std::uint32_t stat = 1u << 9;    // exists, size, change direct
 inline constexpr std::uint32_t find = 1u << 10;   // find-first (find-next reads no disk)
 inline constexpr std::uint32_t sync = 1u << 11;   // sync_file
 inline constexpr std::uint32_t space = 1u << 12;  // free-space query
+// Given together with `open`: an open that may write ("r+", "w", "a"), so a
+// test can make a medium refuse changes while it still reads.
+inline constexpr std::uint32_t open_write = 1u << 13;
+// Given together with `open` or `write`: the write-unit journal creating
+// or appending to its own file (platform/journal.h).
+inline constexpr std::uint32_t journal = 1u << 14;
 inline constexpr std::uint32_t any = 0xffffffffu;
 }  // namespace fault_ops
 

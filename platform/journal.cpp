@@ -54,6 +54,37 @@ std::string parent_dir(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The directory a journal lives in, with its slash.
+std::string journal_dir(const std::string& journal_path) {
+  const auto slash = journal_path.rfind('/');
+  return slash == std::string::npos ? std::string() : journal_path.substr(0, slash + 1);
+}
+
+// A file as the journal names it: below the journal's directory, by its
+// path from there (the directory may be copied, moved or restored and
+// recovers where it is); elsewhere (another data disk), by its full path.
+std::string stored_name(const std::string& dir, const std::string& path) {
+  if (dir.empty() || path.size() <= dir.size() || path.compare(0, dir.size(), dir) != 0)
+    return path;
+  std::string rel = path.substr(dir.size());
+  // ".." would climb out again: such a name keeps its full form.
+  for (std::size_t at = 0; at <= rel.size();) {
+    const std::size_t end = std::min(rel.find('/', at), rel.size());
+    if (rel.compare(at, end - at, "..") == 0 && end - at == 2) return path;
+    at = end + 1;
+  }
+  if (rel.empty() || rel[0] == '/') return path;
+  return rel;
+}
+
+// And back: a name without a leading slash is below the journal's
+// directory; a full path (every name of a journal of the first releases)
+// stands as it is.
+std::string resolved_name(const std::string& dir, std::string name) {
+  if (name.empty() || name[0] == '/') return name;
+  return (dir.empty() ? std::string("./") : dir) + name;
+}
+
 bool write_all(int fd, const std::uint8_t* p, std::size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
@@ -95,6 +126,7 @@ bool exists(const std::string& path) {
 }
 
 // Up to `len` bytes from `off`; fewer when the file is shorter.
+// False with errno set on a failure.
 bool read_range(const std::string& path, std::uint64_t off, std::uint64_t len,
                 std::vector<std::uint8_t>& out) {
   out.assign(len, 0);
@@ -108,7 +140,9 @@ bool read_range(const std::string& path, std::uint64_t off, std::uint64_t len,
     const ssize_t r = ::pread(fd, out.data() + got, len - got, static_cast<off_t>(off + got));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
+      const int err = errno;
       ::close(fd);
+      errno = err;
       return false;
     }
     if (r == 0) break;
@@ -142,7 +176,36 @@ bool sync_all(const std::set<std::string>& files,
   return ok;
 }
 
+// The Linux error an injected fault stands for.
+int fault_errno(FaultKind k) {
+  switch (k) {
+    case FaultKind::DiskFull: return ENOSPC;
+    case FaultKind::NotFound: return ENOENT;
+    case FaultKind::PathNotFound: return ENOTDIR;
+    case FaultKind::AccessDenied: return EACCES;
+    case FaultKind::WriteProtected: return EROFS;
+    case FaultKind::DriveNotReady: return ENXIO;
+    case FaultKind::None:
+    case FaultKind::IoError: break;
+  }
+  return EIO;
+}
+
 }  // namespace
+
+void Journal::fail_own(int err) {
+  error_ = err;
+  own_failed_ = true;
+}
+
+bool Journal::injected(std::uint32_t op) {
+  // An undo is the way out of a fault, not a place for another one.
+  if (faults == nullptr || undoing_) return false;
+  const FaultKind k = faults->check(op | fault_ops::journal, path_);
+  if (k == FaultKind::None) return false;
+  fail_own(fault_errno(k));
+  return true;
+}
 
 Journal::~Journal() {
   if (in_unit_) rollback_unit();
@@ -167,19 +230,26 @@ int Journal::open_journal() {
     // This unit's journal, closed after a failure: it holds the unit's
     // before-images, so it is reopened where its last whole entry ends and
     // never made anew.
+    if (injected(fault_ops::open)) return -1;
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd_ < 0 || ::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 ||
         ::lseek(fd_, 0, SEEK_END) < 0) {
+      fail_own(errno);
       close_journal();
       return -1;
     }
     return 0;
   }
   // A new journal; one already there is someone's before-images and stays.
+  if (injected(fault_ops::open)) return -1;
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd_ < 0) return -1;
+  if (fd_ < 0) {
+    fail_own(errno);
+    return -1;
+  }
   const auto* h = reinterpret_cast<const std::uint8_t*>(header);
   if (!write_all(fd_, h, header_size) || ::fsync(fd_) != 0 || !sync_path(parent_dir(path_), true)) {
+    fail_own(errno);
     close_journal();
     ::unlink(path_.c_str());
     return -1;
@@ -201,16 +271,22 @@ int Journal::remove_journal() {
 }
 
 int Journal::append(const Entry& e) {
-  if (failed_) return -1;
+  if (failed_) {
+    fail_own(EIO);
+    return -1;
+  }
   if (fd_ < 0 && open_journal() != 0) return -1;  // nothing changed yet: a retry may work
   std::vector<std::uint8_t> payload;
   payload.reserve(64 + e.path.size() + e.path2.size() + e.data.size());
   payload.push_back(static_cast<std::uint8_t>(e.kind));
-  put_u(payload, e.path.size(), 2);
-  payload.insert(payload.end(), e.path.begin(), e.path.end());
+  const std::string dir = journal_dir(path_);
+  const std::string name = e.path.empty() ? std::string() : stored_name(dir, e.path);
+  put_u(payload, name.size(), 2);
+  payload.insert(payload.end(), name.begin(), name.end());
   if (e.kind == Kind::Rename) {
-    put_u(payload, e.path2.size(), 2);
-    payload.insert(payload.end(), e.path2.begin(), e.path2.end());
+    const std::string name2 = stored_name(dir, e.path2);
+    put_u(payload, name2.size(), 2);
+    payload.insert(payload.end(), name2.begin(), name2.end());
   }
   put_u(payload, e.a, 8);
   put_u(payload, e.b, 8);
@@ -221,7 +297,9 @@ int Journal::append(const Entry& e) {
   put_u(out, crc32(payload.data(), payload.size()), 4);
   out.insert(out.end(), payload.begin(), payload.end());
   if (before_append) before_append(fd_, out);
+  if (injected(fault_ops::write)) return -1;  // nothing of it written
   if (!write_all(fd_, out.data(), out.size()) || ::fdatasync(fd_) != 0) {
+    fail_own(errno);
     // Cut the torn tail off so that a retry (the disk has room again)
     // appends where recovery reads.  When even that fails, nothing after
     // it would count: the unit can only be rolled back.
@@ -269,7 +347,11 @@ int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from,
     e.kind = Kind::Range;
     e.path = file;
     e.a = lo;
-    if (!read_range(file, lo, hi - lo, e.data)) return -1;
+    if (!read_range(file, lo, hi - lo, e.data)) {
+      error_ = errno;  // the data file could not be read
+      own_failed_ = false;
+      return -1;
+    }
     if (append(e) != 0) return -1;
     // Merge [lo, hi) into the saved ranges.
     std::uint64_t nlo = lo, nhi = hi;
@@ -343,6 +425,13 @@ int Journal::before_rename(const std::string& from, const std::string& to) {
 }
 
 int Journal::undo(const std::vector<Entry>& entries, std::size_t undo_below) {
+  undoing_ = true;
+  const int rc = undo_entries(entries, undo_below);
+  undoing_ = false;
+  return rc;
+}
+
+int Journal::undo_entries(const std::vector<Entry>& entries, std::size_t undo_below) {
   std::set<std::string> restored;
   auto progress = [&](std::size_t n) {
     if (!sync_all(restored)) return false;
@@ -469,6 +558,7 @@ int Journal::recover() {
   if (all.size() < header_size || std::memcmp(all.data(), header, header_size) != 0)
     return remove_journal();
 
+  const std::string dir = journal_dir(path_);
   std::vector<Entry> entries;
   std::size_t undo_below = SIZE_MAX;
   std::size_t at = header_size;
@@ -503,6 +593,8 @@ int Journal::recover() {
     k += 16;
     e.data.assign(p + k, p + len);
     at += entry_head_size + len;
+    if (!e.path.empty()) e.path = resolved_name(dir, std::move(e.path));
+    if (!e.path2.empty()) e.path2 = resolved_name(dir, std::move(e.path2));
     if (e.kind == Kind::Progress) {
       undo_below = std::min<std::size_t>(undo_below, e.a);
     } else if (e.kind >= Kind::State && e.kind <= Kind::Remove) {

@@ -29,8 +29,15 @@
 // at and after this index were undone; written around a rename undo so a
 // crash during a rollback can be rolled back again).
 //
-// Paths here are Linux paths; DosFs calls in through its write observer
-// interface (platform/dosfs.h), which the journal implements.
+// A path in an entry names a file below the journal's own directory by its
+// path from there ("buy.tr", "PRICES/price.cur"), so a data directory
+// copied, moved or restored from a backup with its journal is recovered
+// where it now is; a file elsewhere (another data disk) is named by its
+// full path, as every file was in the journals of the first releases,
+// which recover() still reads.
+//
+// Paths given to the calls are Linux paths; DosFs calls in through its
+// write observer interface (platform/dosfs.h), which the journal implements.
 #pragma once
 
 #include <cstdint>
@@ -81,6 +88,17 @@ class Journal final : public WriteObserver {
   int before_create(const std::string& file) override;
   int before_remove(const std::string& file) override;
   int before_rename(const std::string& from, const std::string& to) override;
+  // Why the last before_* call failed: the Linux errno, and whether it
+  // was the journal itself (it could not be created or appended to: a
+  // full disk, a directory the user may not write) or the data file whose
+  // before-image was being read.
+  int failure_errno() const override { return error_; }
+  bool own_file_failed() const override { return own_failed_; }
+
+  // The fault seam (may be null): the journal's own creation and appends
+  // are reported to it as fault_ops::open or fault_ops::write together
+  // with fault_ops::journal, so a test can fill the disk under it.
+  Faults* faults = nullptr;
 
   // How the commit syncs a data file (0 or -1); empty: fsync directly.
   // The file layer routes it through DosFs so that the fault seam sees it.
@@ -112,14 +130,20 @@ class Journal final : public WriteObserver {
   Tracked* track(const std::string& file);  // records State on first touch; null on failure
   int save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to);
   int undo(const std::vector<Entry>& entries, std::size_t undo_below);
+  int undo_entries(const std::vector<Entry>& entries, std::size_t undo_below);
   void close_journal();
   int remove_journal();
+  bool injected(std::uint32_t op);           // asks the fault seam; true: failed
+  void fail_own(int err);                    // the journal's own file failed
 
   std::string path_;
   int fd_ = -1;
   std::uint64_t good_end_ = 0;  // end of the last whole entry; 0: no journal of ours on disk
   bool in_unit_ = false;
   bool failed_ = false;  // a torn entry could not be cut off: the unit can only be rolled back
+  int error_ = 0;            // errno of the last failure (failure_errno)
+  bool own_failed_ = false;  // it was the journal's own file
+  bool undoing_ = false;     // in undo(): the fault seam is not asked
   std::map<std::string, Tracked> tracked_;
   std::set<std::string> touched_;  // paths to sync at commit
   std::vector<Entry> entries_;     // this unit's entries, in order

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 
 namespace orx {
 namespace {
@@ -24,6 +25,11 @@ Pc::Pc(FrontEnd& front, Clock& clock, std::string start_dir)
       printers(devices, &faults),
       front_(front),
       clock_(clock) {
+  // Past a file-size limit (ulimit -f) a write must fail with EFBIG, which
+  // the file layer reports as a full disk, rather than end the run in the
+  // middle of a posting.  Every front-end, the headless one too, comes
+  // through here.
+  std::signal(SIGXFSZ, SIG_IGN);
   devices.load_dir(start_dir_);
   dos.reset();
   video.set_adapter(devices.adapter() == DisplayAdapter::Mono ? Adapter::monochrome

@@ -85,7 +85,7 @@ int parse_capacity(std::string_view line) {
 int compute_capacities(System& s) {
   DataFile file;
   set_file_name(file, s.settings.portfolio_dir, "memory.inf");
-  if (open_update(s, file, false) < 0) return -1;
+  if (open_read(s, file, false) < 0) return -1;
   int values[5] = {};
   int result = 0;
   for (int& v : values) {
@@ -443,7 +443,7 @@ MasterResult select_portfolio(System& s, int index) {
 int create_type_table(System& s, std::string_view portfolio_code) {
   DataFile tmpl;
   set_file_name(tmpl, s.settings.portfolio_dir, "type.inf");
-  if (open_update(s, tmpl, false) < 0) return -1;
+  if (open_read(s, tmpl, false) < 0) return -1;
   std::vector<TypeRecord> types(type_layout::count);
   for (TypeRecord& t : types) {
     const LineResult line = read_line(s, tmpl, false);

@@ -44,7 +44,7 @@ int RecordFile::open(bool create_missing) {
   const Presence p = presence();
   if (p == Presence::missing) return create_missing ? open_create(s_, file_, false) : -1;
   // Present, or the disk could not say: the file layer's recovery decides.
-  return open_update(s_, file_, false);
+  return create_missing ? open_update(s_, file_, false) : open_read(s_, file_, false);
 }
 
 std::optional<Bytes> RecordFile::read(int record) {

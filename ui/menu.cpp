@@ -194,7 +194,7 @@ int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu) {
   constexpr std::size_t max_lines = 1 + MainMenu::max_menus * (3 + MainMenu::max_items);
   DataFile file;
   set_file_name(file, "", file_name);
-  if (open_update(s, file, false) != 0) {
+  if (open_read(s, file, false) != 0) {
     close_file(s, file, true);
     return -1;
   }

@@ -42,7 +42,7 @@ std::optional<ScreenStrings> parse_screen_strings(std::span<const std::string> l
 int load_screen_strings(UiState& s) {
   DataFile file;
   set_file_name(file, s.settings.portfolio_dir, "screen.inf");
-  if (open_update(s, file, false) != 0) return -1;
+  if (open_read(s, file, false) != 0) return -1;
   std::vector<std::string> lines;
   LineResult line = read_line(s, file, false);
   if (line.status != LineStatus::line) {

@@ -385,7 +385,7 @@ void TextView::load() {
       return;
     DataFile f;
     set_file_name(f, "", text_file_path(spec_.directory, spec_.file_name));
-    if (open_update(s_, f, false) < 0) continue;  // the text stays
+    if (open_read(s_, f, false) < 0) continue;  // the text stays
     const auto size = file_length(s_, f, false);
     if (size <= 0) {  // an empty file is not loaded
       close_file(s_, f, true);

@@ -44,7 +44,7 @@ void wait_raw_key(System& s) { s.pc.read_key(); }
 std::vector<std::string> read_first_screen(System& s) {
   DataFile file;
   set_file_name(file, s.settings.portfolio_dir, "FIRST.SCR");
-  require(s, open_update(s, file, false));
+  require(s, open_read(s, file, false));
   std::vector<std::string> lines;
   for (int i = 0; i < first_scr_lines; ++i) {
     LineResult line = read_line(s, file, false);

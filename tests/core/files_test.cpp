@@ -2,6 +2,7 @@
 // positions, text lines, printer output and write units.  The dialog's
 // answers are scripted (no user interface here).
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -141,7 +142,7 @@ TEST_F(FilesTest, MessagesFollowTheErrorAndTheLastOperation) {
     const char* message;
   } cases[] = {
       {FaultKind::DiskFull, fault_ops::write, true, "Insufficient disk space"},
-      {FaultKind::DiskFull, fault_ops::write, false, "Input past end of file"},
+      {FaultKind::DiskFull, fault_ops::write, false, "Insufficient disk space"},
       {FaultKind::AccessDenied, fault_ops::write, true, "Access denied"},
       {FaultKind::IoError, fault_ops::write, false, "Data on disk no longer readable"},
       {FaultKind::WriteProtected, fault_ops::write, true, "Write to write-protected disk failed"},
@@ -167,6 +168,98 @@ TEST_F(FilesTest, MessagesFollowTheErrorAndTheLastOperation) {
   EXPECT_EQ(dos_error_text(22, false), "Argument out of domain");
   EXPECT_EQ(dos_error_text(15, true), "Insufficient disk space");
   EXPECT_FALSE(critical_error_text(7).empty());
+}
+
+// A data set on a read-only medium: its files open for reading and load;
+// a change gets the medium's message and leaves every byte as it was.
+TEST_F(FilesTest, AReadOnlyMediumReadsAndRefusesChanges) {
+  struct Case {
+    FaultKind kind;  // what the medium says to an open for writing
+    const char* message;
+  } cases[] = {
+      {FaultKind::AccessDenied, "Access denied"},  // files the user may only read
+      {FaultKind::WriteProtected, "Write to write-protected disk failed"},  // a read-only mount
+  };
+  for (const auto& c : cases) {
+    make_state();
+    std::ofstream(data("PRICE.CUR")) << "aaaabbbbcccc";
+    std::ofstream(data("SCREEN.INF")) << "2\nfirst\n";
+    fs::permissions(data("PRICE.CUR"), fs::perms::owner_read);
+    fs::permissions(data("SCREEN.INF"), fs::perms::owner_read);
+    // Permission bits do not stop root: the seam refuses the same opens.
+    pc->faults.arm(fault_at(1, c.kind, fault_ops::open_write, true));
+
+    DataFile text = file("screen.inf");
+    ASSERT_EQ(open_read(*s, text, false), 0) << c.message;
+    EXPECT_EQ(read_line(*s, text, false).text, "2");
+    EXPECT_EQ(read_line(*s, text, false).text, "first");
+    EXPECT_EQ(close_file(*s, text, false), 0);
+    DataFile f = file("PRICE.CUR", 4);
+    ASSERT_EQ(open_read(*s, f, false), 0);
+    EXPECT_EQ(read_record(*s, f, 1, false), rec_of('b', 4));
+    EXPECT_EQ(s->files.dialogs_shown, 0) << c.message;
+
+    // A change, in a write unit as a posting makes it: cancelled at the
+    // medium's message.
+    ASSERT_EQ(begin_write_unit(*s), 0);
+    EXPECT_EQ(write_record(*s, f, rec_of('x', 4), 2, false), -1);
+    EXPECT_EQ(s->files.dialogs_shown, 1);
+    EXPECT_EQ(s->files.last_dialog.message, c.message);
+    EXPECT_EQ(s->files.last_dialog.name, "D:\\PRICE.CUR");
+    EXPECT_EQ(end_write_unit(*s), -1);
+    DataFile upd = file("PRICE.CUR", 4);
+    EXPECT_EQ(open_update(*s, upd, true), -1);
+    close_file(*s, f, true);
+    pc->faults.disarm();
+    EXPECT_EQ(slurp(data("PRICE.CUR")), "aaaabbbbcccc") << c.message;
+    EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
+  }
+}
+
+// A write to a file opened for reading reopens it for update where it stood.
+TEST_F(FilesTest, AWriteToAFileOpenedForReadingReopensItForUpdate) {
+  std::ofstream(data("LOG.TXT")) << "one\ntwo\n";
+  DataFile text = file("LOG.TXT");
+  ASSERT_EQ(open_read(*s, text, true), 0);
+  EXPECT_EQ(read_line(*s, text, true).text, "one");
+  EXPECT_EQ(write_line(*s, text, "TWO", true), 0);
+  close_file(*s, text, true);
+  EXPECT_EQ(slurp(data("LOG.TXT")), "one\nTWO\n");
+
+  std::ofstream(data("R.DAT")) << "aaaabbbb";
+  DataFile f = file("R.DAT", 4);
+  ASSERT_EQ(open_read(*s, f, true), 0);
+  EXPECT_EQ(read_record(*s, f, 0, true), rec_of('a', 4));
+  EXPECT_EQ(write_record(*s, f, rec_of('c', 4), 2, true), 0);
+  EXPECT_EQ(write_record(*s, f, rec_of('d', 4), 3, true), 0);
+  EXPECT_EQ(read_record(*s, f, 1, true), rec_of('b', 4));
+  close_file(*s, f, true);
+  EXPECT_EQ(slurp(data("R.DAT")), "aaaabbbbccccdddd");
+}
+
+// Past a file-size limit (ulimit -f) the write fails as a full disk would,
+// and the run goes on.
+TEST_F(FilesTest, AWritePastTheFileSizeLimitIsAFullDisk) {
+  DataFile f = file("BIG.DAT", 1024);
+  ASSERT_EQ(open_create(*s, f, true), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    for (int r = 0; r < 4; ++r)
+      if (write_record(*s, f, rec_of('a', 1024), r, true) != 0) ::_exit(4);
+    if (write_record(*s, f, rec_of('b', 1024), 4, false) != -1) ::_exit(5);  // cancelled
+    if (s->files.last_dialog.message != "Insufficient disk space") ::_exit(6);
+    if (write_line(*s, f, "a line past the limit", false) != -1) ::_exit(7);
+    if (s->files.last_dialog.message != "Insufficient disk space") ::_exit(8);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+  close_file(*s, f, true);
+  EXPECT_EQ(fs::file_size(data("BIG.DAT")), 4096u);
 }
 
 TEST_F(FilesTest, ACancelledRecordWriteForgetsThePosition) {
@@ -449,6 +542,49 @@ TEST_F(UnitTest, TheFaultCountdownLeavesAllOrNothing) {
       if (!fired) break;
       ASSERT_LT(n, 200);
     }
+  }
+}
+
+// When it is the journal that fails (it cannot be created or grow: a full
+// disk, a directory the user may not write), the dialog names the journal
+// and says why; a full disk under a data file says so too.
+TEST_F(UnitTest, AJournalOrDataFileThatCannotGrowIsReportedByNameAndCause) {
+  struct Case {
+    const char* what;
+    FaultPlan plan;
+    const char* name;
+    const char* message;
+  } cases[] = {
+      {"journal not created: disk full", fault_at(1, FaultKind::DiskFull, fault_ops::journal, true),
+       "ORMELUX.JNL", "Insufficient disk space"},
+      {"journal not created: access denied",
+       fault_at(1, FaultKind::AccessDenied, fault_ops::journal, true), "ORMELUX.JNL", "Access denied"},
+      {"journal append: disk full", fault_at(2, FaultKind::DiskFull, fault_ops::journal, true),
+       "ORMELUX.JNL", "Insufficient disk space"},
+      {"journal append: write-protected",
+       fault_at(2, FaultKind::WriteProtected, fault_ops::journal, true), "ORMELUX.JNL",
+       "Write to write-protected disk failed"},
+      {"data file: disk full", fault_at(1, FaultKind::DiskFull, fault_ops::write, true), "D:\\BUY.TR",
+       "Insufficient disk space"},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(dir / "DATA");
+    fs::create_directory(dir / "DATA");
+    seed();
+    make_state();
+    const auto before = data_files(dir / "DATA");
+    pc->faults.arm(c.plan);
+    answers("RC");  // retried once, then cancelled: the fault persists
+    EXPECT_EQ(posting(*s), -1) << c.what;
+    EXPECT_TRUE(pc->faults.fired()) << c.what;
+    EXPECT_EQ(s->files.dialogs_shown, 2) << c.what;
+    EXPECT_EQ(s->files.last_dialog.name, c.name) << c.what;
+    EXPECT_EQ(s->files.last_dialog.message, c.message) << c.what;
+    pc->faults.disarm();
+    EXPECT_EQ(data_files(dir / "DATA"), before) << c.what;
+    EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL")) << c.what;
+    // Once there is room again the same posting goes through.
+    EXPECT_EQ(posting(*s), 0) << c.what;
   }
 }
 

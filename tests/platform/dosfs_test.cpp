@@ -324,6 +324,10 @@ TEST_F(Drives, SyncAndDiskSpace) {
 struct Recorder : WriteObserver {
   std::vector<std::string> calls;
   int answer = 0;
+  int err = EIO;     // why a refusal refuses
+  bool own = false;  // the observer's own file failed
+  int failure_errno() const override { return err; }
+  bool own_file_failed() const override { return own; }
   int before_write(const std::string& p, std::uint64_t off, std::uint64_t len) override {
     calls.push_back("write " + name(p) + " " + std::to_string(off) + " " + std::to_string(len));
     return answer;
@@ -383,7 +387,64 @@ TEST_F(Drives, ObserverHearsOfEveryChangeFirst) {
   EXPECT_EQ(get_file(tmp / "start/KEEP.DAT"), "keep");
 }
 
+// A refusal carries the observer's reason: a full journal disk is a full
+// disk, a journal directory the user may not write is access denied.
+TEST_F(Drives, ARefusingObserverFailsTheChangeWithItsReason) {
+  struct Case {
+    int err;
+    bool own;
+    int dos_error;
+    int critical;  // -1: none
+    bool disk_full;
+  } cases[] = {
+      {ENOSPC, true, dos_err::none, -1, true},
+      {EACCES, true, dos_err::access_denied, -1, false},
+      {EROFS, true, dos_err::fail_on_critical, crit_err::write_protected, false},
+      {EIO, false, dos_err::fail_on_critical, crit_err::not_readable, false},
+      {0, false, dos_err::fail_on_critical, crit_err::not_readable, false},  // no reason given
+  };
+  put_file(tmp / "start/KEEP.DAT", "keep");
+  Recorder rec;
+  rec.answer = -1;
+  fs->set_observer(&rec);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.err);
+    rec.err = c.err;
+    rec.own = c.own;
+    fs->clear_errors();
+    auto s = fs->open("KEEP.DAT", "r+");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->write("XXXX", 4), 0u);
+    EXPECT_EQ(fs->dos_error(), c.dos_error);
+    EXPECT_EQ(fs->critical().flag, c.critical >= 0);
+    if (c.critical >= 0) {
+      EXPECT_EQ(fs->critical().code, c.critical);
+    }
+    EXPECT_EQ(fs->disk_full(), c.disk_full);
+    EXPECT_EQ(fs->observer_file_failed(), c.own);
+    fs->clear_dos_error();
+    EXPECT_FALSE(fs->disk_full() || fs->observer_file_failed()) << "cleared with the error";
+  }
+  EXPECT_EQ(get_file(tmp / "start/KEEP.DAT"), "keep");
+}
+
 // --- Fault injection ---
+
+// open_write narrows a fault to the opens that may write: a medium that
+// refuses changes and still reads.
+TEST_F(Drives, AFaultOnOpensForWritingLeavesReadingOpen) {
+  fs->faults()->arm(1, FaultKind::WriteProtected, fault_ops::open_write, true);
+  auto r = fs->open("KVCONFIG.DAT", "r");
+  ASSERT_NE(r, nullptr);
+  char buf[16];
+  EXPECT_STREQ(r->gets(buf, sizeof buf), "config\n");
+  for (const char* mode : {"r+", "w", "a", "rb+"}) {
+    fs->clear_errors();
+    EXPECT_EQ(fs->open("KVCONFIG.DAT", mode), nullptr) << mode;
+    EXPECT_EQ(fs->critical().code, crit_err::write_protected) << mode;
+  }
+  EXPECT_EQ(get_file(tmp / "start/KVCONFIG.DAT"), "config\n");
+}
 
 TEST_F(Drives, InjectedFaultsLookLikeTheirDiskErrors) {
   struct Case {

@@ -36,9 +36,9 @@ void put_file(const std::string& p, const std::string& content) {
 }
 
 // Every file of the directory but the journal, name -> content.
-std::map<std::string, std::string> snapshot(const TempDir& d) {
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
   std::map<std::string, std::string> m;
-  for (const auto& e : fs::directory_iterator(d.path)) {
+  for (const auto& e : fs::directory_iterator(dir)) {
     if (e.path().filename() == "ORMELUX.JNL") continue;
     std::ifstream in(e.path(), std::ios::binary);
     std::stringstream ss;
@@ -47,6 +47,7 @@ std::map<std::string, std::string> snapshot(const TempDir& d) {
   }
   return m;
 }
+std::map<std::string, std::string> snapshot(const TempDir& d) { return snapshot(d.path); }
 
 // The data side of a unit, as the DOS layer does it: tell the journal,
 // then change the file.
@@ -333,6 +334,78 @@ TEST(Journal, ARollbackInterruptedByAKillIsFinishedByRecovery) {
     Journal j(d / "ORMELUX.JNL");
     ASSERT_EQ(j.recover(), 0);
     EXPECT_EQ(snapshot(d), before) << "killed at progress entry " << k;
+  }
+}
+
+// A change refused because the journal cannot be made or grow says so, and
+// why.
+TEST(Journal, ARefusalSaysTheJournalFailedAndWhy) {
+  TempDir d;
+  seed(d);
+  {
+    Journal j(d / "NO-SUCH-DIR/ORMELUX.JNL");  // cannot be created
+    ASSERT_EQ(j.begin_unit(), 0);
+    EXPECT_EQ(j.before_write(d / "SYMBOL.DAT", 0, 4), -1);
+    EXPECT_TRUE(j.own_file_failed());
+    EXPECT_EQ(j.failure_errno(), ENOENT);
+    EXPECT_EQ(j.rollback_unit(), 0);
+  }
+  {
+    Faults faults;
+    Journal j(d / "ORMELUX.JNL");
+    j.faults = &faults;
+    faults.arm(2, FaultKind::DiskFull, fault_ops::journal);  // created, then full
+    ASSERT_EQ(j.begin_unit(), 0);
+    EXPECT_EQ(j.before_write(d / "SYMBOL.DAT", 0, 4), -1);
+    EXPECT_TRUE(faults.fired());
+    EXPECT_TRUE(j.own_file_failed());
+    EXPECT_EQ(j.failure_errno(), ENOSPC);
+    EXPECT_EQ(j.before_write(d / "SYMBOL.DAT", 0, 4), 0) << "room again: the retry works";
+    EXPECT_EQ(j.rollback_unit(), 0);
+  }
+  EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+}
+
+TEST(Journal, ADataDirectoryCopiedOrMovedWithItsJournalRecoversWhereItIs) {
+  for (const bool move : {false, true}) {
+    TempDir d, other, dest;  // other: a second data disk, outside the journal's directory
+    seed(d);
+    put_file(other / "PRICE.CUR", "prices as they were");
+    const auto before = snapshot(d);
+    // A unit killed halfway, as a kill leaves it: a journal on disk.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      Journal j(d / "ORMELUX.JNL");
+      Writer w{j, {}};
+      if (j.begin_unit() != 0) ::_exit(2);
+      if (w.write(d / "SYMBOL.DAT", 0, "HALF") != 0 || w.write(d / "NEW.TR", 0, "new") != 0 ||
+          w.write(other / "PRICE.CUR", 0, "PRICES") != 0 || w.rename(d / "BUY.TR", d / "OLD.TR") != 0)
+        ::_exit(2);
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the unit did not run";
+    ASSERT_TRUE(fs::exists(d / "ORMELUX.JNL"));
+    const auto half = snapshot(d);
+    ASSERT_NE(half, before);
+
+    const fs::path moved = dest.path / "data";
+    if (move) fs::rename(d.path, moved);
+    else fs::copy(d.path, moved, fs::copy_options::recursive);
+    Journal j((moved / "ORMELUX.JNL").string());
+    ASSERT_EQ(j.recover(), 0) << (move ? "moved" : "copied");
+    EXPECT_FALSE(fs::exists(moved / "ORMELUX.JNL"));
+    EXPECT_EQ(snapshot(moved), before) << (move ? "moved" : "copied");
+    // The other disk's file was named by its full path and is restored too.
+    EXPECT_EQ(snapshot(other.path).at("PRICE.CUR"), "prices as they were");
+    if (!move) {
+      // The original is left as the kill left it, journal and all.
+      EXPECT_TRUE(fs::exists(d / "ORMELUX.JNL"));
+      EXPECT_EQ(snapshot(d), half);
+    } else {
+      fs::create_directory(d.path);  // for TempDir to remove
+    }
   }
 }
 
