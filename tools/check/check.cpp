@@ -94,6 +94,7 @@ struct FileData {
 // The records a list walk reached, for the holdings check.
 struct ListReport {
   std::vector<Bytes> live;  // in list order, as far as the walk went
+  std::vector<int> where;   // the record number each was read at
   int bound = 0;            // record numbers the links may name
   bool usable = false;      // header and data could be read
 };
@@ -291,6 +292,7 @@ class Checker {
                                    shown(master::key_of(before, l.key)).c_str(), previous));
       }
       report.live.emplace_back(rec.begin(), rec.end());
+      report.where.push_back(n);
       if (static_cast<int>(report.live.size()) == capacity + 1)
         problem(dname, n, format("is %s %d of the list, past the %d memory.inf allows: it is not loaded",
                                  what_kind, capacity + 1, capacity));
@@ -451,10 +453,10 @@ class Checker {
     else if (total > wanted)
       problem(name, wanted, format("holds %d records, past the %d security records of symbol.dat",
                                    total, wanted));
-    for (const Bytes& sec_bytes : securities.live) {
-      const SecurityRecord sec{sec_bytes};
-      const int n = record_number(sec);
-      if (n < 0 || n >= total) continue;  // reported above (or a wrong own number)
+    for (std::size_t i = 0; i < securities.live.size(); ++i) {
+      const SecurityRecord sec{securities.live[i]};
+      const int n = securities.where[i];  // its position, whatever number it carries
+      if (n >= total) continue;           // reported above
       const HoldingRecord h{Bytes(f.record(n, len).begin(), f.record(n, len).end())};
       if (security_number(h) != n)
         problem(name, n, format("carries the security number %d", security_number(h)));
