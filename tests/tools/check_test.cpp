@@ -1,0 +1,253 @@
+// The data-set checker: a set the master routines made is consistent; each
+// damage the program meets is named with its file and record; the
+// PORTFOLIO directory of KVCONFIG.DAT is honoured and names are found
+// case-blind; the command's exit status says which of the three it was.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "portfolio/master_fixture.h"
+#include "support/check.h"
+#include "support/data_dir.h"
+
+namespace orx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small set: portfolios P1 and P2; securities A(0) B(1) D(3) E(4) with
+// C(2) deleted onto the free chain; accounts AA(0) CC(2) with BB(1) freed.
+class Check : public MasterTest {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(add_port("P1"), MasterResult::ok);
+    ASSERT_EQ(add_port("P2"), MasterResult::ok);
+    for (const char* sym : {"A", "B", "C", "D", "E"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+    select_security(*s, -1);
+    ASSERT_EQ(delete_security(*s, find_security(*s, "C")), MasterResult::ok);
+    for (const char* acct : {"AA", "BB", "CC"}) ASSERT_EQ(add_acct(acct), MasterResult::ok);
+    ASSERT_EQ(delete_account(*s, find_account(*s, "BB")), MasterResult::ok);
+    for (const auto& e : fs::directory_iterator(dir))
+      files[e.path().filename().string()] = read(e.path().filename().string());
+  }
+
+  void put_back() {
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    for (const auto& [name, text] : files) write(name, text);
+  }
+
+  void poke(const std::string& name, int length, int n, int offset, const std::string& bytes) {
+    std::string all = read(name);
+    const auto at = static_cast<std::size_t>(n * length + offset);
+    if (all.size() < at + bytes.size()) all.resize(at + bytes.size(), ' ');
+    all.replace(at, bytes.size(), bytes);
+    write(name, all);
+  }
+  void truncate(const std::string& name, std::size_t bytes) { write(name, read(name).substr(0, bytes)); }
+
+  std::map<std::string, std::string> files;
+};
+
+TEST_F(Check, ASetTheMasterRoutinesMadeIsConsistent) {
+  const check::CheckResult r = check::check_data_set(dir);
+  EXPECT_TRUE(r.problems.empty()) << listed_problems(r);
+  EXPECT_EQ(r.portfolios, 2);
+  EXPECT_EQ(r.securities, 4);
+  EXPECT_EQ(r.accounts, 2);
+  EXPECT_TRUE(r.capacities_checked);
+  EXPECT_EQ(check::summary(r), "consistent: 2 portfolios, 4 securities, 2 accounts");
+}
+
+// The demo set as the build leaves it, and as the run command lays it over
+// a fresh installation (whose memory.inf the counts then meet).
+TEST(CheckDemo, TheDemoSetIsConsistent) {
+  expect_consistent(ORX_DEMO_DIR);
+  DataDir installed;
+  for (const auto& e : fs::directory_iterator(ORX_DEMO_DIR))
+    fs::copy_file(e.path(), installed.file(e.path().filename().string()),
+                  fs::copy_options::overwrite_existing);
+  const check::CheckResult r = check::check_data_set(installed.path());
+  EXPECT_TRUE(r.capacities_checked);
+  EXPECT_TRUE(r.problems.empty()) << listed_problems(r);
+  EXPECT_GT(r.securities, 0);
+}
+
+TEST_F(Check, EachDamageNamesItsFileAndRecord) {
+  // symbol.dat: 80-byte records, prev 64, next 66, own number 68;
+  // symbol.inf: count 0, head 2, tail 4, free head 6.
+  // cash.idx: 32-byte records, prev 22, next 24, own number 26;
+  // cash.inf: cash count 0, account count 2, account free head 6.
+  struct Case {
+    const char* what;
+    std::function<void(Check&)> damage;
+    const char* file;
+    int record;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"the list loops", [](Check& t) { t.poke("symbol.dat", 80, 3, 66, i16(1)); },
+       "symbol.dat", 3, "loops"},
+      {"next outside the file", [](Check& t) { t.poke("symbol.dat", 80, 1, 66, i16(40)); },
+       "symbol.dat", 1, "outside"},
+      {"a negative link", [](Check& t) { t.poke("symbol.dat", 80, 1, 66, i16(-5)); },
+       "symbol.dat", 1, "outside"},
+      {"prev disagrees with next", [](Check& t) { t.poke("symbol.dat", 80, 3, 64, i16(0)); },
+       "symbol.dat", 3, "prev names record 0"},
+      {"a wrong own number", [](Check& t) { t.poke("symbol.dat", 80, 4, 68, i16(1)); },
+       "symbol.dat", 4, "carries the record number 1"},
+      {"out of order", [](Check& t) { t.poke("symbol.dat", 80, 1, 0, "Z"); },
+       "symbol.dat", 3, "sorts before"},
+      {"head outside", [](Check& t) { t.poke("symbol.inf", 10, 0, 2, i16(9)); },
+       "symbol.inf", 0, "outside"},
+      {"tail elsewhere", [](Check& t) { t.poke("symbol.inf", 10, 0, 4, i16(1)); },
+       "symbol.inf", 0, "tail names record 1"},
+      {"count past the file", [](Check& t) { t.poke("symbol.inf", 10, 0, 0, i16(9)); },
+       "symbol.inf", 0, "counts 9 records"},
+      {"records past the count", [](Check& t) { t.poke("symbol.inf", 10, 0, 0, i16(4)); },
+       "symbol.dat", 4, "past the 4 records"},
+      {"a partial record", [](Check& t) { t.write("symbol.dat", t.read("symbol.dat") + "12345"); },
+       "symbol.dat", 5, "partial record of 5 bytes"},
+      {"the free chain loops", [](Check& t) { t.poke("symbol.dat", 80, 2, 66, i16(2)); },
+       "symbol.dat", 2, "free chain loops"},
+      {"the free chain leaves the file", [](Check& t) { t.poke("symbol.dat", 80, 2, 66, i16(30)); },
+       "symbol.dat", 2, "outside"},
+      {"a free record on the list", [](Check& t) { t.poke("symbol.inf", 10, 0, 6, i16(3)); },
+       "symbol.dat", 3, "on the free chain"},
+      {"a free record not marked deleted", [](Check& t) { t.poke("symbol.dat", 80, 2, 0, "ZZZ    "); },
+       "symbol.dat", 2, "deleted mark"},
+      {"a record on neither chain", [](Check& t) { t.poke("symbol.inf", 10, 0, 6, i16(-1)); },
+       "symbol.dat", 2, "neither"},
+      {"an account loop", [](Check& t) { t.poke("cash.idx", 32, 0, 24, i16(0)); },
+       "cash.idx", 0, "loops"},
+      {"an account link outside", [](Check& t) { t.poke("cash.idx", 32, 0, 24, i16(3)); },
+       "cash.idx", 0, "outside"},
+      {"a live account freed", [](Check& t) { t.poke("cash.inf", 12, 0, 6, i16(0)); },
+       "cash.idx", 0, "on the free chain"},
+      {"an account count past the file", [](Check& t) { t.poke("cash.inf", 12, 0, 2, i16(7)); },
+       "cash.inf", 0, "counts 7 records"},
+      {"a cash count past cash.tr", [](Check& t) { t.poke("cash.inf", 12, 0, 0, i16(3)); },
+       "cash.inf", 0, "counts 3 cash records"},
+      {"a short .sym", [](Check& t) { t.truncate("P1.sym", 2 * 160); },
+       "P1.sym", 2, "short"},
+      {"a .sym past the securities", [](Check& t) { t.write("P2.sym", t.read("P2.sym") + std::string(160, ' ')); },
+       "P2.sym", 5, "past the 5 security records"},
+      {"a missing .sym", [](Check& t) { std::filesystem::remove(t.dir + "/P2.sym"); },
+       "P2.sym", -1, "missing"},
+      {"a holding of another security", [](Check& t) { t.poke("P2.sym", 160, 3, 0, "XX"); },
+       "P2.sym", 3, "security record 3"},
+      {"a holding's security number", [](Check& t) { t.poke("P1.sym", 160, 4, 143, i16(0)); },
+       "P1.sym", 4, "security number 0"},
+      {"a missing .typ", [](Check& t) { std::filesystem::remove(t.dir + "/P2.typ"); },
+       "P2.typ", -1, "missing"},
+      {"a .typ of 37 records", [](Check& t) { t.write("P1.typ", t.read("P1.typ") + std::string(80, ' ')); },
+       "P1.typ", -1, "36 records"},
+      {"a code that climbs out", [](Check& t) { t.poke("port.inf", 120, 1, 0, ".."); },
+       "port.inf", 1, "cannot name a file"},
+      {"a code with a backslash", [](Check& t) { t.poke("port.inf", 120, 1, 0, "A\\B "); },
+       "port.inf", 1, "cannot name a file"},
+      {"a code with a drive", [](Check& t) { t.poke("port.inf", 120, 1, 0, "C:  "); },
+       "port.inf", 1, "cannot name a file"},
+      {"a duplicate code", [](Check& t) { t.poke("port.inf", 120, 1, 0, "P1  "); },
+       "port.inf", 1, "also the code of record 0"},
+      {"a code naming the same files", [](Check& t) { t.poke("port.inf", 120, 1, 0, "p 1 "); },
+       "port.inf", 1, "same files"},
+      {"a wrong portfolio number", [](Check& t) { t.poke("port.inf", 120, 1, 108, i16(5)); },
+       "port.inf", 1, "carries the record number 5"},
+      {"a portfolio behind the blank end",
+       [](Check& t) {
+         const std::string p2 = t.record("port.inf", 1, 120);
+         t.write("port.inf", t.read("port.inf") + std::string(120, ' ') + p2);
+       },
+       "port.inf", 3, "follows the blank record 2"},
+      {"portfolios past the capacity", [](Check& t) { t.write_capacities(1, 500, 2000, 500, 20); },
+       "port.inf", 1, "past the 1 memory.inf allows"},
+      {"securities past the capacity", [](Check& t) { t.write_capacities(20, 3, 2000, 500, 20); },
+       "symbol.dat", 4, "past the 3 memory.inf allows"},
+      {"accounts past the capacity", [](Check& t) { t.write_capacities(20, 500, 2000, 500, 1); },
+       "cash.idx", 2, "past the 1 memory.inf allows"},
+      {"a bad capacity line", [](Check& t) { t.write("memory.inf", "20\nmany\n2000\n500\n20\n"); },
+       "memory.inf", -1, "line 2"},
+      {"an unfinished change", [](Check& t) { t.write("ORMELUX.JNL", "ORXJNL1\n"); },
+       "ORMELUX.JNL", -1, "rolls it back"},
+  };
+  for (const Case& c : cases) {
+    put_back();
+    c.damage(*this);
+    const check::CheckResult r = check::check_data_set(dir);
+    EXPECT_TRUE(r.readable) << c.what;
+    bool named = false;
+    for (const check::Problem& p : r.problems)
+      named = named || (p.file == c.file && p.record == c.record &&
+                        p.text.find(c.says) != std::string::npos);
+    EXPECT_TRUE(named) << c.what << ": wanted " << c.file << " record " << c.record << " \"" << c.says
+                       << "\", got:\n" << listed_problems(r);
+  }
+}
+
+// KVCONFIG.DAT's second line is the PORTFOLIO directory; the files are
+// found there whatever case they are spelled in, and named as the program
+// names them.
+TEST_F(Check, FollowsThePortfolioDirectoryAndFindsNamesCaseBlind) {
+  fs::create_directory(dir + "/Data");
+  for (const auto& [name, text] : files) {
+    if (name == "DEVICES.DAT") continue;
+    fs::remove(dir + "/" + name);
+    std::string upper = name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    write("Data/" + upper, text);
+  }
+  std::string config = "\nDATA\\\n";
+  for (int line = 2; line < 35; ++line) config += line < 5 ? "\n" : "0\n";
+  write("KVCONFIG.DAT", config);
+  const check::CheckResult r = check::check_data_set(dir);
+  EXPECT_TRUE(r.problems.empty()) << listed_problems(r);
+  EXPECT_EQ(r.securities, 4);
+  EXPECT_TRUE(r.capacities_checked);
+
+  truncate("Data/P1.SYM", 160);
+  const check::CheckResult damaged = check::check_data_set(dir);
+  ASSERT_FALSE(damaged.problems.empty());
+  EXPECT_EQ(check::describe(damaged.problems[0]).rfind("DATA\\P1.sym record 1: is short", 0), 0u)
+      << listed_problems(damaged);
+
+  write("KVCONFIG.DAT", "\nNOWHERE\\\n");
+  const check::CheckResult lost = check::check_data_set(dir);
+  EXPECT_FALSE(lost.readable);
+  EXPECT_NE(lost.error.find("NOWHERE"), std::string::npos) << lost.error;
+}
+
+// The command: 0 and one "consistent" line, 1 and the problems, 2 for a
+// usage error or a directory it cannot read.
+TEST_F(Check, TheCommandsExitStatusSaysWhatItFound) {
+  auto run = [](const std::string& args, std::string& output) {
+    output.clear();
+    FILE* p = ::popen((std::string(ORX_CHECK_BIN) + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) output += buf;
+    const int status = ::pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  EXPECT_EQ(run("'" + dir + "'", out), 0);
+  EXPECT_EQ(out, dir + ": consistent: 2 portfolios, 4 securities, 2 accounts\n");
+
+  poke("symbol.dat", 80, 3, 66, i16(1));
+  truncate("P2.sym", 160);
+  EXPECT_EQ(run("'" + dir + "'", out), 1);
+  EXPECT_NE(out.find("symbol.dat record 3: next names record 1 again: the list loops\n"),
+            std::string::npos) << out;
+  EXPECT_NE(out.find("P2.sym record 1: is short"), std::string::npos) << out;
+  EXPECT_NE(out.find("problems found\n"), std::string::npos) << out;
+
+  EXPECT_EQ(run("'" + dir + "/no-such-dir'", out), 2);
+  EXPECT_NE(out.find("cannot read"), std::string::npos) << out;
+  EXPECT_EQ(run("", out), 2);
+  EXPECT_NE(out.find("usage"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace orx::test

@@ -1,0 +1,604 @@
+// The data-set checker (see check.h).
+//
+// A headless PC is started on the data directory, as Ormelux starts on it:
+// DEVICES.DAT gives the drives, KVCONFIG.DAT the PORTFOLIO directory, and
+// every name goes through the DOS file layer, case-blind.  Each file is
+// read whole, read-only; the records are then looked at through the
+// accessors and layouts of portfolio/records.h and the list descriptions
+// of portfolio/master_io.h, so the checker and the program agree on every
+// offset.  Unlike the program's walks, which stop at the first damage, a
+// check goes on past what it can and reports every problem it meets.
+#include "tools/check/check.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "core/app/system.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "platform/clock.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "portfolio/master_files.h"
+#include "portfolio/master_io.h"
+
+namespace orx::check {
+namespace {
+
+using master::ListFiles;
+
+// Files longer than this are not read whole: no record number reaches so
+// far (the links are i16), so the length alone is reported.
+constexpr std::int64_t longest_read_bytes = 32768LL * 260;
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+  char buf[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  return buf;
+}
+
+// A key or code as the user would read it: printable bytes kept, others
+// as '?', trailing blanks dropped.
+std::string shown(ByteView field) {
+  std::string out;
+  for (std::uint8_t c : field) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+bool same_dos_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// A file as read: missing, unreadable, or its bytes.
+struct FileData {
+  std::string name;  // the DOS name
+  bool present = false;
+  bool readable = false;  // present and read whole
+  std::int64_t size = 0;
+  Bytes bytes;
+
+  int records(std::size_t length) const { return static_cast<int>(bytes.size() / length); }
+  ByteView record(int n, std::size_t length) const {
+    return ByteView(bytes).subspan(static_cast<std::size_t>(n) * length, length);
+  }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    std::string line;
+    for (std::uint8_t c : bytes) {
+      if (c == '\n') {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        out.push_back(std::move(line));
+        line.clear();
+      } else {
+        line += static_cast<char>(c);
+      }
+    }
+    if (!line.empty()) out.push_back(std::move(line));
+    return out;
+  }
+};
+
+// The records a list walk reached, for the holdings check.
+struct ListReport {
+  std::vector<Bytes> live;  // in list order, as far as the walk went
+  std::vector<int> where;   // the record number each was read at
+  int bound = 0;            // record numbers the links may name
+  bool usable = false;      // header and data could be read
+};
+
+class Checker {
+ public:
+  Checker(System& s, CheckResult& out) : s_(s), out_(out) {}
+
+  void problem(const std::string& file, int record, std::string text) {
+    out_.problems.push_back(Problem{file, record, std::move(text)});
+  }
+
+  std::string error_text() {
+    DosFs& dos = s_.pc.dos;
+    if (dos.critical().flag) return std::string(critical_error_text(dos.critical().code));
+    return std::string(dos_error_text(dos.dos_error(), false));
+  }
+
+  // Whether the directory (a DOS prefix, "" for the current one) can be
+  // listed; the reason when not.
+  std::optional<std::string> unreadable_dir(const std::string& prefix) {
+    DosFs& dos = s_.pc.dos;
+    dos.clear_errors();
+    DosFind f;
+    if (dos.find_first(prefix + "*.*", 0, f) == 0) return std::nullopt;
+    if (dos.dos_error() == dos_err::no_more_files && !dos.critical().flag) return std::nullopt;
+    return error_text();
+  }
+
+  FileData load(const std::string& name) {
+    FileData f;
+    f.name = name;
+    DosFs& dos = s_.pc.dos;
+    dos.clear_errors();
+    if (!dos.exists(name)) {
+      if (dos.dos_error() == dos_err::file_not_found && !dos.critical().flag) return f;
+      f.present = true;
+      problem(name, -1, "cannot be looked at: " + error_text());
+      return f;
+    }
+    f.present = true;
+    f.size = dos.file_size(name);
+    std::unique_ptr<DosStream> in = f.size < 0 ? nullptr : dos.open(name, "rb");
+    if (!in) {
+      problem(name, -1, "cannot be opened: " + error_text());
+      return f;
+    }
+    if (f.size > longest_read_bytes) {
+      problem(name, -1, format("is %lld bytes long, past any record a link can name",
+                               static_cast<long long>(f.size)));
+      return f;
+    }
+    f.bytes.resize(static_cast<std::size_t>(f.size));
+    const std::size_t got = in->read(f.bytes.data(), f.bytes.size());
+    if (got != f.bytes.size() || in->error()) {
+      problem(name, -1, "cannot be read: " + error_text());
+      f.bytes.clear();
+      return f;
+    }
+    f.readable = true;
+    return f;
+  }
+
+  // A record file's length: a partial record at the end is a problem.
+  void whole_records(const FileData& f, std::size_t length) {
+    const std::size_t rest = f.bytes.size() % length;
+    if (rest != 0)
+      problem(f.name, f.records(length),
+              format("a partial record of %zu bytes ends the file (records are %zu bytes)", rest,
+                     length));
+  }
+
+  // ------------------------------------------------------------ capacities
+
+  // memory.inf: five whole numbers (leading blanks allowed), each cut to
+  // 32767.  Without the file nothing is checked against it.
+  void read_capacities() {
+    const FileData f = load(master::portfolio_path(s_, "memory.inf"));
+    if (!f.readable) return;
+    const std::vector<std::string> lines = f.lines();
+    int values[5] = {};
+    bool ok = true;
+    for (int i = 0; i < 5; ++i) {
+      if (static_cast<std::size_t>(i) >= lines.size()) {
+        problem(f.name, -1, format("ends after %zu lines; five capacities are needed", lines.size()));
+        return;
+      }
+      const std::string& line = lines[static_cast<std::size_t>(i)];
+      std::size_t k = line.find_first_not_of(" \t");
+      long v = 0;
+      std::size_t digits = 0;
+      for (; k != std::string::npos && k < line.size() && std::isdigit(static_cast<unsigned char>(line[k]));
+           ++k, ++digits)
+        v = std::min(v * 10 + (line[k] - '0'), 1000000L);
+      const bool rest_blank =
+          k == std::string::npos || line.find_first_not_of(" \t\r", k) == std::string::npos;
+      if (digits == 0 || !rest_blank) {
+        problem(f.name, -1, format("line %d (\"%s\") is not a whole number", i + 1,
+                                   shown(ByteView(reinterpret_cast<const std::uint8_t*>(line.data()),
+                                                  std::min<std::size_t>(line.size(), 40))).c_str()));
+        ok = false;
+      }
+      values[i] = static_cast<int>(std::min(v, 32767L));
+    }
+    if (!ok) return;
+    cap_ = Capacities{values[0], values[1], values[2], values[3], values[4]};
+    out_.capacities_checked = true;
+  }
+
+  // ----------------------------------------------------------------- lists
+
+  // A doubly linked list with its header and free chain (symbol.dat or
+  // cash.idx).  `marked_deleted`: the free records carry the deleted key.
+  ListReport check_list(const ListFiles& l, const Bytes& empty_header, int capacity,
+                        const char* what_kind, bool marked_deleted) {
+    ListReport report;
+    const FileData hf = load(l.header_name);
+    const FileData df = load(l.data_name);
+    if ((hf.present && !hf.readable) || (df.present && !df.readable)) return report;
+    const auto hlen = static_cast<std::size_t>(l.header_length);
+    const auto len = static_cast<std::size_t>(l.record_length);
+    Bytes header = empty_header;
+    if (hf.present) {
+      if (hf.bytes.size() < hlen) {
+        problem(hf.name, 0, format("the header is %zu bytes, %zu are needed", hf.bytes.size(), hlen));
+        return report;
+      }
+      if (hf.bytes.size() != hlen)
+        problem(hf.name, -1, format("holds %zu bytes; the header is one record of %zu",
+                                    hf.bytes.size(), hlen));
+      header.assign(hf.bytes.begin(), hf.bytes.begin() + static_cast<std::ptrdiff_t>(hlen));
+    }
+    const std::string& hname = l.header_name;
+    const std::string& dname = l.data_name;
+    auto field = [](ByteView b, RecordField f) { return static_cast<int>(get_i16(b, f.offset)); };
+    const int count = field(header, l.count);
+    if (count < 0) {
+      problem(hname, 0, format("the header counts %d records", count));
+      return report;
+    }
+    whole_records(df, len);
+    const int total = df.records(len);
+    if (count > total)
+      problem(hname, 0, format("the header counts %d records, %s holds %d", count, dname.c_str(), total));
+    else if (count < total)
+      problem(dname, count, format("records %d to %d lie past the %d records the header of %s counts",
+                                   count, total - 1, count, hname.c_str()));
+    const int bound = std::min(count, total);
+    report.bound = bound;
+    report.usable = true;
+    auto inside = [&](int link) { return link == no_record || (link >= 0 && link < bound); };
+    auto outside_text = [&](const char* link, int n) {
+      return format("%s names record %d, outside %s (%d records)", link, n, dname.c_str(), bound);
+    };
+
+    // 0 not reached, 1 on the list, 2 on the free chain.
+    std::vector<char> mark(static_cast<std::size_t>(bound), 0);
+
+    // The list, from its head.
+    bool complete = true;
+    int previous = no_record;
+    int n = field(header, l.head);
+    while (n != no_record) {
+      const std::string& holder = previous == no_record ? hname : dname;
+      const int holder_record = previous == no_record ? 0 : previous;
+      const char* link = previous == no_record ? "the list head" : "next";
+      if (!inside(n)) {
+        problem(holder, holder_record, outside_text(link, n));
+        complete = false;
+        break;
+      }
+      if (mark[static_cast<std::size_t>(n)]) {
+        problem(holder, holder_record, format("%s names record %d again: the list loops", link, n));
+        complete = false;
+        break;
+      }
+      mark[static_cast<std::size_t>(n)] = 1;
+      const ByteView rec = df.record(n, len);
+      if (field(rec, l.record_number) != n)
+        problem(dname, n, format("carries the record number %d", field(rec, l.record_number)));
+      if (field(rec, l.prev) != previous)
+        problem(dname, n, format("prev names record %d, but the list comes to it from %s",
+                                 field(rec, l.prev),
+                                 previous == no_record ? "the head"
+                                                       : format("record %d", previous).c_str()));
+      if (!report.live.empty()) {
+        const Bytes& before = report.live.back();
+        const int c = master::compare_keys(master::key_of(before, l.key), master::key_of(rec, l.key));
+        if (c == 0)
+          problem(dname, n, format("the key \"%s\" is also the key of record %d",
+                                   shown(master::key_of(rec, l.key)).c_str(), previous));
+        else if (c > 0)
+          problem(dname, n, format("the key \"%s\" sorts before \"%s\" of record %d, which comes first",
+                                   shown(master::key_of(rec, l.key)).c_str(),
+                                   shown(master::key_of(before, l.key)).c_str(), previous));
+      }
+      report.live.emplace_back(rec.begin(), rec.end());
+      report.where.push_back(n);
+      if (static_cast<int>(report.live.size()) == capacity + 1)
+        problem(dname, n, format("is %s %d of the list, past the %d memory.inf allows: it is not loaded",
+                                 what_kind, capacity + 1, capacity));
+      previous = n;
+      n = field(rec, l.next);
+    }
+    const int tail = field(header, l.tail);
+    if (complete && tail != previous)
+      problem(hname, 0, previous == no_record
+                            ? format("the list is empty, but the tail names record %d", tail)
+                            : format("the tail names record %d, the list ends at record %d", tail, previous));
+
+    // The free chain, from the free head.
+    bool free_complete = true;
+    previous = no_record;
+    n = field(header, l.free_head);
+    while (n != no_record) {
+      const std::string& holder = previous == no_record ? hname : dname;
+      const int holder_record = previous == no_record ? 0 : previous;
+      const char* link = previous == no_record ? "the free head" : "next on the free chain";
+      if (!inside(n)) {
+        problem(holder, holder_record, outside_text(link, n));
+        free_complete = false;
+        break;
+      }
+      if (mark[static_cast<std::size_t>(n)] == 1) {
+        problem(dname, n, format("is on the free chain (from %s) and on the list",
+                                 previous == no_record ? "the free head"
+                                                       : format("record %d", previous).c_str()));
+        free_complete = false;
+        break;
+      }
+      if (mark[static_cast<std::size_t>(n)] == 2) {
+        problem(holder, holder_record, format("%s names record %d again: the free chain loops", link, n));
+        free_complete = false;
+        break;
+      }
+      mark[static_cast<std::size_t>(n)] = 2;
+      const ByteView rec = df.record(n, len);
+      if (field(rec, l.record_number) != n)
+        problem(dname, n, format("carries the record number %d", field(rec, l.record_number)));
+      if (marked_deleted && get_text(rec, l.key.offset, l.key.width) != deleted_symbol)
+        problem(dname, n, format("is on the free chain, but its key \"%s\" is not the deleted mark",
+                                 shown(master::key_of(rec, l.key)).c_str()));
+      previous = n;
+      n = field(rec, l.next);
+    }
+
+    // Every record is on one of the two, once both could be walked whole.
+    if (complete && free_complete) {
+      for (int k = 0; k < bound;) {
+        if (mark[static_cast<std::size_t>(k)] != 0) {
+          ++k;
+          continue;
+        }
+        int last = k;
+        while (last + 1 < bound && mark[static_cast<std::size_t>(last + 1)] == 0) ++last;
+        problem(dname, k, last == k ? std::string("is on neither the list nor the free chain")
+                                    : format("records %d to %d are on neither the list nor the free chain",
+                                             k, last));
+        k = last + 1;
+      }
+    }
+    return report;
+  }
+
+  // ------------------------------------------------------------ portfolios
+
+  void check_portfolios(const ListReport& securities) {
+    const FileData f = load(master::portfolio_path(s_, "port.inf"));
+    if (!f.readable) return;
+    const std::size_t len = portfolio_layout::length;
+    whole_records(f, len);
+    const int total = f.records(len);
+    int end = -1;  // the blank record that ends the list
+    struct Loaded {
+      int record;
+      PortfolioRecord p;
+      bool files_ok;
+    };
+    std::vector<Loaded> loaded;
+    for (int n = 0; n < total; ++n) {
+      const ByteView rec = f.record(n, len);
+      if (rec[portfolio_layout::code.offset] == ' ') {
+        if (end < 0) end = n;
+        continue;
+      }
+      if (end >= 0) {
+        problem(f.name, n, format("follows the blank record %d that ends the list: it is never loaded", end));
+        continue;
+      }
+      PortfolioRecord p{Bytes(rec.begin(), rec.end())};
+      if (record_number(p) != n) problem(f.name, n, format("carries the record number %d", record_number(p)));
+      if (static_cast<int>(loaded.size()) == cap_.portfolios)
+        problem(f.name, n, format("is portfolio %d, past the %d memory.inf allows: it is not loaded",
+                                  cap_.portfolios + 1, cap_.portfolios));
+      const std::string shown_code = shown(master::key_of(p.bytes, portfolio_layout::code));
+      // The code alone (the other fields made valid), then the other fields.
+      PortfolioRecord code_only = p;
+      set_portfolio_type(code_only, 'R');
+      set_year_end(code_only, "12/31");
+      const bool code_ok = validate_portfolio(code_only) == MasterResult::ok;
+      if (!code_ok)
+        problem(f.name, n, format("the code \"%s\" cannot name a file in the directory: %s",
+                                  shown_code.c_str(),
+                                  std::string(result_text(MasterResult::bad_portfolio_code)).c_str()));
+      PortfolioRecord rest = p;
+      set_code(rest, "A");
+      const MasterResult v = validate_portfolio(rest);
+      if (v == MasterResult::bad_portfolio_type)
+        problem(f.name, n, format("the portfolio type \"%c\" is not N, M, R or S", portfolio_type(p)));
+      else if (v == MasterResult::bad_year_end)
+        problem(f.name, n, format("the year end \"%s\" is not a month and a day (mm/dd)",
+                                  shown(master::key_of(p.bytes, portfolio_layout::year_end)).c_str()));
+      bool files_ok = code_ok;
+      for (const Loaded& other : loaded) {
+        if (code(other.p) == code(p)) {
+          problem(f.name, n, format("the code \"%s\" is also the code of record %d", shown_code.c_str(),
+                                    other.record));
+          files_ok = false;
+          break;
+        }
+        if (same_dos_name(portfolio_file_name(code(other.p), ""), portfolio_file_name(code(p), ""))) {
+          problem(f.name, n, format("the code \"%s\" names the same files as \"%s\" of record %d (%s)",
+                                    shown_code.c_str(),
+                                    shown(master::key_of(other.p.bytes, portfolio_layout::code)).c_str(),
+                                    other.record, portfolio_file_name(code(p), ".sym").c_str()));
+          files_ok = false;
+          break;
+        }
+      }
+      loaded.push_back(Loaded{n, std::move(p), files_ok});
+    }
+    out_.portfolios = static_cast<int>(loaded.size());
+    for (const Loaded& l : loaded) {
+      if (!l.files_ok) continue;
+      check_holdings(l.p, securities);
+      check_types(l.p);
+    }
+  }
+
+  void check_holdings(const PortfolioRecord& p, const ListReport& securities) {
+    const std::string name = master::portfolio_path(s_, portfolio_file_name(code(p), ".sym"));
+    const FileData f = load(name);
+    if (!f.present) {
+      problem(name, -1, format("is missing: portfolio \"%s\" has no holdings file",
+                               shown(master::key_of(p.bytes, portfolio_layout::code)).c_str()));
+      return;
+    }
+    if (!f.readable || !securities.usable) return;
+    const std::size_t len = holding_layout::length;
+    whole_records(f, len);
+    const int total = f.records(len);
+    const int wanted = securities.bound;
+    if (total < wanted)
+      problem(name, total, format("is short: it holds %d holdings, symbol.dat has %d security records",
+                                  total, wanted));
+    else if (total > wanted)
+      problem(name, wanted, format("holds %d records, past the %d security records of symbol.dat",
+                                   total, wanted));
+    for (std::size_t i = 0; i < securities.live.size(); ++i) {
+      const SecurityRecord sec{securities.live[i]};
+      const int n = securities.where[i];  // its position, whatever number it carries
+      if (n >= total) continue;           // reported above
+      const HoldingRecord h{Bytes(f.record(n, len).begin(), f.record(n, len).end())};
+      if (security_number(h) != n)
+        problem(name, n, format("carries the security number %d", security_number(h)));
+      for (const FieldCopy& c : holding_from_security_map) {
+        if (std::equal(h.bytes.begin() + c.destination, h.bytes.begin() + c.destination + c.length,
+                       sec.bytes.begin() + c.source))
+          continue;
+        problem(name, n, format("holds \"%s\" (%s), but security record %d is \"%s\" (%s)",
+                                shown(master::key_of(h.bytes, holding_layout::symbol)).c_str(),
+                                shown(master::key_of(h.bytes, holding_layout::name)).c_str(), n,
+                                shown(master::key_of(sec.bytes, security_layout::symbol)).c_str(),
+                                shown(master::key_of(sec.bytes, security_layout::name)).c_str()));
+        break;
+      }
+    }
+  }
+
+  void check_types(const PortfolioRecord& p) {
+    const std::string name = master::portfolio_path(s_, portfolio_file_name(code(p), ".typ"));
+    const FileData f = load(name);
+    if (!f.present) {
+      problem(name, -1, format("is missing: portfolio \"%s\" has no security-type table",
+                               shown(master::key_of(p.bytes, portfolio_layout::code)).c_str()));
+      return;
+    }
+    if (!f.readable) return;
+    const std::size_t wanted = type_layout::length * static_cast<std::size_t>(type_layout::count);
+    if (f.bytes.size() != wanted)
+      problem(name, -1, format("holds %zu bytes; a type table is %d records of %zu (%zu bytes)",
+                               f.bytes.size(), type_layout::count, type_layout::length, wanted));
+  }
+
+  // ----------------------------------------------------------------- whole
+
+  void run() {
+    note_unfinished_journal();
+    read_system_options();
+    if (const auto why = unreadable_dir(s_.settings.portfolio_dir)) {
+      out_.readable = false;
+      out_.error = format("the PORTFOLIO directory \"%s\" named in KVCONFIG.DAT cannot be read: %s",
+                          s_.settings.portfolio_dir.c_str(), why->c_str());
+      return;
+    }
+    read_capacities();
+    const ListReport securities =
+        check_list(master::security_list_files(s_), SecurityHeader{}.bytes, cap_.securities,
+                   "security", true);
+    out_.securities = static_cast<int>(securities.live.size());
+    const ListReport accounts = check_list(master::account_list_files(s_), CashHeader{}.bytes,
+                                           cap_.accounts, "account", false);
+    out_.accounts = static_cast<int>(accounts.live.size());
+    check_cash_count();
+    check_portfolios(securities);
+  }
+
+  // ORMELUX.JNL in the program directory: a posting a crash left unfinished.
+  // The files are checked as they stand, but the program rolls the posting
+  // back first.
+  void note_unfinished_journal() {
+    DosFs& dos = s_.pc.dos;
+    dos.clear_errors();
+    if (dos.exists("ORMELUX.JNL"))
+      problem("ORMELUX.JNL", -1,
+              "a change that a crash left unfinished: starting Ormelux rolls it back; "
+              "the files are checked as the crash left them");
+  }
+
+  // KVCONFIG.DAT of the program directory, as the start-up reads it.  A
+  // set without one (a bare data set) keeps every file in the directory.
+  void read_system_options() {
+    const FileData f = load("KVCONFIG.DAT");
+    if (!f.readable) return;
+    const std::vector<std::string> lines = f.lines();
+    const std::size_t n = std::min<std::size_t>(lines.size(), system_option_count);
+    for (std::size_t i = 0; i < n; ++i) take_option_line(s_.options.system[i], lines[i]);
+    if (lines.size() < static_cast<std::size_t>(system_option_count))
+      problem(f.name, -1, format("ends after %zu lines of %d: Ormelux cannot start with it",
+                                 lines.size(), system_option_count));
+    apply_system_options(s_);
+  }
+
+  // The cash-record count of cash.inf against cash.tr (whose chains are
+  // the cash registers' own).
+  void check_cash_count() {
+    const std::string inf = master::portfolio_path(s_, "cash.inf");
+    const FileData h = load(inf);
+    if (!h.readable || h.bytes.size() < cash_header_layout::length) return;
+    const int count = get_i16(h.bytes, cash_header_layout::cash_count.offset);
+    const FileData tr = load(s_.settings.cash_tr_name);
+    if (tr.present && !tr.readable) return;
+    const int total = tr.records(cash_layout::length);
+    if (count < 0 || count > total)
+      problem(inf, 0, format("counts %d cash records, %s holds %d", count, tr.name.c_str(), total));
+  }
+
+ private:
+  System& s_;
+  CheckResult& out_;
+  Capacities cap_{32767, 32767, 32767, 32767, 32767};
+};
+
+}  // namespace
+
+CheckResult check_data_set(const std::string& data_dir) {
+  CheckResult out;
+  std::error_code ec;
+  const std::string dir = std::filesystem::absolute(data_dir, ec).lexically_normal().string();
+  if (ec || dir.empty()) {
+    out.readable = false;
+    out.error = "no such directory: " + data_dir;
+    return out;
+  }
+  VirtualClock clock;
+  HeadlessFrontEnd front{&clock};
+  Pc pc(front, clock, dir);
+  System s(pc);
+  s.files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+  Checker c(s, out);
+  if (const auto why = c.unreadable_dir("")) {
+    out.readable = false;
+    out.error = "cannot read the data directory " + data_dir + ": " + *why;
+    return out;
+  }
+  c.run();
+  return out;
+}
+
+std::string describe(const Problem& p) {
+  if (p.record < 0) return p.file + ": " + p.text;
+  return p.file + " record " + std::to_string(p.record) + ": " + p.text;
+}
+
+std::string summary(const CheckResult& r) {
+  if (!r.readable) return r.error;
+  if (!r.problems.empty())
+    return std::to_string(r.problems.size()) +
+           (r.problems.size() == 1 ? " problem found" : " problems found");
+  std::string line = format("consistent: %d portfolios, %d securities, %d accounts", r.portfolios,
+                            r.securities, r.accounts);
+  if (!r.capacities_checked) line += " (no memory.inf: the capacities were not checked)";
+  return line;
+}
+
+}  // namespace orx::check
