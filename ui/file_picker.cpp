@@ -81,6 +81,12 @@ std::string format_83_name(std::string_view text) {
   return out;
 }
 
+std::string file_name_of_83(std::string_view name) {
+  std::string n = without_blanks(name);
+  if (!n.empty() && n.back() == '.') n.pop_back();
+  return n;
+}
+
 std::string complete_pattern(std::string_view text) {
   std::string p = without_blanks(text);
   if (p.empty() || p.back() == '\\' || p.back() == ':') p += "*.*";

@@ -35,6 +35,10 @@ inline constexpr int pattern_width = 25;
 // 8 before the first "." from position 0 and up to 3 after it from 9.
 std::string format_83_name(std::string_view text);
 
+// The file name of an 8.3 form: blanks removed, and the dot of an empty
+// extension dropped ("JUNK    .   " is JUNK, as DOS names it).
+std::string file_name_of_83(std::string_view name);
+
 // A pattern made usable: blanks removed, and "*.*" appended when nothing
 // follows its last backslash or colon (or it is empty).
 std::string complete_pattern(std::string_view text);

@@ -132,7 +132,7 @@ void TextView::reopen() {
 void TextView::draw_frame_texts() {
   if (spec_.file_name.empty()) return;
   set_colors(s_, 15, 6);
-  std::string text = "[" + without_blanks(spec_.file_name) + "]";
+  std::string text = "[" + file_name_of_83(spec_.file_name) + "]";
   const int col = static_cast<int>(spec_.title.size());
   const int label = width() - 11;
   if (col + static_cast<int>(text.size()) < label) text.resize(label - col, '\xCD');
@@ -359,6 +359,11 @@ void TextView::save() {
       key::esc)
     return;
   draw_frame_texts();
+  // A pattern typed as the name would make a file of that name.
+  if (spec_.file_name.find_first_of("*?") != std::string::npos) {
+    message_box_wait(s_, msg_not_saved, msg_press_a_key);
+    return;
+  }
   DataFile f;
   set_file_name(f, "", text_file_path(spec_.directory, spec_.file_name));
   if (open_create(s_, f, true) < 0) {
@@ -512,7 +517,7 @@ std::string text_file_path(std::string_view pattern, std::string_view name) {
   const std::string p = without_blanks(pattern);
   const auto cut = p.find_last_of("\\:");
   const std::string dir = cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
-  return dir + without_blanks(name);
+  return dir + file_name_of_83(name);
 }
 
 }  // namespace orx

@@ -154,6 +154,44 @@ TEST_F(TextWindowTest, SaveWritesTheLinesAndSaysSo) {
   EXPECT_NE(message.find("Memo saved"), std::string::npos);
 }
 
+TEST_F(TextWindowTest, ANameWithoutExtensionIsSavedAndFramedWithoutADot) {
+  TextLines lines = {"hello"};
+  TextWindowSpec setup = memo_spec();
+  setup.file_name = "JUNK    .   ";
+  std::string frame;
+  front.press(key::f2)
+      .press(key::enter)
+      .check([&](const VideoMemory& v) { frame = row_text(v, setup.top_row); })
+      .press(' ')
+      .press(key::esc);
+  text_window(*s, lines, setup);
+  EXPECT_EQ(read("JUNK"), "hello\n");
+  EXPECT_FALSE(std::filesystem::exists(dir + "/JUNK."));
+  EXPECT_NE(frame.find("[JUNK]"), std::string::npos) << frame;
+  EXPECT_EQ(text_file_path("*.MEM", "JUNK    .   "), "JUNK");
+}
+
+TEST_F(TextWindowTest, ANameWithAWildcardIsRefusedAndNothingIsWritten) {
+  const auto files_here = [this] {
+    return std::distance(std::filesystem::directory_iterator(dir), {});
+  };
+  const auto before = files_here();
+  for (const char* name : {"**      .   ", "MEMO?   .MEM", "A       .*  "}) {
+    TextLines lines = {"hello"};
+    TextWindowSpec setup = memo_spec();
+    setup.file_name = name;
+    std::string message;
+    front.press(key::f2)
+        .press(key::enter)
+        .check([&](const VideoMemory& v) { message = screen_text(v); })
+        .press(' ')
+        .press(key::esc);
+    text_window(*s, lines, setup);
+    EXPECT_NE(message.find("Memo not saved"), std::string::npos) << name;
+    EXPECT_EQ(files_here(), before) << name;
+  }
+}
+
 TEST_F(TextWindowTest, SaveThatCannotCreateTheFileSaysSo) {
   TextLines lines = {"hello"};
   TextWindowSpec setup = memo_spec();
