@@ -451,10 +451,10 @@ int create_type_table(System& s, std::string_view portfolio_code) {
       close_file(s, tmpl, true);
       return -1;
     }
+    // The line's 80 bytes as they stand, numbers and blank slots alike (a
+    // blank total reads as 0 and shows blank); a short line ends in blanks.
     if (line.status == LineStatus::line)
       put_text(t.bytes, 0, type_layout::length, line.text);
-    for (RecordField total : {type_layout::total_1, type_layout::total_2, type_layout::total_3})
-      if (field_is_blank(t.bytes, total.offset, total.width)) put_f64(t.bytes, total.offset, 0.0);
   }
   close_file(s, tmpl, true);
   RecordFile f(s, portfolio_path(s, portfolio_file_name(portfolio_code, ".typ")),
