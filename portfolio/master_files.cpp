@@ -46,6 +46,8 @@ std::string_view result_text(MasterResult r) {
     case MasterResult::bad_year_end: return "The year end must be a month and a day: mm/dd";
     case MasterResult::bad_portfolio_code:
       return "A portfolio code may not hold any of  \" * + , . / : ; < = > ? [ \\ ] |";
+    case MasterResult::unusable_portfolio:
+      return "This portfolio's code cannot name a file: it cannot be used";
     default: return "";
   }
 }
@@ -127,6 +129,18 @@ std::string portfolio_file_name(std::string_view code, std::string_view extensio
   return name + std::string(extension);
 }
 
+bool code_names_files(std::string_view code) {
+  // The code names the portfolio's .sym and .typ files: a character that is
+  // not a file-name character on the disk (a separator, a drive colon, a dot,
+  // a wildcard) would put them elsewhere or make them unreachable.
+  const std::string_view not_in_names = "\"*+,./:;<=>?[\\]|";
+  for (char ch : code) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    if (c < 32 || c == 127 || not_in_names.find(ch) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
 namespace {
 
 std::string portfolio_file(const System& s, const PortfolioRecord& p,
@@ -158,6 +172,12 @@ MasterResult load_portfolios(System& s) {
       s.portfolio.master.damage = "port.inf: a record carried a wrong record number; it was corrected";
       result = MasterResult::damaged;
       set_record_number(p, static_cast<std::int16_t>(n));
+    }
+    if (!code_names_files(code(p))) {
+      // Kept in the list, so that it is seen, but none of its files is used.
+      s.portfolio.master.damage =
+          "port.inf: the code \"" + code(p) + "\" cannot name a file; it is not used";
+      result = MasterResult::damaged;
     }
     table.push_back(std::move(p));
   }
@@ -304,7 +324,9 @@ int write_security(System& s, const SecurityRecord& r) {
 }
 
 int write_holding(System& s, int portfolio, const HoldingRecord& h) {
-  if (!valid_index(portfolio, s.portfolio.master.portfolios.size())) return -1;
+  if (!valid_index(portfolio, s.portfolio.master.portfolios.size()) ||
+      !code_names_files(code(s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)])))
+    return -1;
   return write_one(s, portfolio_file(s, s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
                    holding_layout::length, h.bytes, security_number(h));
 }
@@ -420,6 +442,8 @@ MasterResult select_portfolio(System& s, int index) {
     return MasterResult::ok;
   }
   if (!valid_index(index, s.portfolio.master.portfolios.size())) return MasterResult::not_found;
+  if (!code_names_files(code(s.portfolio.master.portfolios[static_cast<std::size_t>(index)])))
+    return MasterResult::unusable_portfolio;
   const int previous = s.portfolio.current_portfolio;
   std::vector<HoldingRecord> holdings = std::move(s.portfolio.master.holdings);
   std::vector<TypeRecord> types = std::move(s.portfolio.master.types);
@@ -510,15 +534,7 @@ MasterResult validate_security(const System& s, const SecurityRecord& r) {
 
 MasterResult validate_portfolio(const PortfolioRecord& r) {
   if (r.bytes[portfolio_layout::code.offset] == ' ') return MasterResult::blank_portfolio_code;
-  // The code names the portfolio's .sym and .typ files: a character that is
-  // not a file-name character on the disk (a separator, a drive colon, a dot,
-  // a wildcard) would put them elsewhere or make them unreachable.
-  const std::string_view not_in_names = "\"*+,./:;<=>?[\\]|";
-  for (std::size_t i = 0; i < portfolio_layout::code.width; ++i) {
-    const std::uint8_t c = r.bytes[portfolio_layout::code.offset + i];
-    if (c < 32 || c == 127 || not_in_names.find(static_cast<char>(c)) != std::string_view::npos)
-      return MasterResult::bad_portfolio_code;
-  }
+  if (!code_names_files(code(r))) return MasterResult::bad_portfolio_code;
   const char t = portfolio_type(r);
   if (t != 'N' && t != 'M' && t != 'R' && t != 'S') return MasterResult::bad_portfolio_type;
   // Year-end processing reads the month and day; any year will do for the
