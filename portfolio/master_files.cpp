@@ -87,13 +87,25 @@ int parse_capacity(std::string_view line) {
 int compute_capacities(System& s) {
   DataFile file;
   set_file_name(file, s.settings.portfolio_dir, "memory.inf");
-  if (open_update(s, file, false) < 0) return -1;
+  s.portfolio.master.damage.clear();
+  if (open_update(s, file, false) < 0) {
+    s.portfolio.master.damage = "memory.inf: cannot be opened";
+    return -1;
+  }
   int values[5] = {};
   int result = 0;
+  int number = 0;
   for (int& v : values) {
+    ++number;
     const LineResult line = read_line(s, file, false);
     v = line.status == LineStatus::line ? parse_capacity(line.text) : -1;
-    if (v < 0) result = -1;
+    if (v < 0 && result == 0) {
+      s.portfolio.master.damage =
+          line.status == LineStatus::line
+              ? "memory.inf: line " + std::to_string(number) + " is not a count"
+              : "memory.inf: ends before line " + std::to_string(number) + " of 5";
+      result = -1;
+    }
   }
   close_file(s, file, true);
   if (result < 0) return -1;
