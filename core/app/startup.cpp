@@ -66,7 +66,8 @@ void title_screen(System& s) {
     title.open(true, 0, 0, 78, 23, Border::none);
     clear_window(s);
     draw_screen(s, app_string::title_layout);
-    write_bottom_line(s, 3, screen_string(s, app_string::title_prompt));
+    // Only the second pause offers the help: this one says any key.
+    write_bottom_line(s, 3, screen_string(s, app_string::title_first_prompt));
     wait_raw_key(s);
   }
   set_colors(s, 7, 0);

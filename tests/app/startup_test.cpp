@@ -49,8 +49,11 @@ class Program : public ::testing::Test {
 };
 
 TEST_F(Program, StartsShowsTheBarsAndEndsOnAltQ) {
-  std::string title_row, top, bottom;
-  front.check([&](const VideoMemory& v) { title_row = screen_text(v); })
+  std::string title_row, first_pause, top, bottom;
+  front.check([&](const VideoMemory& v) {
+         title_row = screen_text(v);
+         first_pause = row_text(v, 24);
+       })
       .press(key::enter)
       .check([&](const VideoMemory& v) {
         top = row_text(v, 24);
@@ -60,6 +63,9 @@ TEST_F(Program, StartsShowsTheBarsAndEndsOnAltQ) {
       .press(key::alt_q);
   EXPECT_EQ(run(), 0);
   EXPECT_NE(title_row.find("\u2500"), std::string::npos) << "the title layout draws lines";
+  // The space bar shows help only at the second pause, and only it says so.
+  EXPECT_NE(first_pause.find("Press any key"), std::string::npos) << first_pause;
+  EXPECT_EQ(first_pause.find("space bar"), std::string::npos) << first_pause;
   EXPECT_NE(top.find("space bar"), std::string::npos) << "the help pause: " << top;
   EXPECT_NE(bottom.find("HELP"), std::string::npos) << "the main key help: " << bottom;
   EXPECT_EQ(bottom.find("begin"), std::string::npos) << "the pause's longer prompt shows through";
