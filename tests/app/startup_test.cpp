@@ -86,6 +86,9 @@ TEST_F(Program, TheMenuBarShowsEveryMenuAndTheDropDownItsItems) {
     EXPECT_NE(bar.find(title), std::string::npos) << title << " in " << bar;
   EXPECT_NE(drop.find("Transaction entry"), std::string::npos);
   EXPECT_NE(drop.find("Quit Ormelux"), std::string::npos);
+  // Item 5 brings transactions in; nothing of the first menu exports.
+  EXPECT_NE(drop.find("Import transactions          <I>"), std::string::npos) << drop;
+  EXPECT_EQ(drop.find("xport"), std::string::npos) << drop;
 }
 
 TEST_F(Program, QuitItemEndsTheRun) {
