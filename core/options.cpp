@@ -44,15 +44,30 @@ OptionField text(int row, int column, int width, std::uint8_t edit_type) {
 int read_fields(CoreState& s, const std::string& name, std::span<OptionField> fields) {
   DataFile file;
   set_file_name(file, "", name);
-  if (open_read(s, file, false) != 0) return -1;
+  s.options.read_problem.clear();
+  s.options.read_warnings.clear();
+  if (open_read(s, file, false) != 0) {
+    s.options.read_problem = "cannot be opened";
+    return -1;
+  }
   int result = 0;
+  int number = 0;
   for (OptionField& f : fields) {
+    ++number;
     LineResult line = read_line(s, file, false);
     if (line.status != LineStatus::line) {
+      s.options.read_problem = line.status == LineStatus::error
+                                   ? "cannot be read"
+                                   : "ends before line " + std::to_string(number) + " of " +
+                                         std::to_string(fields.size());
       result = -1;
       break;
     }
     take_option_line(f, line.text);
+    const int index = line.text.empty() ? 0 : line.text[0] - '0';
+    if (!f.is_text() && (index < 0 || index >= f.choices))
+      s.options.read_warnings.push_back("line " + std::to_string(number) +
+                                        " is not one of its choices: the first is taken");
   }
   close_file(s, file, false);
   return result;

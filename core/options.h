@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace orx {
@@ -103,6 +104,11 @@ struct OptionState {
   // are reused by every later read of the run).
   bool program_read = false;
   bool system_read = false;
+  // Why the last read failed ("cannot be opened", "ends before line 8"),
+  // and what it took in place of a bad line (a choice that is not one): the
+  // start-up reports them, naming the file.
+  std::string read_problem;
+  std::vector<std::string> read_warnings;
 };
 
 // The file names (directory + name, every blank removed).

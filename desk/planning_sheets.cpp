@@ -154,6 +154,9 @@ WorksheetTotals worksheet_totals(std::array<WorksheetRow, worksheet_rows>& rows)
   return t;
 }
 
+// The value is the units at the price of the last counted row: with rows
+// left empty between purchases, the row numbered count - 1 may be an empty
+// one, which would give a value of 0 and a gain of -100 %.
 std::array<double, 6> worksheet_analysis(const WorksheetTotals& t) {
   const double nan = std::nan("");
   const double value = t.count > 0 ? t.last_price * t.units : nan;

@@ -11,7 +11,7 @@ int year_end(System& /*s*/) {
   return 27;
 }
 
-int worksheet_export(System& /*s*/) {
+int import_transactions(System& /*s*/) {
   return 27;
 }
 

@@ -46,6 +46,8 @@ std::string_view result_text(MasterResult r) {
     case MasterResult::bad_year_end: return "The year end must be a month and a day: mm/dd";
     case MasterResult::bad_portfolio_code:
       return "A portfolio code may not hold any of  \" * + , . / : ; < = > ? [ \\ ] |";
+    case MasterResult::unusable_portfolio:
+      return "This portfolio's code cannot name a file: it cannot be used";
     default: return "";
   }
 }
@@ -85,13 +87,25 @@ int parse_capacity(std::string_view line) {
 int compute_capacities(System& s) {
   DataFile file;
   set_file_name(file, s.settings.portfolio_dir, "memory.inf");
-  if (open_read(s, file, false) < 0) return -1;
+  s.portfolio.master.damage.clear();
+  if (open_read(s, file, false) < 0) {
+    s.portfolio.master.damage = "memory.inf: cannot be opened";
+    return -1;
+  }
   int values[5] = {};
   int result = 0;
+  int number = 0;
   for (int& v : values) {
+    ++number;
     const LineResult line = read_line(s, file, false);
     v = line.status == LineStatus::line ? parse_capacity(line.text) : -1;
-    if (v < 0) result = -1;
+    if (v < 0 && result == 0) {
+      s.portfolio.master.damage =
+          line.status == LineStatus::line
+              ? "memory.inf: line " + std::to_string(number) + " is not a count"
+              : "memory.inf: ends before line " + std::to_string(number) + " of 5";
+      result = -1;
+    }
   }
   close_file(s, file, true);
   if (result < 0) return -1;
@@ -127,6 +141,18 @@ std::string portfolio_file_name(std::string_view code, std::string_view extensio
   return name + std::string(extension);
 }
 
+bool code_names_files(std::string_view code) {
+  // The code names the portfolio's .sym and .typ files: a character that is
+  // not a file-name character on the disk (a separator, a drive colon, a dot,
+  // a wildcard) would put them elsewhere or make them unreachable.
+  const std::string_view not_in_names = "\"*+,./:;<=>?[\\]|";
+  for (char ch : code) {
+    const auto c = static_cast<std::uint8_t>(ch);
+    if (c < 32 || c == 127 || not_in_names.find(ch) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
 namespace {
 
 std::string portfolio_file(const System& s, const PortfolioRecord& p,
@@ -158,6 +184,12 @@ MasterResult load_portfolios(System& s) {
       s.portfolio.master.damage = "port.inf: a record carried a wrong record number; it was corrected";
       result = MasterResult::damaged;
       set_record_number(p, static_cast<std::int16_t>(n));
+    }
+    if (!code_names_files(code(p))) {
+      // Kept in the list, so that it is seen, but none of its files is used.
+      s.portfolio.master.damage =
+          "port.inf: the code \"" + code(p) + "\" cannot name a file; it is not used";
+      result = MasterResult::damaged;
     }
     table.push_back(std::move(p));
   }
@@ -304,7 +336,9 @@ int write_security(System& s, const SecurityRecord& r) {
 }
 
 int write_holding(System& s, int portfolio, const HoldingRecord& h) {
-  if (!valid_index(portfolio, s.portfolio.master.portfolios.size())) return -1;
+  if (!valid_index(portfolio, s.portfolio.master.portfolios.size()) ||
+      !code_names_files(code(s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)])))
+    return -1;
   return write_one(s, portfolio_file(s, s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)], ".sym"),
                    holding_layout::length, h.bytes, security_number(h));
 }
@@ -420,6 +454,8 @@ MasterResult select_portfolio(System& s, int index) {
     return MasterResult::ok;
   }
   if (!valid_index(index, s.portfolio.master.portfolios.size())) return MasterResult::not_found;
+  if (!code_names_files(code(s.portfolio.master.portfolios[static_cast<std::size_t>(index)])))
+    return MasterResult::unusable_portfolio;
   const int previous = s.portfolio.current_portfolio;
   std::vector<HoldingRecord> holdings = std::move(s.portfolio.master.holdings);
   std::vector<TypeRecord> types = std::move(s.portfolio.master.types);
@@ -451,10 +487,10 @@ int create_type_table(System& s, std::string_view portfolio_code) {
       close_file(s, tmpl, true);
       return -1;
     }
+    // The line's 80 bytes as they stand, numbers and blank slots alike (a
+    // blank total reads as 0 and shows blank); a short line ends in blanks.
     if (line.status == LineStatus::line)
       put_text(t.bytes, 0, type_layout::length, line.text);
-    for (RecordField total : {type_layout::total_1, type_layout::total_2, type_layout::total_3})
-      if (field_is_blank(t.bytes, total.offset, total.width)) put_f64(t.bytes, total.offset, 0.0);
   }
   close_file(s, tmpl, true);
   RecordFile f(s, portfolio_path(s, portfolio_file_name(portfolio_code, ".typ")),
@@ -510,15 +546,7 @@ MasterResult validate_security(const System& s, const SecurityRecord& r) {
 
 MasterResult validate_portfolio(const PortfolioRecord& r) {
   if (r.bytes[portfolio_layout::code.offset] == ' ') return MasterResult::blank_portfolio_code;
-  // The code names the portfolio's .sym and .typ files: a character that is
-  // not a file-name character on the disk (a separator, a drive colon, a dot,
-  // a wildcard) would put them elsewhere or make them unreachable.
-  const std::string_view not_in_names = "\"*+,./:;<=>?[\\]|";
-  for (std::size_t i = 0; i < portfolio_layout::code.width; ++i) {
-    const std::uint8_t c = r.bytes[portfolio_layout::code.offset + i];
-    if (c < 32 || c == 127 || not_in_names.find(static_cast<char>(c)) != std::string_view::npos)
-      return MasterResult::bad_portfolio_code;
-  }
+  if (!code_names_files(code(r))) return MasterResult::bad_portfolio_code;
   const char t = portfolio_type(r);
   if (t != 'N' && t != 'M' && t != 'R' && t != 'S') return MasterResult::bad_portfolio_type;
   // Year-end processing reads the month and day; any year will do for the

@@ -58,6 +58,7 @@ enum class MasterResult {
   current_security,        // line 232: the current security cannot be deleted
   blank_portfolio_code,    // line 209
   bad_portfolio_code,      // a character a file name cannot hold (the code names the files)
+  unusable_portfolio,      // a loaded code that cannot name a file: its files are left alone
   bad_portfolio_type,      // line 210
   bad_year_end,            // the year end is not a month and a day "mm/dd"
   unknown_type,            // line 213: blank or not in the current type table
@@ -103,6 +104,11 @@ MasterResult load_holdings(System& s);
 
 // "AB.sym" for the code "A B " and extension ".sym" (no directory).
 std::string portfolio_file_name(std::string_view code, std::string_view extension);
+// Whether the code can name files inside the data directory: none of its
+// characters is a control character or one of  " * + , . / : ; < = > ? [ \ ] |
+// A portfolio whose code cannot is never selected, changed or deleted, and
+// no file of it is opened.
+bool code_names_files(std::string_view code);
 
 // ----------------------------------------------------- single records
 // Each opens, writes or reads and closes its file; 0 or -1.
@@ -157,7 +163,7 @@ MasterResult verify_security_list(System& s);
 // ---------------------------------------------------------- portfolios
 
 // The checks of a portfolio before it is saved: blank or blank-led code,
-// type not N, M, R or S.
+// a code that cannot name files, type not N, M, R or S, a bad year end.
 MasterResult validate_portfolio(const PortfolioRecord& r);
 bool portfolio_table_full(const System& s);
 // Adds a portfolio: its .typ from type.inf, its record at the end of
@@ -184,8 +190,8 @@ std::string current_portfolio_code(const System& s);
 // ---------------------------------------------------------- type table
 
 // Makes the portfolio's .typ from the first 36 lines of type.inf: line i
-// gives the 80 bytes of record i (a short line is padded with blanks); a
-// total slot left blank in the template is stored as 0.0.  0 or -1.
+// gives the 80 bytes of record i as they stand (a short line is padded
+// with blanks; a total slot left blank stays blank and reads as 0).  0 or -1.
 int create_type_table(System& s, std::string_view portfolio_code);
 // Loads / writes back the current portfolio's 36 types.  0 or -1.
 int load_type_table(System& s);

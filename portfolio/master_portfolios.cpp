@@ -94,6 +94,7 @@ MasterResult delete_portfolio(System& s, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return MasterResult::not_found;
   if (master::refuse_incomplete_portfolios(s)) return MasterResult::file_error;
   const PortfolioRecord gone = table[static_cast<std::size_t>(index)];
+  if (!code_names_files(code(gone))) return MasterResult::unusable_portfolio;
   const int n = record_number(gone);
   const bool was_current = index == s.portfolio.current_portfolio;
   const int keep = master::record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
@@ -141,6 +142,7 @@ MasterResult change_portfolio(System& s, int index, PortfolioRecord edited) {
   if (const MasterResult v = validate_portfolio(edited); v != MasterResult::ok) return v;
   if (master::refuse_incomplete_portfolios(s)) return MasterResult::file_error;
   const PortfolioRecord old = table[static_cast<std::size_t>(index)];
+  if (!code_names_files(code(old))) return MasterResult::unusable_portfolio;
   const int n = record_number(old);
   set_record_number(edited, static_cast<std::int16_t>(n));
   const std::string old_code = code(old);

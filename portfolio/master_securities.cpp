@@ -146,6 +146,7 @@ MasterResult add_security(System& s, SecurityRecord r) {
       return fail(s, MasterResult::file_error);
     const HoldingRecord holding = new_holding_record(r);
     for (const PortfolioRecord& p : s.portfolio.master.portfolios) {
+      if (!code_names_files(code(p))) continue;  // its files are never touched
       // A .sym that is missing or short gets whole new holdings up to the
       // new one: a gap of zero bytes would read as lots linked at record 0.
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
@@ -246,6 +247,7 @@ MasterResult change_security(System& s, int index, SecurityRecord edited) {
                             : price.write(new_price_record(edited), n);
     if (written < 0 || price.close() < 0) return fail(s, MasterResult::file_error);
     for (const PortfolioRecord& p : s.portfolio.master.portfolios) {
+      if (!code_names_files(code(p))) continue;  // its files are never touched
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
       const int held = sym.record_total();
       if (held < 0) return fail(s, MasterResult::file_error);

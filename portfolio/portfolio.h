@@ -21,8 +21,8 @@ int security_work(System& s, int from_menu, int screen);
 int account_list(System& s, int from_menu);
 // year-end processing
 int year_end(System& s);
-// worksheet export of portfolio data and prices
-int worksheet_export(System& s);
+// the import of purchase transactions from a worksheet or a text file
+int import_transactions(System& s);
 // the portfolio list (F5, Shift-F5); returns the key that closed it
 int portfolio_list(System& s, int from_menu, int mode);
 // the security-type table (F7, Shift-F7)

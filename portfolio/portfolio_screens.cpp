@@ -75,6 +75,11 @@ KeyCode add_portfolio_from_list(System& s, ListCursor& c) {
 
 KeyCode change_portfolio_from_list(System& s, ListCursor& c, int index) {
   PortfolioRecord r = s.portfolio.master.portfolios[static_cast<std::size_t>(index)];
+  // Refused before the form: its files could not follow a new code.
+  if (!code_names_files(code(r))) {
+    show_master_result(s, MasterResult::unusable_portfolio);
+    return key::esc;
+  }
   const KeyCode k = edit_portfolio_form(s, r);
   if (k != key::f2) return k;
   const int dialogs_before = s.files.dialogs_shown;

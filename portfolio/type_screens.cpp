@@ -112,7 +112,14 @@ void draw_grid(System& s, const Grid& g) {
   write_at(s, detail_row, 0, std::string(grid_width, ' '));
   if (g.cursor < static_cast<int>(g.types.size())) {
     const TypeRecord& r = s.portfolio.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(g.cursor)])];
-    draw_record_fields(s, detail_row, 7, 0, r.bytes, detail_fields);
+    // A total slot the table never filled shows blank, whatever the
+    // reserved bytes beside it hold.
+    for (FieldSpec f : detail_fields) {
+      const bool slot_blank =
+          f.format == 7 && field_is_blank(r.bytes, static_cast<std::size_t>(f.offset), tl::total_1.width);
+      draw_record_field(s, detail_row, f.column, 7, 0, r.bytes, slot_blank ? -1 : f.offset,
+                        f.length, f.format);
+    }
   }
 }
 

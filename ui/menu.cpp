@@ -188,7 +188,11 @@ std::optional<MainMenu> parse_main_menu(std::span<const std::string> lines) {
   return menu;
 }
 
-int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu) {
+int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu, std::string* why) {
+  const auto failed = [why](const char* text) {
+    if (why) *why = text;
+    return -1;
+  };
   // The longest definition: the count line, then per menu three lines and
   // its items.
   constexpr std::size_t max_lines = 1 + MainMenu::max_menus * (3 + MainMenu::max_items);
@@ -196,7 +200,7 @@ int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu) {
   set_file_name(file, "", file_name);
   if (open_read(s, file, false) != 0) {
     close_file(s, file, true);
-    return -1;
+    return failed("cannot be opened");
   }
   std::vector<std::string> lines;
   while (lines.size() < max_lines) {
@@ -204,13 +208,13 @@ int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu) {
     if (line.status == LineStatus::end_of_file) break;
     if (line.status == LineStatus::error) {
       close_file(s, file, true);
-      return -1;
+      return failed("cannot be read");
     }
     lines.push_back(std::move(line.text));
   }
   close_file(s, file, false);
   std::optional<MainMenu> parsed = parse_main_menu(lines);
-  if (!parsed) return -1;
+  if (!parsed) return failed("is not a menu definition: its counts, menus or items are wrong");
   menu = std::move(*parsed);
   return 0;
 }

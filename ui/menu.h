@@ -56,7 +56,10 @@ std::optional<MainMenu> parse_main_menu(std::span<const std::string> lines);
 // Reads the definition file through the file layer (with the disk dialog)
 // into menu, with menu 0 item 0 current.  0, or -1 when the file cannot be
 // read or is not a menu definition (menu is then left as it was).
-int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu);
+// On failure `why`, when given, says what is wrong ("cannot be opened",
+// "is not a menu definition").
+int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu,
+                   std::string* why = nullptr);
 
 // The title of an item, as the main loop shows it on the top line: the
 // text before its first "<", without the padding blanks before the hot

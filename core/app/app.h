@@ -15,12 +15,15 @@
 
 namespace orx {
 
-// Thrown by quit_program after the screen is restored.
+// Thrown by quit_program after the screen is restored; a start-up that
+// cannot go on carries a non-zero code and the reason, naming the file.
 struct ProgramQuit {
   int exit_code = 0;
+  std::string message;
 };
 
-// Start-up then the main loop, until quit_program.  Returns the exit code.
+// Start-up then the main loop, until quit_program.  Returns the exit code;
+// a failed start-up leaves its reason in s.app.exit_message.
 int run_program(System& s);
 
 // The fixed start-up sequence, up to the main loop.  A failure of any
@@ -40,6 +43,9 @@ void chart_entry(System& s, int kind);
 
 // Ends the run: the text screen back, the cursor shown, ProgramQuit thrown.
 [[noreturn]] void quit_program(System& s);
+// Ends a start-up that cannot go on the same way, with exit code 1 and the
+// message "FILE: WHY".
+[[noreturn]] void fail_start_up(System& s, std::string_view file, std::string_view why);
 
 // Fills the hot-key and quick-view tables of the key layer with the
 // screens of every subsystem.

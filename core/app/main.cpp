@@ -35,5 +35,7 @@ int main(int argc, char** argv) {
     code = 0;  // the terminal went away: nothing is half-written, a unit rolls back next time
   }
   terminal->restore();
+  if (!system.app.exit_message.empty())
+    std::fprintf(stderr, "ormelux: %s\n", system.app.exit_message.c_str());
   return code;
 }

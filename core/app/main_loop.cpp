@@ -56,7 +56,7 @@ void dispatch_menu_choice(System& s, int menu_code) {
         case 2: account_list(s, 1); break;
         case 3: security_work(s, 1, 2); break;
         case 4: year_end(s); break;
-        case 5: worksheet_export(s); break;
+        case 5: import_transactions(s); break;
         case 6: help_item(s, 65); break;
         case 7: quit_program(s);
         default: break;

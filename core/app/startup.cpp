@@ -1,7 +1,10 @@
 // The start-up sequence, in its binding order: later steps rely on earlier
 // ones.  Every required file that cannot be read (after the disk dialogs
-// were cancelled) ends the run through quit_program, without a message of
-// its own.  A posting a crash left unfinished that cannot be undone ends
+// were cancelled) ends the run through fail_start_up: the screen is
+// restored and one line on standard error names the file and what is
+// wrong, with exit code 1.  A line the program can do without (a choice
+// that is none of its choices) is taken as the first choice, and a notice
+// says so.  A posting a crash left unfinished that cannot be undone ends
 // the run too, once the screen strings are there to say so: its data is
 // never loaded half-posted.
 #include <string>
@@ -31,8 +34,8 @@ constexpr int getting_started_topic = 65;
 constexpr int command_keys_topic = 59;
 constexpr int first_scr_lines = 19;
 
-void require(System& s, int result) {
-  if (result < 0) quit_program(s);
+void require(System& s, int result, std::string_view file, std::string_view why) {
+  if (result < 0) fail_start_up(s, file, why.empty() ? "cannot be read" : why);
 }
 
 bool portfolio_on_floppy(const System& s) { return s.settings.portfolio_dir == "A:"; }
@@ -44,7 +47,7 @@ void wait_raw_key(System& s) { s.pc.read_key(); }
 std::vector<std::string> read_first_screen(System& s) {
   DataFile file;
   set_file_name(file, s.settings.portfolio_dir, "FIRST.SCR");
-  require(s, open_read(s, file, false));
+  require(s, open_read(s, file, false), "FIRST.SCR", "cannot be opened");
   std::vector<std::string> lines;
   for (int i = 0; i < first_scr_lines; ++i) {
     LineResult line = read_line(s, file, false);
@@ -63,7 +66,8 @@ void title_screen(System& s) {
     title.open(true, 0, 0, 78, 23, Border::none);
     clear_window(s);
     draw_screen(s, app_string::title_layout);
-    write_bottom_line(s, 3, screen_string(s, app_string::title_prompt));
+    // Only the second pause offers the help: this one says any key.
+    write_bottom_line(s, 3, screen_string(s, app_string::title_first_prompt));
     wait_raw_key(s);
   }
   set_colors(s, 7, 0);
@@ -83,7 +87,7 @@ void notice(System& s, std::string_view text) {
 
 [[noreturn]] void quit_on_failed_recovery(System& s) {
   notice(s, "ORMELUX.JNL could not be undone: the data may be half-posted");
-  quit_program(s);
+  fail_start_up(s, "ORMELUX.JNL", "an unfinished posting could not be undone");
 }
 
 // Shows the bad lines of DEVICES.DAT, one notice each.
@@ -102,7 +106,10 @@ void start_up(System& s) {
 
   // 6-7: the system options from the current directory.
   s.settings.program_dir.clear();
-  require(s, read_system_options(s));
+  const int system_read = read_system_options(s);
+  require(s, system_read, system_options_file_name(s), s.options.read_problem);
+  std::vector<std::string> warnings;
+  for (const std::string& w : s.options.read_warnings) warnings.push_back("KVCONFIG.DAT: " + w);
   if (portfolio_on_floppy(s)) {
     const int previous =
         message_box(s, "Insert a copy of ORMELUX DISK #2 in Drive A", "Press any key to continue");
@@ -114,10 +121,14 @@ void start_up(System& s) {
   s.app.menu_file_name = s.settings.portfolio_dir + "kvii";
   load_help_index(s);
   s.help = HelpTopics{};
-  require(s, load_main_menu(s, s.app.menu_file_name, s.main_menu));
-  require(s, read_program_options(s));
-  require(s, load_company_names(s));
-  require(s, load_screen_strings(s));
+  std::string menu_problem;
+  const int menu_read = load_main_menu(s, s.app.menu_file_name, s.main_menu, &menu_problem);
+  require(s, menu_read, s.app.menu_file_name, menu_problem);
+  const int program_read = read_program_options(s);
+  require(s, program_read, program_options_file_name(s), s.options.read_problem);
+  for (const std::string& w : s.options.read_warnings) warnings.push_back("PROGRAM.DAT: " + w);
+  require(s, load_company_names(s), "COMPANY.NAM", "cannot be read");
+  require(s, load_screen_strings(s), "screen.inf", "cannot be read or is not a list of screen strings");
   if (!recovered) quit_on_failed_recovery(s);
 
   // 11: the installer's files go once the program runs from the hard disk.
@@ -129,6 +140,7 @@ void start_up(System& s) {
   // 12-13: the base window and the title screen.
   open_base_window(s);
   report_device_warnings(s);
+  for (const std::string& w : warnings) notice(s, w);
   title_screen(s);
 
   // 14-16: run-time state, today's date.
@@ -154,9 +166,13 @@ void start_up(System& s) {
   write_top_line(s, 0, " PORTFOLIO:");
   clear_bottom_line(s);  // the longer prompt of the pause must not show through
   write_bottom_line(s, 1, screen_string(s, app_string::main_key_help));
-  require(s, compute_capacities(s));
-  require(s, load_master_lists(s));
-  require(s, load_alert_list(s));
+  if (compute_capacities(s) < 0) {
+    // The reason names memory.inf.
+    const std::string why = s.portfolio.master.damage;
+    fail_start_up(s, "memory.inf", why.empty() ? "cannot be read" : why.substr(why.find(": ") + 2));
+  }
+  require(s, load_master_lists(s), "port.inf, symbol.dat or cash.idx", "cannot be read");
+  require(s, load_alert_list(s), "alert.dat", "cannot be read");
   alert_startup_check(s);
 
   // 23-25: a clear work area, the menu at its first item, the portfolio list.
@@ -177,7 +193,17 @@ void start_up(System& s) {
   s.pc.video.scroll_up(0, 0, VideoMemory::rows - 1, VideoMemory::cols - 1, 0, 0x07);
   s.pc.video.set_cursor(0, 0);
   restore_display(s);
-  throw ProgramQuit{0};
+  throw ProgramQuit{0, {}};
+}
+
+[[noreturn]] void fail_start_up(System& s, std::string_view file, std::string_view why) {
+  try {
+    quit_program(s);
+  } catch (ProgramQuit& quit) {
+    quit.exit_code = 1;
+    quit.message = std::string(file) + ": " + std::string(why);
+    throw;
+  }
 }
 
 int run_program(System& s) {
@@ -185,6 +211,7 @@ int run_program(System& s) {
     start_up(s);
     for (;;) main_loop_pass(s);
   } catch (const ProgramQuit& quit) {
+    s.app.exit_message = quit.message;
     return quit.exit_code;
   }
 }

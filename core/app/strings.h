@@ -5,7 +5,8 @@
 namespace orx::app_string {
 
 inline constexpr int return_prompt = 154;    // second line of the no-graphics box
-inline constexpr int title_prompt = 156;     // bottom line of the title screen
+inline constexpr int title_prompt = 156;     // the second pause: space for help, else go on
+inline constexpr int title_first_prompt = 169;  // the title screen's pause: any key goes on
 inline constexpr int press_a_key = 157;      // second line of most message boxes
 inline constexpr int title_layout = 171;     // the title screen
 inline constexpr int main_key_help = 180;    // bottom line of the main menu

@@ -28,6 +28,10 @@ struct AppState {
   int menu_code = 0;           // menu * 256 + item, or a function key's code
   std::string today;           // "mm/dd/yy", made at start-up
   std::string menu_file_name;  // the PORTFOLIO directory + "kvii"
+  // Why a start-up could not go on ("KVCONFIG.DAT: ends before line 3 of
+  // 35"), "" when the run ended normally: main prints it after the terminal
+  // is restored.
+  std::string exit_message;
 };
 
 struct System : UiState {

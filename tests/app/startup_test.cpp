@@ -1,6 +1,9 @@
 // The whole program, headless: start-up on a copy of the shipped data, the
 // main loop, the menu and its dispatch, and the end of the run.
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -24,12 +27,14 @@ class Program : public ::testing::Test {
   HeadlessFrontEnd front{&clock};
 
   // Runs the program to its end; the keys must have been scripted first.
-  int run() {
-    Pc pc(front, clock, data.path());
+  int run() { return run_on(data); }
+  int run_on(const test::DataDir& dir) {
+    Pc pc(front, clock, dir.path());
     System s(pc);
     install_hooks(s);
     const int code = run_program(s);
     final_screen = screen_text(pc.video);
+    exit_message = s.app.exit_message;
     return code;
   }
 
@@ -40,11 +45,15 @@ class Program : public ::testing::Test {
   }
 
   std::string final_screen;
+  std::string exit_message;
 };
 
 TEST_F(Program, StartsShowsTheBarsAndEndsOnAltQ) {
-  std::string title_row, top, bottom;
-  front.check([&](const VideoMemory& v) { title_row = screen_text(v); })
+  std::string title_row, first_pause, top, bottom;
+  front.check([&](const VideoMemory& v) {
+         title_row = screen_text(v);
+         first_pause = row_text(v, 24);
+       })
       .press(key::enter)
       .check([&](const VideoMemory& v) {
         top = row_text(v, 24);
@@ -54,6 +63,9 @@ TEST_F(Program, StartsShowsTheBarsAndEndsOnAltQ) {
       .press(key::alt_q);
   EXPECT_EQ(run(), 0);
   EXPECT_NE(title_row.find("\u2500"), std::string::npos) << "the title layout draws lines";
+  // The space bar shows help only at the second pause, and only it says so.
+  EXPECT_NE(first_pause.find("Press any key"), std::string::npos) << first_pause;
+  EXPECT_EQ(first_pause.find("space bar"), std::string::npos) << first_pause;
   EXPECT_NE(top.find("space bar"), std::string::npos) << "the help pause: " << top;
   EXPECT_NE(bottom.find("HELP"), std::string::npos) << "the main key help: " << bottom;
   EXPECT_EQ(bottom.find("begin"), std::string::npos) << "the pause's longer prompt shows through";
@@ -74,6 +86,9 @@ TEST_F(Program, TheMenuBarShowsEveryMenuAndTheDropDownItsItems) {
     EXPECT_NE(bar.find(title), std::string::npos) << title << " in " << bar;
   EXPECT_NE(drop.find("Transaction entry"), std::string::npos);
   EXPECT_NE(drop.find("Quit Ormelux"), std::string::npos);
+  // Item 5 brings transactions in; nothing of the first menu exports.
+  EXPECT_NE(drop.find("Import transactions          <I>"), std::string::npos) << drop;
+  EXPECT_EQ(drop.find("xport"), std::string::npos) << drop;
 }
 
 TEST_F(Program, QuitItemEndsTheRun) {
@@ -133,7 +148,8 @@ TEST_F(Program, AMissingConfigurationFileEndsTheRunAfterTheDiskPrompt) {
   data.remove("KVCONFIG.DAT");
   std::string prompt;
   front.check([&](const VideoMemory& v) { prompt = screen_text(v); }).press('C');
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(exit_message, "KVCONFIG.DAT: cannot be opened");
   EXPECT_NE(prompt.find("PROGRAM DATA DISK"), std::string::npos) << prompt;
   EXPECT_TRUE(front.script_done());
 }
@@ -159,7 +175,8 @@ TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
 
   std::string box;
   front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), 1);
+  EXPECT_NE(exit_message.find("ORMELUX.JNL: "), std::string::npos) << exit_message;
   EXPECT_TRUE(front.script_done()) << "one key, then the end: no title screen";
   EXPECT_NE(box.find("ORMELUX.JNL"), std::string::npos) << box;
   EXPECT_NE(box.find("half-posted"), std::string::npos) << box;
@@ -168,9 +185,50 @@ TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
   EXPECT_EQ(data.read("ORMELUX.JNL"), journal) << "the journal is kept for the next start";
 }
 
-TEST_F(Program, AShortDisplayOptionsFileEndsTheRun) {
-  data.write("PROGRAM.DAT", "0\n2\n0\n");
-  EXPECT_EQ(run(), 0);  // no key was needed: the run ended before the title screen
+// A start-up that cannot go on ends with exit code 1 and one line naming
+// the file and what is wrong; no key is needed unless the file is read
+// after the title pauses.
+TEST_F(Program, ADamagedStartUpFileEndsTheRunSayingWhich) {
+  struct Case {
+    const char* file;
+    const char* text;  // nullptr: the file is removed
+    int pauses;        // keys before the file is read
+    const char* message;
+  };
+  const Case cases[] = {
+      {"KVCONFIG.DAT", "\n\n", 0, "KVCONFIG.DAT: ends before line 3 of 35"},
+      {"kvii", "1\nPortfolio\n", 0, "kvii: is not a menu definition"},
+      {"PROGRAM.DAT", "0\n2\n0\n", 0, "PROGRAM.DAT: ends before line 4 of 8"},
+      {"screen.inf", nullptr, 0, "screen.inf: cannot be read"},
+      {"memory.inf", "50\nmany\n2000\n500\n20\n", 2, "memory.inf: line 2 is not a count"},
+      {"memory.inf", "50\n100\n", 2, "memory.inf: ends before line 3 of 5"},
+  };
+  for (const Case& c : cases) {
+    test::DataDir damaged;
+    if (c.text) damaged.write(c.file, c.text);
+    else damaged.remove(c.file);
+    for (int i = 0; i < c.pauses; ++i) front.press(key::enter);
+    if (!c.text) front.press('C');  // the disk prompt for the missing file
+    EXPECT_EQ(run_on(damaged), 1) << c.file;
+    EXPECT_EQ(exit_message.rfind(c.message, 0), 0u) << c.file << ": " << exit_message;
+    EXPECT_TRUE(front.script_done()) << c.file;
+  }
+}
+
+// A choice line that is none of its choices: the first choice is taken, a
+// notice says so, and the run goes on.
+TEST_F(Program, AChoiceThatIsNoneOfItsChoicesIsReportedAndTheRunGoesOn) {
+  std::string kv = data.read("KVCONFIG.DAT");
+  std::size_t at = 0;
+  for (int line = 1; line < 7; ++line) at = kv.find('\n', at) + 1;
+  kv[at] = '9';  // line 7, the display type
+  data.write("KVCONFIG.DAT", kv);
+  std::string box;
+  front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
+  past_title().press(key::alt_q);
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(exit_message, "");
+  EXPECT_NE(box.find("KVCONFIG.DAT: line 7 is not one of its choices"), std::string::npos) << box;
 }
 
 TEST_F(Program, APortfolioDiskOnDriveAAsksForDiskTwoFirstAndRemovesTheInstaller) {
@@ -190,6 +248,45 @@ TEST_F(Program, APortfolioDiskOnDriveAAsksForDiskTwoFirstAndRemovesTheInstaller)
   EXPECT_EQ(run(), 0);
   EXPECT_NE(first.find("DISK #2"), std::string::npos) << first;
   EXPECT_FALSE(std::filesystem::exists(floppy + "/INSTALL.EXE"));
+}
+
+// The real binary under a pseudo-terminal of 80x25 with a damaged
+// KVCONFIG.DAT: the terminal is restored, standard error has the one line,
+// the exit code is 1.
+TEST(RealProgram, ADamagedConfigurationEndsWithItsReasonOnStandardError) {
+  test::DataDir dir;
+  dir.write("KVCONFIG.DAT", "\n\n");
+  int err[2];
+  ASSERT_EQ(::pipe(err), 0);
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(err[1], 2);
+    ::close(err[0]);
+    ::close(err[1]);
+    if (::chdir(dir.path().c_str()) != 0) ::_exit(99);
+    ::setenv("TERM", "xterm", 1);
+    ::execl(ORX_BINARY, "ormelux", static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+  ::close(err[1]);
+  // Drain the terminal side until the program has gone (EIO then).
+  char buf[4096];
+  while (::read(master, buf, sizeof buf) > 0) {
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::string stderr_text;
+  for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) stderr_text.append(buf, static_cast<std::size_t>(n));
+  ::close(err[0]);
+  ::close(master);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(stderr_text, "ormelux: KVCONFIG.DAT: ends before line 3 of 35\n");
 }
 
 }  // namespace

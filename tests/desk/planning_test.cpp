@@ -76,6 +76,15 @@ TEST(PlanningFigures, WorksheetTotalsAndAnalysis) {
   EXPECT_DOUBLE_EQ(a[4], 300);
   EXPECT_DOUBLE_EQ(a[5], 50);
 
+  // Rows left empty between purchases: the value is taken at the price of
+  // the last counted row (row 5), not of row count - 1 (row 1, empty).
+  std::array<WorksheetRow, worksheet_rows> gaps{};
+  gaps[0] = {100, 10, 0};
+  gaps[5] = {100, 20, 0};
+  const auto g = worksheet_analysis(worksheet_totals(gaps));
+  EXPECT_DOUBLE_EQ(g[4], 300);
+  EXPECT_DOUBLE_EQ(g[5], 50);
+
   std::array<WorksheetRow, worksheet_rows> none{};
   const auto n = worksheet_analysis(worksheet_totals(none));
   for (int i : {0, 1, 4, 5}) EXPECT_TRUE(std::isnan(n[static_cast<std::size_t>(i)])) << i;

@@ -190,6 +190,27 @@ TEST_F(TypeGridTest, TheGridShowsFiveToARowAndTheHighlightedTypesDetail) {
   EXPECT_EQ(flags(), std::string(19, 'Y') + "N");  // ALL undid the first I; the last was flipped
 }
 
+// The template's totals are blank, and a blank slot shows blank even when
+// the reserved bytes beside it are not; a filled slot shows its amount.
+TEST_F(TypeGridTest, BlankTotalsShowBlank) {
+  const auto totals = [](const VideoMemory& v) { return row_bytes(v, 15, 31, 36); };
+  front.check([&](const VideoMemory& v) { EXPECT_EQ(totals(v), std::string(36, ' ')); });
+  front.press(key::esc);
+  security_type_table(*s, "  ", -1, 1, 0);
+
+  TypeRecord& first = s->portfolio.master.types[static_cast<std::size_t>(find_type(*s, "S"))];
+  first.bytes[36] = 'X';
+  set_total_2(first, 1234.5);
+  front.check([&](const VideoMemory& v) {
+    const std::string t = totals(v);
+    EXPECT_EQ(t.substr(0, 13), std::string(13, ' ')) << t;
+    EXPECT_NE(t.substr(13, 11).find("1234.50"), std::string::npos) << t;
+    EXPECT_EQ(t.substr(24), std::string(12, ' ')) << t;
+  });
+  front.press(key::esc);
+  security_type_table(*s, "  ", -1, 1, 0);
+}
+
 // A save that fails leaves the table as the disk has it; the user is told,
 // by the file dialog or, where none was asked (the journal cannot be
 // made), by the failure's text.

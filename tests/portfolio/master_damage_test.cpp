@@ -337,5 +337,50 @@ TEST_F(MasterFaults, VerifyingTheListOnAFailingDiskEndsCleanly) {
   }
 }
 
+// A code in port.inf that cannot name a file inside the data directory (a
+// damaged or foreign file) is reported when the list loads, and none of
+// that portfolio's files is ever opened, renamed or removed.
+TEST_F(MasterDamage, ACodeThatCannotNameAFileLeavesItsFilesAlone) {
+  ASSERT_EQ(add_sec("A"), MasterResult::ok);
+  ASSERT_EQ(add_port("GOOD"), MasterResult::ok);
+  ASSERT_EQ(add_port("BAD"), MasterResult::ok);
+  // What such a code would reach: X\Q.sym and X\Q.typ in a subdirectory.
+  std::filesystem::create_directory(dir + "/X");
+  write("X/Q.sym", read("BAD.sym"));
+  write("X/Q.typ", read("BAD.typ"));
+  const std::string port = read("port.inf");
+  int added = 0;
+  for (const char* bad : {"X\\Q", "..\\Q", "C:Q", "X/Q"}) {
+    std::string damaged = port;
+    damaged.replace(120, 4, pad(bad, 4));
+    write("port.inf", damaged);
+    restart();
+    EXPECT_EQ(load_portfolios(*s), MasterResult::damaged) << bad;
+    EXPECT_NE(s->portfolio.master.damage.find(std::string("\"") + pad(bad, 4) + "\""), std::string::npos)
+        << s->portfolio.master.damage;
+    ASSERT_EQ(portfolio_codes().size(), 2u) << bad;
+    const int i = find_portfolio(*s, pad(bad, 4));
+    ASSERT_GE(i, 0) << bad;
+
+    EXPECT_EQ(select_portfolio(*s, i), MasterResult::unusable_portfolio) << bad;
+    EXPECT_EQ(s->portfolio.current_portfolio, -1) << bad;
+    EXPECT_EQ(delete_portfolio(*s, i), MasterResult::unusable_portfolio) << bad;
+    PortfolioRecord renamed = s->portfolio.master.portfolios[static_cast<std::size_t>(i)];
+    set_code(renamed, "NEW");
+    EXPECT_EQ(change_portfolio(*s, i, renamed), MasterResult::unusable_portfolio) << bad;
+    EXPECT_LT(write_holding(*s, i, new_holding_record(s->portfolio.master.securities[0])), 0) << bad;
+    EXPECT_NE(result_text(MasterResult::unusable_portfolio), "");
+    // A new security reaches the good portfolio's holdings only.
+    ASSERT_EQ(add_sec("B" + std::to_string(++added)), MasterResult::ok);
+    EXPECT_EQ(read("port.inf"), damaged) << bad;
+    EXPECT_EQ(read("X/Q.sym"), read("BAD.sym")) << bad;
+    EXPECT_EQ(read("X/Q.typ"), read("BAD.typ")) << bad;
+    EXPECT_FALSE(exists("NEW.sym")) << bad;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/../Q.sym")) << bad;
+    EXPECT_EQ(select_portfolio(*s, find_portfolio(*s, "GOOD")), MasterResult::ok) << bad;
+    EXPECT_EQ(s->portfolio.master.holdings.size(), s->portfolio.master.securities.size()) << bad;
+  }
+}
+
 }  // namespace
 }  // namespace orx::test

@@ -66,6 +66,13 @@ TEST_F(MasterFiles, CapacitiesAreReadFromMemoryInf) {
 }
 
 TEST_F(MasterFiles, NewPortfolioWritesItsRecordTypesAndHoldings) {
+  // Line i of the template is record i as it stands: blank totals stay
+  // blank, a number the template holds is kept, a short line ends in blanks.
+  std::string tmpl = type_template();
+  const std::string filled = lay(type_line(5), 40, "ABCDEFGH");
+  tmpl.replace(5 * 81, 80, filled);
+  tmpl.replace(35 * 81, 80, "ZZShort");
+  write("type.inf", tmpl);
   ASSERT_EQ(add_sec("XYZ", "B ", "Xyz Bonds"), MasterResult::ok);
   ASSERT_EQ(add_port("A B ", "Growth"), MasterResult::ok);
 
@@ -76,9 +83,8 @@ TEST_F(MasterFiles, NewPortfolioWritesItsRecordTypesAndHoldings) {
   ASSERT_TRUE(exists("AB.sym"));
   const std::string typ = read("AB.typ");
   ASSERT_EQ(typ.size(), 36u * 80u);
-  for (int i : {0, 5, 35}) {
-    std::string expect = type_line(i);
-    for (std::size_t off : {28u, 40u, 51u}) expect = lay(expect, off, f64(0.0));  // blank totals
+  for (int i = 0; i < 36; ++i) {
+    const std::string expect = i == 5 ? filled : i == 35 ? pad("ZZShort", 80) : type_line(i);
     EXPECT_EQ(typ.substr(static_cast<std::size_t>(i) * 80, 80), expect) << "type " << i;
   }
   EXPECT_EQ(read("AB.sym"), holding_bytes("XYZ", "B ", "Xyz Bonds", 0));
