@@ -10,26 +10,35 @@
 #include "core/app/app.h"
 #include "platform/headless.h"
 #include "platform/journal.h"
-#include "support/data_dir.h"
+#include "support/system_fixture.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace orx {
 namespace {
 
-class Program : public ::testing::Test {
+class Program : public test::SystemTest {
  protected:
-  test::DataDir data;
-  VirtualClock clock;
-  HeadlessFrontEnd front{&clock};
+  Program() : SystemTest(setup_of_program()) {}
+
+  // A fresh installation, no DEVICES.DAT, the program's own dialog; the
+  // program runs its start-up itself.
+  static test::SystemSetup setup_of_program() {
+    test::SystemSetup u;
+    u.fresh_installation = true;
+    u.devices_file = false;
+    u.dialog = test::Dialog::screen;
+    u.steps = 0;
+    u.start = false;
+    return u;
+  }
 
   // Runs the program to its end; the keys must have been scripted first.
   int run() {
-    Pc pc(front, clock, data.path());
-    System s(pc);
-    install_hooks(s);
-    const int code = run_program(s);
-    final_screen = screen_text(pc.video);
+    start();
+    install_hooks(*s);
+    const int code = run_program(*s);
+    final_screen = screen_text(pc->video);
     return code;
   }
 
@@ -121,7 +130,7 @@ TEST_F(Program, ChartsWithoutGraphicsShowOnlyAMessage) {
 }
 
 TEST_F(Program, ABadDevicesLineIsShownByItsNumberAndSkipped) {
-  data.write("DEVICES.DAT", "; the printer\nLPT1 = file:out.prn\nthis is no setting\n");
+  write("DEVICES.DAT", "; the printer\nLPT1 = file:out.prn\nthis is no setting\n");
   std::string box;
   front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
   past_title().press(key::alt_q);
@@ -130,7 +139,7 @@ TEST_F(Program, ABadDevicesLineIsShownByItsNumberAndSkipped) {
 }
 
 TEST_F(Program, AMissingConfigurationFileEndsTheRunAfterTheDiskPrompt) {
-  data.remove("KVCONFIG.DAT");
+  remove("KVCONFIG.DAT");
   std::string prompt;
   front.check([&](const VideoMemory& v) { prompt = screen_text(v); }).press('C');
   EXPECT_EQ(run(), 0);
@@ -142,20 +151,20 @@ TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
   // A process dies in the middle of a posting to TOTALS.DAT, leaving its
   // journal; then the file's name is taken by a directory, which the undo
   // cannot write back into.
-  const std::string totals = data.file("TOTALS.DAT");
-  data.write("TOTALS.DAT", "the totals before the posting");
+  const std::string totals = path("TOTALS.DAT");
+  write("TOTALS.DAT", "the totals before the posting");
   const pid_t pid = ::fork();
   if (pid == 0) {
-    Journal j(data.file("ORMELUX.JNL"));
+    Journal j(path("ORMELUX.JNL"));
     if (j.begin_unit() != 0 || j.before_write(totals, 0, 10) != 0) ::_exit(2);
     ::_exit(0);  // no destructor: the unit stays unfinished
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  data.remove("TOTALS.DAT");
+  remove("TOTALS.DAT");
   std::filesystem::create_directory(totals);
-  const std::string journal = data.read("ORMELUX.JNL");
+  const std::string journal = read("ORMELUX.JNL");
 
   std::string box;
   front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
@@ -165,24 +174,24 @@ TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
   EXPECT_NE(box.find("half-posted"), std::string::npos) << box;
   EXPECT_NE(box.find("Press any key"), std::string::npos) << box;
   EXPECT_EQ(box.find("PORTFOLIO"), std::string::npos) << "nothing was loaded: " << box;
-  EXPECT_EQ(data.read("ORMELUX.JNL"), journal) << "the journal is kept for the next start";
+  EXPECT_EQ(read("ORMELUX.JNL"), journal) << "the journal is kept for the next start";
 }
 
 TEST_F(Program, AShortDisplayOptionsFileEndsTheRun) {
-  data.write("PROGRAM.DAT", "0\n2\n0\n");
+  write("PROGRAM.DAT", "0\n2\n0\n");
   EXPECT_EQ(run(), 0);  // no key was needed: the run ended before the title screen
 }
 
 TEST_F(Program, APortfolioDiskOnDriveAAsksForDiskTwoFirstAndRemovesTheInstaller) {
-  const std::string floppy = data.file("floppy");
+  const std::string floppy = path("floppy");
   std::filesystem::create_directory(floppy);
   for (const char* f : {"kvii", "PROGRAM.DAT", "screen.inf", "FIRST.SCR", "memory.inf"})
-    std::filesystem::copy_file(data.file(f), floppy + "/" + f);
+    std::filesystem::copy_file(path(f), floppy + "/" + f);
   std::ofstream(floppy + "/INSTALL.EXE") << "x";
-  data.write("DEVICES.DAT", "A = " + floppy + "\n");
-  std::string kv = data.read("KVCONFIG.DAT");
+  write("DEVICES.DAT", "A = " + floppy + "\n");
+  std::string kv = read("KVCONFIG.DAT");
   kv.replace(0, 2, "\nA:\n");  // the first two lines: program_dir empty, portfolio_dir A:
-  data.write("KVCONFIG.DAT", kv);
+  write("KVCONFIG.DAT", kv);
 
   std::string first;
   front.check([&](const VideoMemory& v) { first = screen_text(v); }).press(key::enter);
