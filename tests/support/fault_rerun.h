@@ -19,27 +19,11 @@
 #include <string>
 
 #include "platform/faults.h"
+#include "support/countdown.h"
 #include "support/data_set_check.h"
 #include "support/system_fixture.h"
 
 namespace orx::test {
-
-// The countdown alone, for a scenario without a TestSystem (a DosFs, a
-// CoreState): run(n) arms the fault at operation n, runs the scenario and
-// returns whether the fault fired.  Returns the number of runs in which it
-// fired; a fault that still fires at `limit` is a failure.
-template <class Run>
-int count_down_faults(Run run, int limit = 2000) {
-  int fired_runs = 0;
-  for (int n = 1; n <= limit; ++n) {
-    SCOPED_TRACE("fault at operation " + std::to_string(n));
-    const bool fired = run(n);
-    if (!fired || ::testing::Test::HasFatalFailure()) return fired_runs;
-    ++fired_runs;
-  }
-  ADD_FAILURE() << "a fault still fires at operation " << limit;
-  return fired_runs;
-}
 
 // The countdown on a system.  plan: the kind, the operations, transient or
 // persistent, a path filter (its nth is ignored).  body(System&) -> bool:
