@@ -65,7 +65,8 @@ enum class Dialog {
 
 struct SystemSetup {
   bool fresh_installation = false;   // the whole of the repository's data/ copied in
-  std::vector<std::string> shipped;  // files copied from data/
+                                     // (HELP.IDX is the build's: not among them)
+  std::vector<std::string> shipped;  // files copied from data/ (screen.inf, type.inf, kvii...)
   std::string capacities;            // memory.inf's text; empty: none written
   std::vector<std::pair<std::string, std::string>> files;  // more files: name, text
   bool devices_file = true;          // write DEVICES.DAT (else none: every default)
@@ -75,7 +76,6 @@ struct SystemSetup {
   std::function<void(System&)> on_start;  // the fixture's own last steps, at every start
   bool start = true;                      // start in the constructor
 };
-
 
 // memory.inf of the five capacities.
 inline std::string capacities_text(int portfolios, int securities, int lots, int cash,
