@@ -13,6 +13,7 @@
 #include "core/options.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
+#include "support/system_fixture.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
@@ -33,17 +34,6 @@ std::vector<std::string> shipped_lines(const char* name) {
   return lines;
 }
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "orx-options-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-};
-
 std::string file_text(const fs::path& p) {
   std::ifstream in(p);
   std::stringstream ss;
@@ -51,20 +41,25 @@ std::string file_text(const fs::path& p) {
   return ss.str();
 }
 
-// A UI on a fresh Pc started in a temporary directory that holds the
+// A UI on a fresh System started in a temporary directory that holds the
 // shipped option files, read as a start-up reads them, and the shipped
 // screen strings.
 struct Ui {
-  TempDir dir;
-  VirtualClock clock;
-  HeadlessFrontEnd front{&clock};
-  Pc pc{front, clock, dir.path.string()};
-  UiState s{pc};
+  test::TestSystem t{setup()};
+  Pc& pc = *t.pc;
+  UiState& s = *t.s;
+  HeadlessFrontEnd& front = t.front;
+
+  static test::SystemSetup setup() {
+    test::SystemSetup u;
+    u.shipped = {"KVCONFIG.DAT", "PROGRAM.DAT"};
+    u.devices_file = false;
+    u.dialog = test::Dialog::screen;
+    u.steps = 0;
+    return u;
+  }
 
   Ui() {
-    const char* root = std::getenv("ORX_SOURCE_DIR");
-    fs::path data = fs::path(root ? root : ".") / "data";
-    for (const char* name : {"KVCONFIG.DAT", "PROGRAM.DAT"}) fs::copy_file(data / name, dir.path / name);
     auto strings = parse_screen_strings(shipped_lines("screen.inf"));
     if (strings) s.screens = *strings;
     EXPECT_EQ(read_system_options(s), 0);
@@ -210,7 +205,7 @@ TEST(PrinterOptionsScreen, IsTheAltPHotKey) {
 
 TEST(DisplayOptionsScreen, MultiplierShownWithFourDecimalsAndF10AppliesWithoutWriting) {
   Ui ui;
-  const std::string file_before = file_text(ui.dir.path / "PROGRAM.DAT");
+  const std::string file_before = file_text(ui.t.path("PROGRAM.DAT"));
   for (int i = 0; i < 6; ++i) ui.front.press(key::down);  // to value_multiplier
   ui.front.press(key::alt_b).type("2.5").press(key::enter);
   ui.front.check([](const VideoMemory& v) {
@@ -220,7 +215,7 @@ TEST(DisplayOptionsScreen, MultiplierShownWithFourDecimalsAndF10AppliesWithoutWr
   ui.front.press(key::f10);
   EXPECT_EQ(display_options_screen(ui.s), key::f10);
   EXPECT_DOUBLE_EQ(ui.s.numbers.value_multiplier, 2.5);
-  EXPECT_EQ(file_text(ui.dir.path / "PROGRAM.DAT"), file_before);
+  EXPECT_EQ(file_text(ui.t.path("PROGRAM.DAT")), file_before);
 }
 
 TEST(DisplayOptionsScreen, AMultiplierTooWideForFourDecimalsKeepsTheTextTyped) {
@@ -231,7 +226,7 @@ TEST(DisplayOptionsScreen, AMultiplierTooWideForFourDecimalsKeepsTheTextTyped) {
   ui.front.press(key::f2);
   EXPECT_EQ(display_options_screen(ui.s), key::f2);
   EXPECT_DOUBLE_EQ(ui.s.numbers.value_multiplier, 12345678902.0);
-  EXPECT_NE(file_text(ui.dir.path / "PROGRAM.DAT").find("\n12345678902\n"), std::string::npos);
+  EXPECT_NE(file_text(ui.t.path("PROGRAM.DAT")).find("\n12345678902\n"), std::string::npos);
 }
 
 TEST(DisplayOptionsScreen, F2WritesAndAppliesEscDoesNeither) {
@@ -245,19 +240,19 @@ TEST(DisplayOptionsScreen, F2WritesAndAppliesEscDoesNeither) {
   ui.front.press(key::right).press(key::f2);  // the screen re-read the file: decimal again
   EXPECT_EQ(display_options_screen(ui.s), key::f2);
   EXPECT_EQ(ui.s.numbers.price_decimals, -1);
-  EXPECT_EQ(file_text(ui.dir.path / "PROGRAM.DAT"), "1\n2\n0\n0\n0\n0\n1.0000\n0\n");
+  EXPECT_EQ(file_text(ui.t.path("PROGRAM.DAT")), "1\n2\n0\n0\n0\n0\n1.0000\n0\n");
 }
 
 TEST(SystemOptionsScreen, GraphicsOnMonochromeAndTheBarsRepainted) {
   Ui ui;
-  const std::string file_before = file_text(ui.dir.path / "KVCONFIG.DAT");
+  const std::string file_before = file_text(ui.t.path("KVCONFIG.DAT"));
   ui.front.press(key::right).press(key::right);  // graphics: none -> CGA -> EGA
   ui.front.press(key::down).press(key::right);   // display: monochrome
   ui.front.press(key::f10);
   EXPECT_EQ(system_options_screen(ui.s), key::f10);
   EXPECT_EQ(ui.s.settings.graphics_code, 2);
   EXPECT_FALSE(ui.s.settings.color_display);
-  EXPECT_EQ(file_text(ui.dir.path / "KVCONFIG.DAT"), file_before);
+  EXPECT_EQ(file_text(ui.t.path("KVCONFIG.DAT")), file_before);
   // Monochrome rules: the bars are black on white at once.
   EXPECT_EQ(row_attrs(ui.pc.video, 0, 0, 2), "7070");
   EXPECT_EQ(row_attrs(ui.pc.video, 24, 78, 2), "7070");
@@ -269,7 +264,7 @@ TEST(SystemOptionsScreen, UpWrapsToThePrinterPortAndF2Saves) {
   EXPECT_EQ(system_options_screen(ui.s), key::f2);
   EXPECT_EQ(ui.s.settings.printer_port, 2);
   std::vector<std::string> lines;
-  std::stringstream in(file_text(ui.dir.path / "KVCONFIG.DAT"));
+  std::stringstream in(file_text(ui.t.path("KVCONFIG.DAT")));
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 35u);
   EXPECT_EQ(lines[7], "2");
@@ -279,7 +274,7 @@ TEST(SystemOptionsScreen, UpWrapsToThePrinterPortAndF2Saves) {
 TEST(SystemOptionsScreen, EscDropsTheEditsSoALaterPrinterSaveWritesTheOldValues) {
   Ui ui;
   install_option_hooks(ui.s);
-  const std::string file_before = file_text(ui.dir.path / "KVCONFIG.DAT");
+  const std::string file_before = file_text(ui.t.path("KVCONFIG.DAT"));
   const Settings settings_before = ui.s.settings;
   ui.front.press(key::right);                    // graphics: none -> CGA
   ui.front.press(key::down).press(key::right);   // display: monochrome
@@ -294,7 +289,7 @@ TEST(SystemOptionsScreen, EscDropsTheEditsSoALaterPrinterSaveWritesTheOldValues)
   ui.front.press(key::f2);
   EXPECT_EQ(handle_hot_key(ui.s, key::alt_p), 1);
   EXPECT_TRUE(ui.front.script_done());
-  EXPECT_EQ(file_text(ui.dir.path / "KVCONFIG.DAT"), file_before);
+  EXPECT_EQ(file_text(ui.t.path("KVCONFIG.DAT")), file_before);
   EXPECT_EQ(ui.s.settings.graphics_code, settings_before.graphics_code);
   EXPECT_EQ(ui.s.settings.color_display, settings_before.color_display);
   EXPECT_EQ(ui.s.settings.printer_port, settings_before.printer_port);

@@ -13,28 +13,46 @@
 #include "core/app/app.h"
 #include "platform/headless.h"
 #include "platform/journal.h"
-#include "support/data_dir.h"
+#include "support/system_fixture.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace orx {
 namespace {
 
-class Program : public ::testing::Test {
+class Program : public test::SystemTest {
  protected:
-  test::DataDir data;
-  VirtualClock clock;
-  HeadlessFrontEnd front{&clock};
+  Program() : SystemTest(setup_of_program()) {}
+
+  // A fresh installation, no DEVICES.DAT, the program's own dialog; the
+  // program runs its start-up itself.
+  static test::SystemSetup setup_of_program() {
+    test::SystemSetup u;
+    u.fresh_installation = true;
+    u.devices_file = false;
+    u.dialog = test::Dialog::screen;
+    u.steps = 0;
+    u.start = false;
+    return u;
+  }
 
   // Runs the program to its end; the keys must have been scripted first.
-  int run() { return run_on(data); }
+  int run() {
+    start();
+    install_hooks(*s);
+    const int code = run_program(*s);
+    final_screen = screen_text(pc->video);
+    exit_message = s->app.exit_message;
+    return code;
+  }
+  // The program on another directory (a damaged copy of the shipped data).
   int run_on(const test::DataDir& dir) {
-    Pc pc(front, clock, dir.path());
-    System s(pc);
-    install_hooks(s);
-    const int code = run_program(s);
-    final_screen = screen_text(pc.video);
-    exit_message = s.app.exit_message;
+    Pc other_pc(front, clock, dir.path());
+    System other(other_pc);
+    install_hooks(other);
+    const int code = run_program(other);
+    final_screen = screen_text(other_pc.video);
+    exit_message = other.app.exit_message;
     return code;
   }
 
@@ -136,7 +154,7 @@ TEST_F(Program, ChartsWithoutGraphicsShowOnlyAMessage) {
 }
 
 TEST_F(Program, ABadDevicesLineIsShownByItsNumberAndSkipped) {
-  data.write("DEVICES.DAT", "; the printer\nLPT1 = file:out.prn\nthis is no setting\n");
+  write("DEVICES.DAT", "; the printer\nLPT1 = file:out.prn\nthis is no setting\n");
   std::string box;
   front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
   past_title().press(key::alt_q);
@@ -145,7 +163,7 @@ TEST_F(Program, ABadDevicesLineIsShownByItsNumberAndSkipped) {
 }
 
 TEST_F(Program, AMissingConfigurationFileEndsTheRunAfterTheDiskPrompt) {
-  data.remove("KVCONFIG.DAT");
+  remove("KVCONFIG.DAT");
   std::string prompt;
   front.check([&](const VideoMemory& v) { prompt = screen_text(v); }).press('C');
   EXPECT_EQ(run(), 1);
@@ -158,20 +176,20 @@ TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
   // A process dies in the middle of a posting to TOTALS.DAT, leaving its
   // journal; then the file's name is taken by a directory, which the undo
   // cannot write back into.
-  const std::string totals = data.file("TOTALS.DAT");
-  data.write("TOTALS.DAT", "the totals before the posting");
+  const std::string totals = path("TOTALS.DAT");
+  write("TOTALS.DAT", "the totals before the posting");
   const pid_t pid = ::fork();
   if (pid == 0) {
-    Journal j(data.file("ORMELUX.JNL"));
+    Journal j(path("ORMELUX.JNL"));
     if (j.begin_unit() != 0 || j.before_write(totals, 0, 10) != 0) ::_exit(2);
     ::_exit(0);  // no destructor: the unit stays unfinished
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  data.remove("TOTALS.DAT");
+  remove("TOTALS.DAT");
   std::filesystem::create_directory(totals);
-  const std::string journal = data.read("ORMELUX.JNL");
+  const std::string journal = read("ORMELUX.JNL");
 
   std::string box;
   front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
@@ -182,7 +200,7 @@ TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
   EXPECT_NE(box.find("half-posted"), std::string::npos) << box;
   EXPECT_NE(box.find("Press any key"), std::string::npos) << box;
   EXPECT_EQ(box.find("PORTFOLIO"), std::string::npos) << "nothing was loaded: " << box;
-  EXPECT_EQ(data.read("ORMELUX.JNL"), journal) << "the journal is kept for the next start";
+  EXPECT_EQ(read("ORMELUX.JNL"), journal) << "the journal is kept for the next start";
 }
 
 // A start-up that cannot go on ends with exit code 1 and one line naming
@@ -218,11 +236,11 @@ TEST_F(Program, ADamagedStartUpFileEndsTheRunSayingWhich) {
 // A choice line that is none of its choices: the first choice is taken, a
 // notice says so, and the run goes on.
 TEST_F(Program, AChoiceThatIsNoneOfItsChoicesIsReportedAndTheRunGoesOn) {
-  std::string kv = data.read("KVCONFIG.DAT");
+  std::string kv = read("KVCONFIG.DAT");
   std::size_t at = 0;
   for (int line = 1; line < 7; ++line) at = kv.find('\n', at) + 1;
   kv[at] = '9';  // line 7, the display type
-  data.write("KVCONFIG.DAT", kv);
+  write("KVCONFIG.DAT", kv);
   std::string box;
   front.check([&](const VideoMemory& v) { box = screen_text(v); }).press(key::enter);
   past_title().press(key::alt_q);
@@ -232,15 +250,15 @@ TEST_F(Program, AChoiceThatIsNoneOfItsChoicesIsReportedAndTheRunGoesOn) {
 }
 
 TEST_F(Program, APortfolioDiskOnDriveAAsksForDiskTwoFirstAndRemovesTheInstaller) {
-  const std::string floppy = data.file("floppy");
+  const std::string floppy = path("floppy");
   std::filesystem::create_directory(floppy);
   for (const char* f : {"kvii", "PROGRAM.DAT", "screen.inf", "FIRST.SCR", "memory.inf"})
-    std::filesystem::copy_file(data.file(f), floppy + "/" + f);
+    std::filesystem::copy_file(path(f), floppy + "/" + f);
   std::ofstream(floppy + "/INSTALL.EXE") << "x";
-  data.write("DEVICES.DAT", "A = " + floppy + "\n");
-  std::string kv = data.read("KVCONFIG.DAT");
+  write("DEVICES.DAT", "A = " + floppy + "\n");
+  std::string kv = read("KVCONFIG.DAT");
   kv.replace(0, 2, "\nA:\n");  // the first two lines: program_dir empty, portfolio_dir A:
-  data.write("KVCONFIG.DAT", kv);
+  write("KVCONFIG.DAT", kv);
 
   std::string first;
   front.check([&](const VideoMemory& v) { first = screen_text(v); }).press(key::enter);

@@ -16,6 +16,7 @@
 #include "core/files.h"
 #include "core/state.h"
 #include "platform/headless.h"
+#include "support/countdown.h"
 
 namespace orx {
 namespace {
@@ -525,23 +526,27 @@ TEST_F(UnitTest, TheFaultCountdownLeavesAllOrNothing) {
   ASSERT_NE(before, after);
 
   for (const FaultKind kind : {FaultKind::IoError, FaultKind::DiskFull, FaultKind::DriveNotReady}) {
-    for (int n = 1;; ++n) {
-      fs::remove_all(dir / "DATA");
-      fs::create_directory(dir / "DATA");
-      seed();
-      make_state();
-      pc->faults.arm(fault_at(n, kind));
-      const int rc = posting(*s);  // no answers: every dialog cancels
-      const bool fired = pc->faults.fired();
-      pc->faults.disarm();
-      const auto now = data_files(dir / "DATA");
-      EXPECT_TRUE(rc == 0 || rc == -1);
-      if (rc == 0) EXPECT_EQ(now, after) << "n=" << n;
-      else EXPECT_EQ(now, before) << "n=" << n;
-      EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL")) << "n=" << n;
-      if (!fired) break;
-      ASSERT_LT(n, 200);
-    }
+    test::count_down_faults(
+        [&](int n) {
+          fs::remove_all(dir / "DATA");
+          fs::create_directory(dir / "DATA");
+          seed();
+          make_state();
+          pc->faults.arm(fault_at(n, kind));
+          const int rc = posting(*s);  // no answers: every dialog cancels
+          const bool fired = pc->faults.fired();
+          pc->faults.disarm();
+          const auto now = data_files(dir / "DATA");
+          EXPECT_TRUE(rc == 0 || rc == -1);
+          if (rc == 0) {
+            EXPECT_EQ(now, after);
+          } else {
+            EXPECT_EQ(now, before);
+          }
+          EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
+          return fired;
+        },
+        200);
   }
 }
 
@@ -594,35 +599,30 @@ TEST_F(UnitTest, AKilledPostingIsUndoneAtTheNextStart) {
   ASSERT_EQ(posting(*s), 0);
   const auto after = data_files(dir / "DATA");
 
-  int killed = 0;
-  for (int k = 1;; ++k) {
-    fs::remove_all(dir / "DATA");
-    fs::create_directory(dir / "DATA");
-    seed();
-    s.reset();
-    pc.reset();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      make_state();
-      pc->faults.on_operation(k, [] { ::raise(SIGKILL); });
-      ::_exit(posting(*s) == 0 ? 0 : 2);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    make_state();
-    ASSERT_EQ(recover_write_units(*s), 0);
-    EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
-    const auto now = data_files(dir / "DATA");
-    if (WIFSIGNALED(status)) {
-      ++killed;
-      EXPECT_EQ(now, before) << "killed before write " << k;
-    } else {
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-      EXPECT_EQ(now, after);
-      break;
-    }
-    ASSERT_LT(k, 100);
-  }
+  const int killed = test::count_down_kills(
+      [&](int k) {
+        fs::remove_all(dir / "DATA");
+        fs::create_directory(dir / "DATA");
+        seed();
+        s.reset();
+        pc.reset();
+        const test::KillOutcome o = test::run_in_child([&] {
+          make_state();
+          pc->faults.on_operation(k, [] { ::raise(SIGKILL); });
+          return posting(*s) == 0 ? 0 : 2;
+        });
+        make_state();
+        EXPECT_EQ(recover_write_units(*s), 0);
+        EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
+        const auto now = data_files(dir / "DATA");
+        if (o == test::KillOutcome::killed) {
+          EXPECT_EQ(now, before) << "killed before a write";
+        } else {
+          EXPECT_EQ(now, after);
+        }
+        return o;
+      },
+      100);
   EXPECT_GE(killed, 5);
 }
 

@@ -5,8 +5,8 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
-cp -R "$here/../../data/." "$ORX_TMP/"
-cp "$(dirname "$bin")/data/HELP.IDX" "$ORX_TMP/" || orx_fail "no HELP.IDX beside the binary"
+orx_fresh_data "$bin"
+[ -f "$ORX_TMP/HELP.IDX" ] || orx_fail "no HELP.IDX beside the binary"
 
 orx_start "$bin"
 orx_wait_for "O R M E L U X"

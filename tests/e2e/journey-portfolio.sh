@@ -5,8 +5,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
-cp -R "$here/../../data/." "$ORX_TMP/"
-[ -f "$(dirname "$bin")/data/HELP.IDX" ] && cp "$(dirname "$bin")/data/HELP.IDX" "$ORX_TMP/"
+orx_fresh_data "$bin"
 
 orx_start "$bin"
 orx_wait_for "O R M E L U X"

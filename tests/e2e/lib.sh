@@ -3,6 +3,7 @@
 # send-keys, the screen read with capture-pane.  Source it from a journey:
 #
 #   . "$(dirname "$0")/lib.sh"
+#   orx_fresh_data "$bin"         # $ORX_TMP: a fresh installation (or orx_demo_data "$bin")
 #   orx_start "$bin"              # runs in $ORX_TMP; prints "[exit N] [tty same]" when it ends
 #   orx_wait_for "MAIN MENU"      # polls every 0.1 s, fails after $ORX_TIMEOUT s
 #   orx_keys F1 Enter             # tmux key names
@@ -26,6 +27,28 @@ orx_cleanup() {
   rm -rf "$ORX_TMP"
 }
 trap orx_cleanup EXIT
+
+ORX_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# $ORX_TMP as a fresh installation's data directory: a copy of data/ and
+# the help index the build made beside the binary ($1).
+orx_fresh_data() {
+  local build
+  build=$(cd "$(dirname "$1")" && pwd)
+  cp -R "$ORX_TOP/data/." "$ORX_TMP/" || orx_fail "cannot copy data/"
+  if [ -f "$build/data/HELP.IDX" ]; then cp "$build/data/HELP.IDX" "$ORX_TMP/"; fi
+}
+
+# $ORX_TMP laid out as `make run` lays out a first start
+# (tools/prepare-run.sh): a fresh installation with the demo data set the
+# build made beside the binary ($1) over it.
+orx_demo_data() {
+  local build
+  build=$(cd "$(dirname "$1")" && pwd)
+  [ -d "$build/demo-data" ] || orx_fail "no demo data set in $build/demo-data"
+  orx_fresh_data "$1"
+  cp -R "$build/demo-data/." "$ORX_TMP/" || orx_fail "cannot copy the demo data set"
+}
 
 # Fails the journey, showing why and the screen.
 orx_fail() {

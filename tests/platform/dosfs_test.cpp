@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/dos_fixture.h"
+#include "support/countdown.h"
 
 namespace orx {
 namespace {
@@ -506,19 +507,20 @@ TEST_F(Drives, RerunUntilNoFaultFires) {
     if (s->puts("line\n") != 0 || s->flush() != 0) return -1;
     return s->close();
   };
-  int runs = 0;
-  for (int n = 1;; ++n, ++runs) {
-    ASSERT_LT(n, 20);
-    faults.arm(n, FaultKind::IoError);
-    fs->clear_errors();
-    const int rc = scenario();
-    if (!faults.fired()) {
-      EXPECT_EQ(rc, 0);
-      break;
-    }
-    EXPECT_EQ(rc, -1) << "operation " << n;
-    EXPECT_TRUE(fs->critical().flag);
-  }
+  const int runs = test::count_down_faults(
+      [&](int n) {
+        faults.arm(n, FaultKind::IoError);
+        fs->clear_errors();
+        const int rc = scenario();
+        if (!faults.fired()) {
+          EXPECT_EQ(rc, 0);
+          return false;
+        }
+        EXPECT_EQ(rc, -1);
+        EXPECT_TRUE(fs->critical().flag);
+        return true;
+      },
+      20);
   EXPECT_EQ(runs, 4);  // open, write, flush, close
   EXPECT_EQ(get_file(tmp / "start/RUN.DAT"), "line\n");
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/journal.h"
+#include "support/countdown.h"
 
 namespace orx {
 namespace {
@@ -243,37 +244,21 @@ TEST(Journal, ARollbackWhoseFirstStepFailsKeepsItsBeforeImagesForTheNextRecovery
 // written: a torn entry), every data write (killed just before it, or just
 // after it) and the commit.  The parent recovers and must find the files as
 // they were before the unit or as they are after it, byte for byte.
-enum class Outcome { Killed, Finished };
-
-Outcome run_child(const TempDir& d, int kill_at) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int step = 0;
-    auto point = [&] {
-      if (++step == kill_at) ::raise(SIGKILL);
-    };
+test::KillOutcome run_child(const TempDir& d, int kill_at) {
+  return test::run_in_child([&] {
+    test::KillSwitch kill(kill_at);
     Journal j(d / "ORMELUX.JNL");
     j.before_append = [&](int fd, const std::vector<std::uint8_t>& entry) {
-      if (step + 1 == kill_at && fd >= 0) {
-        if (::write(fd, entry.data(), entry.size() / 2) < 0) ::_exit(3);
-        ::fdatasync(fd);
-      }
-      point();
+      kill.torn_append(fd, entry);
     };
-    Writer w{j, [&](bool) { point(); }};
-    if (j.begin_unit() != 0) ::_exit(2);
+    Writer w{j, [&](bool) { kill.step(); }};
+    if (j.begin_unit() != 0) return 2;
     posting(w, d);
-    if (::testing::Test::HasFailure()) ::_exit(2);
-    point();
-    if (j.commit_unit() != 0) ::_exit(2);
-    point();
-    ::_exit(0);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return Outcome::Killed;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child failed at " << kill_at;
-  return Outcome::Finished;
+    kill.step();
+    if (j.commit_unit() != 0) return 2;
+    kill.step();
+    return 0;
+  });
 }
 
 TEST(Journal, AKillAtAnyInstantLeavesAllOrNothingAfterRecovery) {
@@ -283,25 +268,25 @@ TEST(Journal, AKillAtAnyInstantLeavesAllOrNothingAfterRecovery) {
     TempDir d;
     seed(d);
     before = snapshot(d);
-    ASSERT_EQ(run_child(d, 0), Outcome::Finished);
+    ASSERT_EQ(run_child(d, 0), test::KillOutcome::finished);
     after = snapshot(d);
   }
-  int kills = 0, all = 0, none = 0;
-  for (int k = 1;; ++k) {
-    TempDir d;
-    seed(d);
-    const Outcome o = run_child(d, k);
-    Journal j(d / "ORMELUX.JNL");
-    ASSERT_EQ(j.recover(), 0) << "k=" << k;
-    EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
-    const auto now = snapshot(d);
-    if (now == after) ++all;
-    else if (now == before) ++none;
-    else ADD_FAILURE() << "a partial unit survived a kill at step " << k;
-    if (o == Outcome::Finished) break;
-    ++kills;
-    ASSERT_LT(k, 500);
-  }
+  int all = 0, none = 0;
+  const int kills = test::count_down_kills(
+      [&](int k) {
+        TempDir d;
+        seed(d);
+        const test::KillOutcome o = run_child(d, k);
+        Journal j(d / "ORMELUX.JNL");
+        EXPECT_EQ(j.recover(), 0);
+        EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+        const auto now = snapshot(d);
+        if (now == after) ++all;
+        else if (now == before) ++none;
+        else ADD_FAILURE() << "a partial unit survived";
+        return o;
+      },
+      500);
   EXPECT_GT(kills, 16);  // every write was hit before and after
   EXPECT_GT(none, 0);
   EXPECT_GT(all, 0);     // a kill after the commit keeps the unit

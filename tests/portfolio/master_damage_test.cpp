@@ -6,6 +6,8 @@
 
 #include "platform/faults.h"
 #include "portfolio/master_fixture.h"
+#include "support/fault_rerun.h"
+#include "support/kill_rerun.h"
 #include "ui/window.h"
 
 namespace orx::test {
@@ -128,44 +130,25 @@ TEST_F(MasterDamage, CorruptedLinksNeverHangTheList) {
   }
 }
 
-// A snapshot of the directory's files, to start each faulted run from.
-std::map<std::string, std::string> snapshot(const MasterTest& t) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(t.dir))
-    files[e.path().filename().string()] = t.read(e.path().filename().string());
-  return files;
-}
-
 class MasterFaults : public MasterTest {
  protected:
-  void put_back(const std::map<std::string, std::string>& files) {
-    s.reset();
-    pc.reset();
-    for (const auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove(e.path());
-    for (const auto& [name, text] : files) write(name, text);
-    restart();
-  }
-
   // Runs `change` with the Nth disk operation failing, N = 1, 2, ... until
   // no fault fires; `check(ok)` looks at the files from a fresh start.
   template <class Change, class Check>
-  void every_fault(const std::map<std::string, std::string>& files, Change change, Check check,
-                   bool persistent = false) {
-    int runs = 0;
-    for (int n = 1; n < 2000; ++n) {
-      put_back(files);
-      pc->faults.arm(n, FaultKind::IoError, fault_ops::any, persistent);
-      const MasterResult r = change();
-      const bool fired = pc->faults.fired();
-      pc->faults.disarm();
-      ASSERT_TRUE(r == MasterResult::ok || r == MasterResult::file_error)
-          << "fault " << n << " gives " << static_cast<int>(r) << " " << s->portfolio.master.damage;
-      if (fired) ++runs;
-      restart();
-      ASSERT_EQ(verify_security_list(*s), MasterResult::ok) << "fault " << n << ": " << s->portfolio.master.damage;
-      check(r == MasterResult::ok, n);
-      if (!fired) break;
-    }
+  void every_fault(Change change, Check check, bool persistent = false) {
+    const int runs = for_each_fault(
+        *this, FaultKind::IoError, fault_ops::any,
+        [&](System&) {
+          const MasterResult r = change();
+          EXPECT_TRUE(r == MasterResult::ok || r == MasterResult::file_error)
+              << "gives " << static_cast<int>(r) << " " << s->portfolio.master.damage;
+          return r == MasterResult::ok;
+        },
+        [&](bool ok) {
+          EXPECT_EQ(verify_security_list(*s), MasterResult::ok) << s->portfolio.master.damage;
+          check(ok);
+        },
+        persistent);
     EXPECT_GT(runs, 5);
   }
 };
@@ -176,33 +159,63 @@ TEST_F(MasterFaults, AnInsertIsAllOrNothing) {
   for (const char* sym : {"AAA", "CCC", "EEE"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
   select_security(*s, -1);
   ASSERT_EQ(delete_security(*s, 1), MasterResult::ok);  // the insert reuses record 1
-  const auto files = snapshot(*this);
+  const Files start = files();
   for (bool persistent : {false, true}) {
-    every_fault(files, [&] { return add_sec("BBB"); },
-                [&](bool ok, int n) {
+    put_files(start);  // the last run of the loop before added BBB
+    every_fault([&] { return add_sec("BBB"); },
+                [&](bool ok) {
                   const std::vector<std::string> before = {"AAA    ", "EEE    "};
                   const std::vector<std::string> after = {"AAA    ", "BBB    ", "EEE    "};
-                  EXPECT_EQ(symbols(), ok ? after : before) << n;
+                  EXPECT_EQ(symbols(), ok ? after : before);
                   if (!ok) return;
-                  EXPECT_EQ(record("P1.sym", 1, 160).substr(0, 7), "BBB    ") << n;
-                  EXPECT_EQ(record("P2.sym", 1, 160).substr(0, 7), "BBB    ") << n;
-                  EXPECT_EQ(record("price.cur", 1, 260).substr(3, 7), "BBB    ") << n;
+                  EXPECT_EQ(record("P1.sym", 1, 160).substr(0, 7), "BBB    ");
+                  EXPECT_EQ(record("P2.sym", 1, 160).substr(0, 7), "BBB    ");
+                  EXPECT_EQ(record("price.cur", 1, 260).substr(3, 7), "BBB    ");
                 },
                 persistent);
   }
 }
 
+// A security added touches symbol.dat, symbol.inf, price.cur and every
+// portfolio's .sym.  Killed at every write of it, the next start finds it
+// wholly there or wholly absent, byte for byte.
+TEST_F(MasterFaults, AKilledInsertLeavesTheSecurityWhollyThereOrWhollyAbsent) {
+  ASSERT_EQ(add_port("P1"), MasterResult::ok);
+  ASSERT_EQ(add_port("P2"), MasterResult::ok);
+  for (const char* sym : {"AAA", "CCC", "EEE"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
+  select_security(*s, -1);
+  ASSERT_EQ(delete_security(*s, 1), MasterResult::ok);  // the insert reuses record 1
+  const Files before = files();
+  ASSERT_EQ(add_sec("BBB"), MasterResult::ok);
+  const Files after = files();
+  put_files(before);
+
+  int wholly_there = 0, wholly_absent = 0;
+  const int kills = for_each_kill(
+      *this, [&](System&) { return add_sec("BBB") == MasterResult::ok; },
+      [&](const KillRun& run) {
+        const bool there = expect_before_or_after(files(), before, after);
+        ++(there ? wholly_there : wholly_absent);
+        EXPECT_EQ(symbols(), there ? (std::vector<std::string>{"AAA    ", "BBB    ", "EEE    "})
+                                   : (std::vector<std::string>{"AAA    ", "EEE    "}));
+        EXPECT_EQ(verify_security_list(*s), MasterResult::ok) << s->portfolio.master.damage;
+        EXPECT_TRUE(there || run.killed) << "the insert that ran to its end is kept";
+      });
+  EXPECT_GT(kills, 8);  // the journal appends, the writes of four files, the syncs
+  EXPECT_GT(wholly_absent, 0);
+  EXPECT_GT(wholly_there, 0);
+}
+
 TEST_F(MasterFaults, APortfolioDeleteIsAllOrNothing) {
   ASSERT_EQ(add_sec("AAA"), MasterResult::ok);
   for (const char* c : {"P1", "P2", "P3"}) ASSERT_EQ(add_port(c), MasterResult::ok);
-  every_fault(snapshot(*this), [&] { return delete_portfolio(*s, find_portfolio(*s, "P1")); },
-              [&](bool ok, int n) {
+  every_fault([&] { return delete_portfolio(*s, find_portfolio(*s, "P1")); },
+              [&](bool ok) {
                 EXPECT_EQ(portfolio_codes(), ok ? (std::vector<std::string>{"P2  ", "P3  "})
-                                                : (std::vector<std::string>{"P1  ", "P2  ", "P3  "}))
-                    << n;
-                EXPECT_EQ(exists("P1.sym"), !ok) << n;
-                EXPECT_EQ(exists("P1.typ"), !ok) << n;
-                EXPECT_TRUE(exists("P3.sym")) << n;
+                                                : (std::vector<std::string>{"P1  ", "P2  ", "P3  "}));
+                EXPECT_EQ(exists("P1.sym"), !ok);
+                EXPECT_EQ(exists("P1.typ"), !ok);
+                EXPECT_TRUE(exists("P3.sym"));
               });
 }
 
@@ -222,19 +235,17 @@ TEST_F(MasterFaults, AnAccountRenameIsAllOrNothing) {
   ASSERT_EQ(write_cash_header(*s), 0);
   restart();
   every_fault(
-      snapshot(*this),
       [&] {
         AccountRecord edited = s->portfolio.master.accounts[0];
         set_code(edited, "ZZ");
         return change_account(*s, 0, edited);
       },
-      [&](bool ok, int n) {
+      [&](bool ok) {
         const std::string code_now = ok ? "ZZ  " : "AA  ";
         EXPECT_EQ(account_codes(), ok ? (std::vector<std::string>{"BB  ", "ZZ  "})
-                                      : (std::vector<std::string>{"AA  ", "BB  "}))
-            << n;
-        EXPECT_EQ(record("cash.tr", 0, 160).substr(0, 4), code_now) << n;
-        EXPECT_EQ(record("cash.tr", 1, 160).substr(0, 4), code_now) << n;
+                                      : (std::vector<std::string>{"AA  ", "BB  "}));
+        EXPECT_EQ(record("cash.tr", 0, 160).substr(0, 4), code_now);
+        EXPECT_EQ(record("cash.tr", 1, 160).substr(0, 4), code_now);
       });
 }
 
@@ -243,7 +254,7 @@ TEST_F(MasterFaults, AnAccountRenameIsAllOrNothing) {
 TEST_F(MasterFaults, AFailedRenameOrRemoveAsksAndCancelUndoesTheChange) {
   ASSERT_EQ(add_sec("AAA"), MasterResult::ok);
   for (const char* c : {"OLD", "P2"}) ASSERT_EQ(add_port(c), MasterResult::ok);
-  const auto files = snapshot(*this);
+  const Files start = files();
   struct Case {
     const char* what;
     std::uint32_t op;
@@ -258,7 +269,7 @@ TEST_F(MasterFaults, AFailedRenameOrRemoveAsksAndCancelUndoesTheChange) {
       {"remove, retried", fault_ops::remove, 1, 'R', "OLD.sym"},
   };
   for (const Case& c : cases) {
-    put_back(files);
+    put_files(start);
     std::vector<std::string> asked;
     s->files.dialog = [&](bool, std::string_view name, std::string_view) {
       asked.emplace_back(name);
@@ -280,7 +291,7 @@ TEST_F(MasterFaults, AFailedRenameOrRemoveAsksAndCancelUndoesTheChange) {
     EXPECT_TRUE(asked[0].ends_with(c.asked_about)) << c.what << ": " << asked[0];
     if (c.answer == 'C') {
       EXPECT_EQ(r, MasterResult::file_error) << c.what;
-      EXPECT_EQ(snapshot(*this), files) << c.what << ": the unit is rolled back";
+      EXPECT_EQ(files(), start) << c.what << ": the unit is rolled back";
       EXPECT_EQ(portfolio_codes(), (std::vector<std::string>{"OLD ", "P2  "})) << c.what;
     } else {
       EXPECT_EQ(r, MasterResult::ok) << c.what;
@@ -299,9 +310,9 @@ TEST_F(MasterFaults, AFailedRenameOrRemoveAsksAndCancelUndoesTheChange) {
 // it fails half-way.
 TEST_F(MasterFaults, ATypeTableSaveIsAllOrNothing) {
   ASSERT_EQ(add_port("P1"), MasterResult::ok);
-  const auto files = snapshot(*this);
+  const Files start = files();
   for (const bool journal_blocked : {true, false}) {
-    put_back(files);
+    put_files(start);
     if (journal_blocked) {
       std::filesystem::create_directory(dir + "/ORMELUX.JNL");  // no journal can be read or made
       restart();
@@ -311,7 +322,7 @@ TEST_F(MasterFaults, ATypeTableSaveIsAllOrNothing) {
     if (!journal_blocked) pc->faults.arm(2, FaultKind::IoError, fault_ops::write, false, ".typ");
     EXPECT_EQ(save_type_table(*s), -1) << journal_blocked;
     pc->faults.disarm();
-    EXPECT_EQ(read("P1.typ"), files.at("P1.typ")) << journal_blocked;
+    EXPECT_EQ(read("P1.typ"), start.at("P1.typ")) << journal_blocked;
     std::filesystem::remove_all(dir + "/ORMELUX.JNL");
   }
 }
@@ -323,17 +334,17 @@ TEST_F(MasterFaults, VerifyingTheListOnAFailingDiskEndsCleanly) {
   select_security(*s, -1);
   ASSERT_EQ(delete_security(*s, 1), MasterResult::ok);  // a free chain to walk too
   for (const bool persistent : {false, true}) {
-    for (int n = 1; n < 200; ++n) {
+    count_down_faults([&](int n) {
       pc->faults.arm(n, FaultKind::IoError, fault_ops::any, persistent);
       const MasterResult r = verify_security_list(*s);
       const bool fired = pc->faults.fired();
       pc->faults.disarm();
-      EXPECT_TRUE(r == MasterResult::ok || r == MasterResult::file_error) << n;
+      EXPECT_TRUE(r == MasterResult::ok || r == MasterResult::file_error);
       if (!fired) {
         EXPECT_EQ(r, MasterResult::ok);
-        break;
       }
-    }
+      return fired;
+    }, 200);
   }
 }
 

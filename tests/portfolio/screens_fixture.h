@@ -1,68 +1,51 @@
-// A portfolio layer on a fresh Pc over a temporary data directory for the
-// master-record screens: the shipped screen strings and type template,
-// small capacities, the quick-view keys wired to the screens, and helpers
-// that make portfolios, securities and accounts through the master files.
+// The master-record screens on a fresh System (tests/support/system_fixture.h):
+// the shipped screen strings and type template, small capacities, the lists
+// loaded as at start-up, the quick-view keys wired to the screens, and
+// helpers that make portfolios, securities and accounts through the master
+// files.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
-#include "platform/pc.h"
 #include "portfolio/account_screens.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
-#include "core/app/system.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "support/system_fixture.h"
 
 namespace orx::test {
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public SystemTest {
  protected:
   // Capacities: portfolios, securities, lots, cash records, accounts.
-  explicit ScreensTest(const std::string& capacities = "3\n30\n100\n100\n3\n") {
-    namespace fs = std::filesystem;
-    std::string tmpl = (fs::temp_directory_path() / "orx-screens-XXXXXX").string();
-    dir = ::mkdtemp(tmpl.data());
-    const char* src = std::getenv("ORX_SOURCE_DIR");
-    const fs::path data = fs::path(src ? src : ORX_SOURCE_DIR_DEFAULT) / "data";
-    fs::copy_file(data / "screen.inf", fs::path(dir) / "screen.inf");
-    fs::copy_file(data / "type.inf", fs::path(dir) / "type.inf");
-    write("memory.inf", capacities);
-    write("DEVICES.DAT", "C = " + dir + "\n");
-    pc = std::make_unique<Pc>(front, clock, dir);
-    s = std::make_unique<System>(*pc);
-    init_display(*s);
-    open_base_window(*s);
-    EXPECT_EQ(load_screen_strings(*s), 0);
-    EXPECT_EQ(compute_capacities(*s), 0);
-    EXPECT_EQ(load_master_lists(*s), 0);
-    QuickViewHooks& q = s->keys.quick_view;
-    q.f5 = [this] { return portfolio_list(*s, 0, 0); };
-    q.shift_f5 = [this] { return portfolio_list(*s, 0, 1); };
-    q.f7 = [this] { return security_type_table(*s, "  ", -1, 0, 0); };
-    q.f8 = [this] { return security_list(*s, 0, 0); };
-    q.shift_f8 = [this] { return holding_list(*s, 0); };
-    q.alt_k = [this] { return account_key_screen(*s, 0); };
-  }
-  ~ScreensTest() override {
-    s.reset();
-    pc.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+  explicit ScreensTest(const std::string& capacities = "3\n30\n100\n100\n3\n")
+      : SystemTest(setup_of_screens(capacities)) {}
+
+  static SystemSetup setup_of_screens(const std::string& capacities) {
+    SystemSetup u;
+    u.shipped = {"screen.inf", "type.inf"};
+    u.capacities = capacities;
+    u.dialog = Dialog::screen;
+    u.steps = step::recover | step::display | step::strings | step::capacities |
+              step::master_lists;
+    u.on_start = quick_view_keys;
+    return u;
   }
 
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir + "/" + name, std::ios::binary) << text;
+  // The quick-view keys, wired to the master-record screens.
+  static void quick_view_keys(System& sys) {
+    QuickViewHooks& q = sys.keys.quick_view;
+    q.f5 = [&sys] { return portfolio_list(sys, 0, 0); };
+    q.shift_f5 = [&sys] { return portfolio_list(sys, 0, 1); };
+    q.f7 = [&sys] { return security_type_table(sys, "  ", -1, 0, 0); };
+    q.f8 = [&sys] { return security_list(sys, 0, 0); };
+    q.shift_f8 = [&sys] { return holding_list(sys, 0); };
+    q.alt_k = [&sys] { return account_key_screen(sys, 0); };
   }
-  bool exists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
 
   // ------------------------------------------------------------ data
   void make_portfolio(const std::string& code, const std::string& name = "NAME") {
@@ -108,11 +91,6 @@ class ScreensTest : public ::testing::Test {
   std::string row(int r) const { return row_text(pc->video, r); }
   std::string text_at(int r, int col, int n) const { return row_bytes(pc->video, r, col, n); }
 
-  std::string dir;
-  VirtualClock clock;
-  HeadlessFrontEnd front{&clock};
-  std::unique_ptr<Pc> pc;
-  std::unique_ptr<System> s;
   std::vector<std::string> shots;
 };
 

@@ -9,6 +9,12 @@
 
 namespace orx::test {
 
+// The repository's data/ directory (the shipped files).
+inline std::filesystem::path shipped_data_dir() {
+  const char* src = std::getenv("ORX_SOURCE_DIR");
+  return std::filesystem::path(src ? src : ORX_SOURCE_DIR_DEFAULT) / "data";
+}
+
 class DataDir {
  public:
   // copy_shipped: start from a copy of the repository's data/.
@@ -17,9 +23,8 @@ class DataDir {
     std::string tmpl = (fs::temp_directory_path() / "orx-data-XXXXXX").string();
     path_ = mkdtemp(tmpl.data());
     if (copy_shipped) {
-      const char* src = std::getenv("ORX_SOURCE_DIR");
-      const fs::path data = fs::path(src ? src : ORX_SOURCE_DIR_DEFAULT) / "data";
-      fs::copy(data, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+      fs::copy(shipped_data_dir(), path_,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
   }
   ~DataDir() {
