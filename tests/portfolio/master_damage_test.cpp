@@ -13,7 +13,12 @@
 namespace orx::test {
 namespace {
 
-using MasterDamage = MasterTest;
+// These tests damage the files on purpose: the changes they make after
+// the damage are checked by what the program reports, not by orx-check.
+class MasterDamage : public MasterTest {
+ public:
+  MasterDamage() { check_after_changes = false; }
+};
 
 // Overwrites the i16 at offset of record n of a file.
 void poke_i16(MasterTest& t, const std::string& name, int length, int n, int offset, int value) {

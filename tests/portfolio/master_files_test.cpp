@@ -416,9 +416,11 @@ TEST_F(MasterFiles, ANewSecurityFillsAMissingOrShortHoldingFile) {
     for (const char* sym : {"AAA", "BBB", "CCC"}) ASSERT_EQ(add_sec(sym), MasterResult::ok);
     select_security(*s, -1);
     ASSERT_EQ(delete_security(*s, find_security(*s, "BBB")), MasterResult::ok);
+    check_after_changes = false;  // P1.sym stays short until EEE fills it
     if (missing) std::filesystem::remove(dir + "/P1.sym");
     else write("P1.sym", record("P1.sym", 0, 160));  // only AAA's holding is left
     ASSERT_EQ(add_sec("DDD"), MasterResult::ok);     // record 1, the free one
+    check_after_changes = true;
     ASSERT_EQ(add_sec("EEE"), MasterResult::ok);     // record 3
     ASSERT_EQ(read("P1.sym").size(), 4u * 160) << missing;
     EXPECT_EQ(record("P1.sym", 0, 160), holding_bytes("AAA", "S ", "AAA Corp", 0)) << missing;

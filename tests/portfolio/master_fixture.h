@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "portfolio/master_files.h"
+#include "support/check.h"
 #include "support/system_fixture.h"
 
 namespace orx::test {
@@ -47,17 +48,25 @@ class MasterTest : public SystemTest {
     set_symbol(r, symbol);
     set_type_code(r, type);
     set_name(r, name.empty() ? symbol + " Corp" : name);
-    return add_security(*s, r);
+    return checked(add_security(*s, r));
   }
   MasterResult add_port(const std::string& code, const std::string& name = "") {
     PortfolioRecord r = new_portfolio_record();
     set_code(r, code);
     set_name(r, name.empty() ? "Portfolio " + code : name);
-    return add_portfolio(*s, r);
+    return checked(add_portfolio(*s, r));
   }
   MasterResult add_acct(const std::string& code) {
-    return add_account(*s, new_account_record(code));
+    return checked(add_account(*s, new_account_record(code)));
   }
+
+  // After a change the data set is whole, as orx-check reads it, unless
+  // the test damaged the files on purpose.
+  MasterResult checked(MasterResult result) {
+    if (check_after_changes) expect_consistent(dir);
+    return result;
+  }
+  bool check_after_changes = true;
 
   std::vector<std::string> symbols() const {
     std::vector<std::string> out;

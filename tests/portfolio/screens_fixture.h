@@ -15,6 +15,7 @@
 #include "portfolio/portfolio.h"
 #include "ui/screen.h"
 #include "ui/window.h"
+#include "support/check.h"
 #include "support/system_fixture.h"
 
 namespace orx::test {
@@ -35,6 +36,13 @@ class ScreensTest : public SystemTest {
     u.on_start = quick_view_keys;
     return u;
   }
+
+  // Whatever the screens changed, the data set is whole at the end, as
+  // orx-check reads it (a test that damages the files on purpose says so).
+  void TearDown() override {
+    if (check_at_end) expect_consistent(dir);
+  }
+  bool check_at_end = true;
 
   // The quick-view keys, wired to the master-record screens.
   static void quick_view_keys(System& sys) {

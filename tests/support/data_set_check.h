@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "support/check.h"
+
 namespace orx::test {
 
 // The data set of a directory is whole: every chain, count and header of
-// its files agrees with the others.  This is the hook point of the
-// data-set checker (orx-check, through tests/support/check.h:
-// expect_consistent(dir)); until that is in, it checks nothing here and
-// the reruns' own check callbacks carry the test.
-inline void check_data_set(const std::string& dir) { (void)dir; }
+// its files agrees with the others, as the data-set checker (orx-check)
+// finds them.  (A test that uses it links orx_check.)
+inline void check_data_set(const std::string& dir) { expect_consistent(dir); }
 
 }  // namespace orx::test
