@@ -141,6 +141,16 @@ std::string portfolio_file_name(std::string_view code, std::string_view extensio
   return name + std::string(extension);
 }
 
+bool codes_share_files(std::string_view a, std::string_view b) {
+  const std::string x = portfolio_file_name(a, "");
+  const std::string y = portfolio_file_name(b, "");
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(x[i])) != std::toupper(static_cast<unsigned char>(y[i])))
+      return false;
+  return true;
+}
+
 bool code_names_files(std::string_view code) {
   // The code names the portfolio's .sym and .typ files: a character that is
   // not a file-name character on the disk (a separator, a drive colon, a dot,

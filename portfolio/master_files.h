@@ -104,6 +104,9 @@ MasterResult load_holdings(System& s);
 
 // "AB.sym" for the code "A B " and extension ".sym" (no directory).
 std::string portfolio_file_name(std::string_view code, std::string_view extension);
+// Whether two codes name the same files on a case-blind disk ("p 1" and
+// "P1" do).
+bool codes_share_files(std::string_view a, std::string_view b);
 // Whether the code can name files inside the data directory: none of its
 // characters is a control character or one of  " * + , . / : ; < = > ? [ \ ] |
 // A portfolio whose code cannot is never selected, changed or deleted, and

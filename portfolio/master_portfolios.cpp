@@ -20,25 +20,15 @@ std::string file_of(const System& s, std::string_view code, std::string_view ext
   return master::portfolio_path(s, portfolio_file_name(code, extension));
 }
 
-bool same_dos_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // Whether a portfolio other than `skip` has the code or the same file names.
 bool code_taken(const System& s, std::string_view new_code, int skip) {
-  const std::string name = portfolio_file_name(new_code, "");
   for (std::size_t i = 0; i < s.portfolio.master.portfolios.size(); ++i) {
     if (static_cast<int>(i) == skip) continue;
     const std::string other = code(s.portfolio.master.portfolios[i]);
-    if (other == new_code || same_dos_name(portfolio_file_name(other, ""), name)) return true;
+    if (other == new_code || codes_share_files(other, new_code)) return true;
   }
   return false;
 }
-
 
 // The new .sym: a holding for each record number of symbol.dat (a freed
 // number gets an empty one, so the file has no holes).

@@ -55,14 +55,6 @@ std::string shown(ByteView field) {
   return out;
 }
 
-bool same_dos_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 // A file as read: missing, unreadable, or its bytes.
 struct FileData {
   std::string name;  // the DOS name
@@ -416,7 +408,7 @@ class Checker {
           files_ok = false;
           break;
         }
-        if (same_dos_name(portfolio_file_name(code(other.p), ""), portfolio_file_name(code(p), ""))) {
+        if (codes_share_files(code(other.p), code(p))) {
           problem(f.name, n, format("the code \"%s\" names the same files as \"%s\" of record %d (%s)",
                                     shown_code.c_str(),
                                     shown(master::key_of(other.p.bytes, portfolio_layout::code)).c_str(),
