@@ -120,7 +120,9 @@ class Change {
       set_first_cash(account_, static_cast<std::int16_t>(ends.head));
       set_last_cash(account_, static_cast<std::int16_t>(ends.tail));
       std::string latest;
-      if (ends.tail != no_record) {
+      // Closed first: a file this change created is open for writing only.
+      if (file_.close() < 0) r = MasterResult::file_error;
+      if (r == MasterResult::ok && ends.tail != no_record) {
         std::optional<Bytes> last = file_.read(ends.tail);
         if (!last) r = MasterResult::file_error;
         else latest = date(CashRecord{std::move(*last)});

@@ -127,6 +127,17 @@ MasterResult unlink_record(RecordFile& f, const ChainLayout& l, int bound, Chain
   if (bound < 0) return MasterResult::file_error;
   const std::string at = where(l, ends);
   const int me = field16(rec, l.record_number);
+  const ChainWalk w = walk_chain(f, l, bound, ends, bound);
+  if (w.result != MasterResult::ok) {
+    damage = w.damage;
+    return w.result;
+  }
+  bool on_chain = false;
+  for (const Bytes& r : w.records) on_chain = on_chain || field16(r, l.record_number) == me;
+  if (!on_chain) {
+    damage = say(at, "record %d is not on the chain", me);
+    return MasterResult::damaged;
+  }
   const bool first = ends.head == me;
   const int p = first ? no_record : field16(rec, l.prev);
   const int n = field16(rec, l.next);
@@ -170,42 +181,24 @@ MasterResult unlink_record(RecordFile& f, const ChainLayout& l, int bound, Chain
 MasterResult find_date_place(RecordFile& f, const ChainLayout& l, int bound,
                              const ChainEnds& ends, RecordField date, std::string_view date_text,
                              int skip, int& prev_no, int& next_no, std::string& damage) {
-  if (bound < 0) return MasterResult::file_error;
-  const std::string at = where(l, ends);
-  const double key = date_key(date_text);
-  auto date_of = [&](const Bytes& rec) {
-    return date_key(std::string_view(reinterpret_cast<const char*>(rec.data() + date.offset), date.width));
-  };
   prev_no = next_no = no_record;
-  if (ends.tail != no_record && ends.tail != skip && link_ok(ends.tail, bound)) {
-    std::optional<Bytes> last = f.read(ends.tail);
-    if (!last) return MasterResult::file_error;
-    if (date_of(*last) <= key) {
-      prev_no = ends.tail;
+  // The whole chain is walked first: a change is never made to a chain
+  // that is damaged anywhere.
+  ChainWalk w = walk_chain(f, l, bound, ends, std::max(bound, 0));
+  if (w.result != MasterResult::ok) {
+    damage = w.damage;
+    return w.result;
+  }
+  const double key = date_key(date_text);
+  for (const Bytes& rec : w.records) {
+    const int n = field16(rec, l.record_number);
+    if (n == skip) continue;
+    if (date_key(std::string_view(reinterpret_cast<const char*>(rec.data() + date.offset), date.width)) > key) {
+      next_no = n;
       return MasterResult::ok;
     }
+    prev_no = n;
   }
-  std::vector<bool> seen(static_cast<std::size_t>(bound), false);
-  int kept = no_record;
-  for (int n = ends.head; n != no_record;) {
-    if (!link_ok(n, bound) || seen[static_cast<std::size_t>(n)]) {
-      damage = say(at, "the chain breaks or loops at record %d", n);
-      return MasterResult::damaged;
-    }
-    seen[static_cast<std::size_t>(n)] = true;
-    std::optional<Bytes> rec = f.read(n);
-    if (!rec) return MasterResult::file_error;
-    if (n != skip) {
-      if (date_of(*rec) > key) {
-        prev_no = kept;
-        next_no = n;
-        return MasterResult::ok;
-      }
-      kept = n;
-    }
-    n = field16(*rec, l.next);
-  }
-  prev_no = kept;
   return MasterResult::ok;
 }
 

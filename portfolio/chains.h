@@ -78,16 +78,16 @@ inline MasterResult append_record(RecordFile& f, const ChainLayout& l, ChainEnds
                                   Bytes& rec) {
   return link_record(f, l, ends, rec, ends.tail, no_record);
 }
-// Takes rec out of the chain: its neighbours (or the owner's ends) must
-// name it.  rec's own links are left as they were; `ends` follows.
+// Takes rec out of the chain: the chain must be sound, rec on it, and its
+// neighbours (or the owner's ends) must name it.  rec's own links are left as they were; `ends` follows.
 MasterResult unlink_record(RecordFile& f, const ChainLayout& l, int bound, ChainEnds& ends,
                            const Bytes& rec, std::string& damage);
 
 // Where a record dated `date_text` goes in a chain in date order (the date
 // in `date` of each record, compared by date_key): in front of the first
 // record dated later, so equal dates keep the older record first.  The
-// tail is read first, so a record dated last costs one read.  `skip`: a
-// record of the chain to pass over (-1 none).
+// whole chain is walked (and must be sound) before a place is given.
+// `skip`: a record of the chain to pass over (-1 none).
 MasterResult find_date_place(RecordFile& f, const ChainLayout& l, int bound,
                              const ChainEnds& ends, RecordField date, std::string_view date_text,
                              int skip, int& prev_no, int& next_no, std::string& damage);
