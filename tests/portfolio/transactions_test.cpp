@@ -318,6 +318,20 @@ TEST_F(Transactions, TheRegisterKeepsDateOrderAndRunningBalances) {
                                                          "03/15/88 B 120=40", "05/01/88 S 1=41"}));
 }
 
+TEST_F(Transactions, StartUpLoadsBuyInfWithTheMasterLists) {
+  ASSERT_EQ(add_lot("01/01/88", 1), MasterResult::ok);
+  ASSERT_EQ(add_lot("02/01/88", 1), MasterResult::ok);
+  ASSERT_EQ(delete_lot(*s, 0, holding(), 0), MasterResult::ok);
+  ASSERT_GE(post_cash_record(*s, cash("AA", 'S', "01/01/88", 1)), 0);
+  restart();  // the fixture's start loads no buy.inf
+  EXPECT_EQ(record_count(s->portfolio.transaction_header), 0);
+  ASSERT_EQ(load_master_lists(*s), 0);
+  EXPECT_EQ(record_count(s->portfolio.transaction_header), 2);
+  EXPECT_EQ(free_head(s->portfolio.transaction_header), 0);
+  EXPECT_EQ(cash_count(s->portfolio.master.cash_header), 1);
+  EXPECT_TRUE(s->portfolio.master.damage.empty()) << s->portfolio.master.damage;
+}
+
 TEST_F(Transactions, AnUnknownAccountPostsNothing) {
   EXPECT_EQ(post_cash_record(*s, cash("ZZ", 'S', "02/01/88", 1)), -1);
   EXPECT_FALSE(exists("cash.tr"));
