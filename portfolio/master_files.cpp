@@ -9,6 +9,7 @@
 
 #include "core/numbers.h"
 #include "portfolio/master_io.h"
+#include "portfolio/transactions.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 
@@ -24,6 +25,7 @@ int message_line(MasterResult r) {
     case MasterResult::portfolio_table_full: return 238;
     case MasterResult::security_table_full: return 237;
     case MasterResult::account_table_full: return 239;
+    case MasterResult::transaction_file_full: return 239;
     case MasterResult::duplicate_symbol: return 212;
     case MasterResult::duplicate_account: return 240;
     case MasterResult::changed_account_exists: return 326;
@@ -64,6 +66,7 @@ void reset_master_state(System& s) {
   s.portfolio.current_holding = -1;
   s.portfolio.current_account = -1;
   s.portfolio.pending_update = false;
+  s.portfolio.transaction_header = TransactionHeader{};
 }
 
 namespace {
@@ -116,7 +119,7 @@ int compute_capacities(System& s) {
 int load_master_lists(System& s) {
   s.portfolio.master.damage.clear();
   std::string damage;
-  for (auto load : {load_portfolios, load_securities, load_accounts}) {
+  for (auto load : {load_portfolios, load_securities, load_accounts, load_transaction_header}) {
     const MasterResult r = load(s);
     if (r == MasterResult::file_error) return -1;
     if (r == MasterResult::damaged && damage.empty()) damage = s.portfolio.master.damage;

@@ -64,6 +64,7 @@ enum class MasterResult {
   unknown_type,            // line 213: blank or not in the current type table
   blank_symbol,            // line 214
   blank_account_code,      // an account needs a code (no screen string)
+  transaction_file_full,   // line 239: buy.tr holds memory.inf's maximum and none is free
 };
 
 // The screen-string line that reports the result, or 0 when it has none
@@ -86,8 +87,8 @@ void reset_master_state(System& s);
 // a line is not a number.
 int compute_capacities(System& s);
 // Loads the portfolio list, the security list, the cash header and the
-// accounts; no portfolio is current.  (The lot index of buy.tr is the
-// transaction files' own.)  A file that cannot be read gives -1.
+// accounts, and buy.inf (portfolio/transactions.h); no portfolio is
+// current.  A file that cannot be read gives -1.
 // A damaged chain does not: what loaded before the damage stays, a
 // message box shows master.damage, and 0 is returned so the user can go
 // on and repair the data.

@@ -10,7 +10,9 @@
 // record.
 //
 // The layout of the current-price record is in core/price_record.h, the
-// one home of both the master files and the price subsystem.
+// one home of both the master files and the price subsystem; the
+// transaction files' records (buy.tr, buy.inf, cash.tr) are in
+// portfolio/transaction_records.h.
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@
 #include "core/numbers.h"
 #include "core/price_record.h"
 #include "core/record.h"
+#include "portfolio/transaction_records.h"
 
 namespace orx {
 
@@ -206,15 +209,8 @@ struct CashHeader {
   Bytes bytes;
 };
 
-// The fields of a cash.tr record (160 bytes) this layer touches: the
-// account code it carries and the links of its account's chain.
-namespace cash_layout {
-inline constexpr std::size_t length = 160;
-inline constexpr RecordField account_code{0, 4};
-inline constexpr RecordField prev{147, 2};
-inline constexpr RecordField next{149, 2};
-inline constexpr RecordField record_number{151, 2};
-}  // namespace cash_layout
+// The CashRecord of cash.tr (whose account chains these accounts head) is
+// laid out in portfolio/transaction_records.h.
 
 // =============================================================== accessors
 // Text getters return the field as stored (blank-padded); setters pad or cut.

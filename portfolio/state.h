@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "portfolio/records.h"
+#include "portfolio/transaction_records.h"
 
 namespace orx {
 
@@ -52,6 +53,9 @@ struct MasterLists {
 
 struct PortfolioState {
   MasterLists master;
+  // buy.inf as last read or written (loaded with the master lists); the
+  // header of cash.tr is master.cash_header.
+  TransactionHeader transaction_header;
   int current_portfolio = -1;  // index into master.portfolios, -1 = none
   int current_security = -1;   // index into master.securities, -1 = none
   int current_security_record = -1;  // its record number in symbol.dat

@@ -9,7 +9,9 @@
 #include <functional>
 #include <map>
 
+#include "portfolio/cash_register.h"
 #include "portfolio/master_fixture.h"
+#include "portfolio/transactions.h"
 #include "support/check.h"
 #include "support/data_dir.h"
 
@@ -178,6 +180,108 @@ TEST_F(Check, EachDamageNamesItsFileAndRecord) {
     c.damage(*this);
     const check::CheckResult r = check::check_data_set(dir);
     EXPECT_TRUE(r.readable) << c.what;
+    bool named = false;
+    for (const check::Problem& p : r.problems)
+      named = named || (p.file == c.file && p.record == c.record &&
+                        p.text.find(c.says) != std::string::npos);
+    EXPECT_TRUE(named) << c.what << ": wanted " << c.file << " record " << c.record << " \"" << c.says
+                       << "\", got:\n" << listed_problems(r);
+  }
+}
+
+// The transaction files on top of the small set: holding A of P1 has lots
+// 0 (01/01/88) and 1 (02/01/88), lot 0 has closings 3 and 4, record 2 (a
+// deleted lot) is free; account AA has cash records 0 (S 100), 1 (W 30), 2 (S 5).
+class CheckTransactions : public Check {
+ public:
+  void SetUp() override {
+    Check::SetUp();
+    ASSERT_EQ(load_transaction_header(*s), MasterResult::ok);
+    ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "P1")), MasterResult::ok);
+    HoldingRecord& h = s->portfolio.master.holdings[0];
+    for (const char* d : {"01/01/88", "02/01/88", "03/01/88"}) {
+      TransactionRecord t = new_pending_transaction("A", "S ", d, 10, -1);
+      set_quantity_b(t, 5);
+      copy_fields(t.bytes, t.bytes, lot_from_entry_map);
+      ASSERT_EQ(insert_lot(*s, s->portfolio.current_portfolio, h, t), MasterResult::ok);
+    }
+    std::optional<TransactionRecord> lot = read_transaction(*s, 0);
+    ASSERT_TRUE(lot);
+    for (int i = 0; i < 2; ++i) {
+      TransactionRecord closing = new_transaction_record();
+      ASSERT_EQ(append_closing(*s, *lot, closing), MasterResult::ok);
+    }
+    // Lot 2 (03/01/88) leaves; its record goes on the free chain.
+    ASSERT_EQ(delete_lot(*s, s->portfolio.current_portfolio, h, 2), MasterResult::ok);
+    const std::pair<char, double> moves[] = {{'S', 100}, {'W', 30}, {'S', 5}};
+    int day = 1;
+    for (const auto& [c, amount] : moves) {
+      CashRecord r = new_cash_record();
+      set_account_code(r, "AA");
+      set_code(r, c);
+      set_date(r, "03/0" + std::to_string(day++) + "/88");
+      set_amount(r, amount);
+      ASSERT_GE(post_cash_record(*s, r), 0);
+    }
+    files.clear();
+    for (const auto& e : fs::directory_iterator(dir))
+      files[e.path().filename().string()] = read(e.path().filename().string());
+  }
+};
+
+TEST_F(CheckTransactions, EachDamageOfTheTransactionFilesIsNamed) {
+  ASSERT_TRUE(check::check_data_set(dir).problems.empty()) << listed_problems(check::check_data_set(dir));
+  // buy.tr: 180-byte records, prev lot 152, next lot 154, previous closing
+  // 156, next closing 158, last closing 164, own number 166; buy.inf: count
+  // 0, free head 2.  cash.tr: 160-byte records, balance 63, prev 147, next
+  // 149.  P1.sym: first lot 131, last lot 133.  cash.idx: latest date 8.
+  struct Case {
+    const char* what;
+    std::function<void(Check&)> damage;
+    const char* file;
+    int record;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a lot chain that loops", [](Check& t) { t.poke("buy.tr", 180, 1, 154, i16(0)); },
+       "buy.tr", 1, "loop"},
+      {"a lot link outside buy.tr", [](Check& t) { t.poke("buy.tr", 180, 0, 154, i16(40)); },
+       "buy.tr", 0, "outside"},
+      {"a first lot outside buy.tr", [](Check& t) { t.poke("P1.sym", 160, 0, 131, i16(-7)); },
+       "P1.sym", 0, "first lot names record -7"},
+      {"prev lot disagrees with next", [](Check& t) { t.poke("buy.tr", 180, 1, 152, i16(3)); },
+       "buy.tr", 1, "back link names record 3"},
+      {"a last lot elsewhere", [](Check& t) { t.poke("P1.sym", 160, 0, 133, i16(0)); },
+       "P1.sym", 0, "last lot names record 0"},
+      {"a first closing not linked to its lot", [](Check& t) { t.poke("buy.tr", 180, 3, 156, i16(-1)); },
+       "buy.tr", 3, "from its lot 0"},
+      {"a closing chain that loops", [](Check& t) { t.poke("buy.tr", 180, 4, 158, i16(3)); },
+       "buy.tr", 4, "loop"},
+      {"a free record also live", [](Check& t) { t.poke("buy.inf", 8, 0, 2, i16(1)); },
+       "buy.tr", 1, "free chain"},
+      {"a buy.tr free chain that loops", [](Check& t) { t.poke("buy.tr", 180, 2, 154, i16(2)); },
+       "buy.tr", 2, "free chain loops"},
+      {"a buy.inf count past the file", [](Check& t) { t.poke("buy.inf", 8, 0, 0, i16(9)); },
+       "buy.inf", 0, "counts 9 records"},
+      {"a balance that does not add up", [](Check& t) { t.poke("cash.tr", 160, 1, 63, f64(75)); },
+       "cash.tr", 1, "add up to 70.00"},
+      {"cash out of date order", [](Check& t) { t.poke("cash.tr", 160, 2, 25, "01/01/88"); },
+       "cash.tr", 2, "before record 1"},
+      {"a cash chain that loops", [](Check& t) { t.poke("cash.tr", 160, 2, 149, i16(0)); },
+       "cash.tr", 2, "loop"},
+      {"a cash link outside cash.tr", [](Check& t) { t.poke("cash.tr", 160, 0, 149, i16(50)); },
+       "cash.tr", 0, "outside"},
+      {"a cash record of another account", [](Check& t) { t.poke("cash.tr", 160, 1, 0, "CC  "); },
+       "cash.tr", 1, "carries the account \"CC\""},
+      {"a stale latest date", [](Check& t) { t.poke("cash.idx", 32, 0, 8, "02/01/88"); },
+       "cash.idx", 0, "latest cash date"},
+      {"a live cash record freed", [](Check& t) { t.poke("cash.inf", 12, 0, 4, i16(2)); },
+       "cash.tr", 2, "free chain"},
+  };
+  for (const Case& c : cases) {
+    put_back();
+    c.damage(*this);
+    const check::CheckResult r = check::check_data_set(dir);
     bool named = false;
     for (const check::Problem& p : r.problems)
       named = named || (p.file == c.file && p.record == c.record &&

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "platform/pc.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
+#include "portfolio/transaction_records.h"
 
 namespace orx::check {
 namespace {
@@ -451,6 +453,9 @@ class Checker {
       const int n = securities.where[i];  // its position, whatever number it carries
       if (n >= total) continue;           // reported above
       const HoldingRecord h{Bytes(f.record(n, len).begin(), f.record(n, len).end())};
+      lot_owners_.push_back(LotOwner{name, n, first_lot(h), last_lot(h),
+                                     shown(master::key_of(h.bytes, holding_layout::symbol)) + " in " +
+                                         shown(master::key_of(p.bytes, portfolio_layout::code))});
       if (security_number(h) != n)
         problem(name, n, format("carries the security number %d", security_number(h)));
       for (const FieldCopy& c : holding_from_security_map) {
@@ -482,6 +487,244 @@ class Checker {
                                f.bytes.size(), type_layout::count, type_layout::length, wanted));
   }
 
+
+  // ------------------------------------------------------ chains in buy.tr
+
+  // One chain headed in an owner record: a holding's lots, a lot's
+  // closings, an account's cash records.  mark: 0 not reached, 1 on a
+  // chain, 2 on the free chain.
+  struct ChainSpec {
+    const FileData* data = nullptr;
+    std::size_t length = 0;
+    int bound = 0;
+    RecordField prev, next, number;
+    int head = no_record, tail = no_record, head_prev = no_record;
+    std::string owner_file;  // where the ends are
+    int owner_record = -1;
+    const char* head_name = "";  // "first lot"
+    const char* tail_name = "";
+    const char* next_name = "";  // "next lot"
+    std::string what;            // "the lots of A in P1"
+  };
+
+  // Walks it, reporting what is wrong; the record numbers reached.
+  std::vector<int> walk_owned(const ChainSpec& c, std::vector<char>& mark) {
+    std::vector<int> order;
+    const std::string& dname = c.data->name;
+    int previous = no_record;
+    bool complete = true;
+    for (int n = c.head; n != no_record;) {
+      const bool first = previous == no_record;
+      const std::string& holder = first ? c.owner_file : dname;
+      const int holder_record = first ? c.owner_record : previous;
+      const char* link = first ? c.head_name : c.next_name;
+      if (n < 0 || n >= c.bound) {
+        problem(holder, holder_record, format("%s names record %d, outside %s (%d records)", link, n,
+                                              dname.c_str(), c.bound));
+        complete = false;
+        break;
+      }
+      if (mark[static_cast<std::size_t>(n)] != 0) {
+        problem(holder, holder_record,
+                std::find(order.begin(), order.end(), n) != order.end()
+                    ? format("%s names record %d again: %s loop", link, n, c.what.c_str())
+                    : format("%s names record %d, which is on another chain already", link, n));
+        complete = false;
+        break;
+      }
+      mark[static_cast<std::size_t>(n)] = 1;
+      const ByteView rec = c.data->record(n, c.length);
+      if (get_i16(rec, c.number.offset) != n)
+        problem(dname, n, format("carries the record number %d", get_i16(rec, c.number.offset)));
+      const int expected = first ? c.head_prev : previous;
+      if (get_i16(rec, c.prev.offset) != expected)
+        problem(dname, n, format("its back link names record %d, but %s comes to it from %s",
+                                 get_i16(rec, c.prev.offset), c.what.c_str(),
+                                 first ? (c.head_prev == no_record ? std::string("its owner")
+                                                                   : format("its lot %d", c.head_prev))
+                                              .c_str()
+                                       : format("record %d", previous).c_str()));
+      order.push_back(n);
+      previous = n;
+      n = get_i16(rec, c.next.offset);
+    }
+    if (complete && c.tail != previous)
+      problem(c.owner_file, c.owner_record,
+              format("%s names record %d, but %s ends at record %d", c.tail_name, c.tail, c.what.c_str(),
+                     previous));
+    return order;
+  }
+
+  // A free chain through `next` from the header's free head.
+  void walk_free(const FileData& df, std::size_t length, int bound, RecordField next,
+                 RecordField number, int head, const std::string& hname, std::vector<char>& mark) {
+    int previous = no_record;
+    for (int n = head; n != no_record;) {
+      const std::string& holder = previous == no_record ? hname : df.name;
+      const int holder_record = previous == no_record ? 0 : previous;
+      const char* link = previous == no_record ? "the free head" : "next on the free chain";
+      if (n < 0 || n >= bound) {
+        problem(holder, holder_record, format("%s names record %d, outside %s (%d records)", link, n,
+                                              df.name.c_str(), bound));
+        return;
+      }
+      if (mark[static_cast<std::size_t>(n)] == 1) {
+        problem(df.name, n, format("is on the free chain (from %s) and also live",
+                                   previous == no_record ? "the free head"
+                                                         : format("record %d", previous).c_str()));
+        return;
+      }
+      if (mark[static_cast<std::size_t>(n)] == 2) {
+        problem(holder, holder_record, format("%s names record %d again: the free chain loops", link, n));
+        return;
+      }
+      mark[static_cast<std::size_t>(n)] = 2;
+      const ByteView rec = df.record(n, length);
+      if (get_i16(rec, number.offset) != n)
+        problem(df.name, n, format("carries the record number %d", get_i16(rec, number.offset)));
+      previous = n;
+      n = get_i16(rec, next.offset);
+    }
+  }
+
+  // A header's record count against its data file; the bound of the links.
+  int counted_bound(const std::string& hname, int count, const FileData& df, std::size_t length) {
+    whole_records(df, length);
+    const int total = df.records(length);
+    if (count < 0 || count > total)
+      problem(hname, 0, format("counts %d records, %s holds %d", count, df.name.c_str(), total));
+    return std::max(0, std::min(count, total));
+  }
+
+  // buy.inf and buy.tr: every live holding's lot chain, every lot's
+  // closing chain, the free chain.  (Records on none of them are the lots
+  // of deleted securities: they are left in the file.)
+  void check_transactions() {
+    const FileData hf = load(master::portfolio_path(s_, "buy.inf"));
+    const FileData df = load(s_.settings.buy_tr_name);
+    if ((hf.present && !hf.readable) || (df.present && !df.readable)) return;
+    TransactionHeader header;
+    if (hf.present) {
+      if (hf.bytes.size() < transaction_header_layout::length) {
+        problem(hf.name, 0, format("the header is %zu bytes, %zu are needed", hf.bytes.size(),
+                                   transaction_header_layout::length));
+        return;
+      }
+      header.bytes.assign(hf.bytes.begin(),
+                          hf.bytes.begin() + static_cast<std::ptrdiff_t>(transaction_header_layout::length));
+    } else if (df.present && !df.bytes.empty()) {
+      problem(df.name, -1, "holds records, but buy.inf is missing");
+    }
+    const std::size_t len = transaction_layout::length;
+    const int bound = counted_bound(hf.name, record_count(header), df, len);
+    if (record_count(header) > cap_.lots)
+      problem(hf.name, 0, format("counts %d records, past the %d memory.inf allows", record_count(header),
+                                 cap_.lots));
+    std::vector<char> mark(static_cast<std::size_t>(bound), 0);
+    for (const LotOwner& o : lot_owners_) {
+      ChainSpec lots;
+      lots.data = &df;
+      lots.length = len;
+      lots.bound = bound;
+      lots.prev = transaction_layout::prev_lot;
+      lots.next = transaction_layout::next_lot;
+      lots.number = transaction_layout::record_number;
+      lots.head = o.first;
+      lots.tail = o.last;
+      lots.owner_file = o.file;
+      lots.owner_record = o.record;
+      lots.head_name = "first lot";
+      lots.tail_name = "last lot";
+      lots.next_name = "next lot";
+      lots.what = "the lots of " + o.what;
+      for (int lot : walk_owned(lots, mark)) {
+        const ByteView rec = df.record(lot, len);
+        ChainSpec closings = lots;
+        closings.prev = transaction_layout::prev_closing;
+        closings.next = transaction_layout::next_closing;
+        closings.head = get_i16(rec, transaction_layout::next_closing.offset);
+        closings.tail = get_i16(rec, transaction_layout::last_closing.offset);
+        closings.head_prev = lot;
+        closings.owner_file = df.name;
+        closings.owner_record = lot;
+        closings.head_name = "first closing";
+        closings.tail_name = "last closing";
+        closings.next_name = "next closing";
+        closings.what = format("the closings of lot %d", lot);
+        walk_owned(closings, mark);
+      }
+    }
+    walk_free(df, len, bound, transaction_layout::next_lot, transaction_layout::record_number,
+              free_head(header), hf.name, mark);
+  }
+
+  // cash.tr: each account's chain in date order with balances that add
+  // up, the account's last record and latest date, the free chain.
+  // (Records on none of them belong to deleted accounts.)
+  void check_cash_records(const ListReport& accounts) {
+    const FileData hf = load(master::portfolio_path(s_, "cash.inf"));
+    const FileData df = load(s_.settings.cash_tr_name);
+    if (!hf.readable || hf.bytes.size() < cash_header_layout::length) return;
+    if (df.present && !df.readable) return;
+    const std::size_t len = cash_layout::length;
+    whole_records(df, len);
+    const int count = get_i16(hf.bytes, cash_header_layout::cash_count.offset);
+    const int bound = std::max(0, std::min(count, df.records(len)));  // the count itself: check_cash_count
+    std::vector<char> mark(static_cast<std::size_t>(bound), 0);
+    const std::string idx = s_.settings.cash_idx_name;
+    for (std::size_t i = 0; i < accounts.live.size(); ++i) {
+      const AccountRecord a{accounts.live[i]};
+      const std::string acct = shown(master::key_of(a.bytes, account_layout::code));
+      ChainSpec c;
+      c.data = &df;
+      c.length = len;
+      c.bound = bound;
+      c.prev = cash_layout::prev;
+      c.next = cash_layout::next;
+      c.number = cash_layout::record_number;
+      c.head = first_cash(a);
+      c.tail = last_cash(a);
+      c.owner_file = idx;
+      c.owner_record = accounts.where[i];
+      c.head_name = "first cash record";
+      c.tail_name = "last cash record";
+      c.next_name = "next";
+      c.what = "the cash records of account " + acct;
+      const std::vector<int> order = walk_owned(c, mark);
+      double before = 0.0;
+      int previous = no_record;
+      for (int n : order) {
+        const CashRecord r{Bytes(df.record(n, len).begin(), df.record(n, len).end())};
+        if (account_code(r) != code(a))
+          problem(df.name, n, format("carries the account \"%s\", but is on the chain of account \"%s\"",
+                                     shown(master::key_of(r.bytes, cash_layout::account_code)).c_str(),
+                                     acct.c_str()));
+        if (previous != no_record) {
+          const CashRecord p{Bytes(df.record(previous, len).begin(), df.record(previous, len).end())};
+          if (date_key(date(r)) < date_key(date(p)))
+            problem(df.name, n, format("is dated %s, before record %d (%s) in front of it",
+                                       date(r).c_str(), previous, date(p).c_str()));
+        }
+        const double expected = balance_after(before, r);
+        if (!(std::fabs(balance(r) - expected) <= 0.005))
+          problem(df.name, n, format("the balance is %.2f, but the records up to it add up to %.2f",
+                                     balance(r), expected));
+        before = balance(r);
+        previous = n;
+      }
+      if (!order.empty() && order.back() == last_cash(a)) {
+        const CashRecord last{Bytes(df.record(order.back(), len).begin(), df.record(order.back(), len).end())};
+        if (latest_date(a) != date(last))
+          problem(idx, accounts.where[i],
+                  format("the latest cash date \"%s\" is not the date %s of the last record %d",
+                         shown(master::key_of(a.bytes, account_layout::latest_date)).c_str(),
+                         date(last).c_str(), order.back()));
+      }
+    }
+    walk_free(df, len, bound, cash_layout::next, cash_layout::record_number,
+              get_i16(hf.bytes, cash_header_layout::cash_free_head.offset), hf.name, mark);
+  }
+
   // ----------------------------------------------------------------- whole
 
   void run() {
@@ -503,6 +746,8 @@ class Checker {
     out_.accounts = static_cast<int>(accounts.live.size());
     check_cash_count();
     check_portfolios(securities);
+    check_transactions();
+    check_cash_records(accounts);
   }
 
   // ORMELUX.JNL in the program directory: a posting a crash left unfinished.
@@ -549,6 +794,15 @@ class Checker {
   System& s_;
   CheckResult& out_;
   Capacities cap_{32767, 32767, 32767, 32767, 32767};
+  // The live holdings, as heads of their lot chains.
+  struct LotOwner {
+    std::string file;  // the .sym
+    int record = 0;
+    int first = no_record;
+    int last = no_record;
+    std::string what;  // "A in P1"
+  };
+  std::vector<LotOwner> lot_owners_;
 };
 
 }  // namespace

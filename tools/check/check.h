@@ -8,6 +8,12 @@
 //   symbol.inf / symbol.dat   the security list and its free chain
 //   cash.inf / cash.idx       the account list and its free chain
 //                             (and the cash.tr count of cash.inf)
+//   buy.inf / buy.tr          each holding's lot chain, each lot's closing
+//                             chain (its first closing links back to the
+//                             lot), the free chain, no record on two
+//   cash.tr                   each account's chain: date order, running
+//                             balances that add up, the latest date; the
+//                             free chain
 //   port.inf                  the portfolios: density, own numbers, codes
 //   CODE.sym, CODE.typ        each portfolio's holdings and type table
 //   memory.inf                the capacities the counts must stay within
