@@ -260,6 +260,7 @@ TEST_F(TypeGridTest, ThePickListCopiesTheChosenCode) {
 // -------------------------------------------------------------- holdings
 
 TEST_F(ScreensTest, TheHoldingListShowsWhatThePortfolioHolds) {
+  check_at_end = false;  // the holding below is written without lots behind it
   portfolio_with({"AAA", "BBB", "CCC"});
   shot_then(' ');
   EXPECT_EQ(holding_list(*s, 1), key::esc);

@@ -122,8 +122,14 @@ TEST(TransactionRecords, CodeSetsAndMultipliers) {
 // ------------------------------------------------------------ fixtures
 
 // Portfolios P1 and P2, securities AAA and BBB, accounts AA and BB.
+// The file routines chain lots and closings without bringing the holding
+// up to date (a posting does that in the same unit), so the checker leaves
+// the holdings' totals out here.
 class Transactions : public MasterTest {
  public:
+  Transactions() { check_options = file_routines_only; }
+  static constexpr check::CheckOptions file_routines_only{false};
+
   void SetUp() override {
     ASSERT_EQ(add_port("P1"), MasterResult::ok);
     ASSERT_EQ(add_port("P2"), MasterResult::ok);
@@ -205,7 +211,7 @@ TEST_F(Transactions, LotsGoInDateOrderAndEqualDatesKeepTheOlderFirst) {
   reopen();
   EXPECT_EQ(lot_dates(holding()), want);
   EXPECT_EQ(record_count(s->portfolio.transaction_header), 5);
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
 }
 
 TEST_F(Transactions, ClosingsChainBehindTheirLotAndDeletesFreeThem) {
@@ -227,13 +233,13 @@ TEST_F(Transactions, ClosingsChainBehindTheirLotAndDeletesFreeThem) {
   EXPECT_EQ(prev_closing(closings[0]), record_number(lot));  // the first links back to its lot
   EXPECT_EQ(prev_closing(closings[1]), 2);
   EXPECT_EQ(quantity_b(closings[1]), 20);
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
 
   // The lot and its two closings go onto the free chain; new records take them.
   ASSERT_EQ(delete_lot(*s, 0, holding(), 0), MasterResult::ok);
   EXPECT_EQ(lot_dates(holding()), (std::vector<std::string>{"02/01/88#50"}));
   EXPECT_NE(free_head(s->portfolio.transaction_header), -1);
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
   std::vector<int> reused;
   for (const char* d : {"04/01/88", "05/01/88", "06/01/88", "07/01/88"}) {
     TransactionRecord t = lot_of(d, 1);
@@ -241,7 +247,7 @@ TEST_F(Transactions, ClosingsChainBehindTheirLotAndDeletesFreeThem) {
     reused.push_back(record_number(t));
   }
   EXPECT_EQ(reused, (std::vector<int>{0, 3, 2, 4}));  // the free chain, then the count
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
 }
 
 TEST_F(Transactions, ATransferredLotGoesToTheEndOfTheOtherPortfolio) {
@@ -258,7 +264,7 @@ TEST_F(Transactions, ATransferredLotGoesToTheEndOfTheOtherPortfolio) {
   EXPECT_EQ(lot_dates(holding()), (std::vector<std::string>{"02/01/88#2"}));
   EXPECT_EQ(lot_dates(p2), (std::vector<std::string>{"05/01/88#9", "01/01/88#1"}));
   EXPECT_EQ(last_lot_date(p2), "05/01/88");
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
   // A lot that is not in the holding's chain is damage, and nothing changes.
   const std::string before = read("buy.tr");
   EXPECT_EQ(move_lot(*s, 0, holding(), 1, p2, 0), MasterResult::damaged);
@@ -288,7 +294,7 @@ TEST_F(Transactions, TheRegisterKeepsDateOrderAndRunningBalances) {
   // The other account's chain is its own.
   EXPECT_EQ(post_cash_record(*s, cash("BB", '-', "01/01/88", 7)), 5);
   EXPECT_EQ(register_of("BB"), (std::vector<std::string>{"01/01/88 - 7=-7"}));
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
 
   // A change of date moves the record; a change of amount re-walks.
   const std::optional<CashRecord> stored = read_cash_record(*s, 1);
@@ -301,7 +307,7 @@ TEST_F(Transactions, TheRegisterKeepsDateOrderAndRunningBalances) {
             (std::vector<std::string>{"01/10/88 I 40=40", "02/01/88 S 1000=1040", "03/15/88 D 120=1160",
                                       "03/15/88 B 120=1040", "04/01/88 W 600=440"}));
   EXPECT_EQ(latest_date(account("AA")), "04/01/88");
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
 
   // A delete frees the record and re-walks from its successor; the next
   // record takes its number.
@@ -310,9 +316,9 @@ TEST_F(Transactions, TheRegisterKeepsDateOrderAndRunningBalances) {
                                                          "03/15/88 B 120=40", "04/01/88 W 600=-560"}));
   ASSERT_EQ(delete_cash_record(*s, 1), MasterResult::ok);  // the tail
   EXPECT_EQ(latest_date(account("AA")), "03/15/88");
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
   EXPECT_EQ(post_cash_record(*s, cash("AA", 'S', "05/01/88", 1)), 1);
-  expect_consistent(dir);
+  expect_consistent(dir, file_routines_only);
   reopen();
   EXPECT_EQ(register_of("AA"), (std::vector<std::string>{"01/10/88 I 40=40", "03/15/88 D 120=160",
                                                          "03/15/88 B 120=40", "05/01/88 S 1=41"}));
@@ -437,7 +443,7 @@ class TransactionFaults : public Transactions {
         if (fired) ++runs;
         reopen();
         check(r == MasterResult::ok, n);
-        expect_consistent(dir);
+        expect_consistent(dir, file_routines_only);
         if (!fired) break;
       }
     }

@@ -18,8 +18,8 @@ inline std::string listed_problems(const check::CheckResult& r) {
   return text;
 }
 
-inline void expect_consistent(const std::string& dir) {
-  const check::CheckResult r = check::check_data_set(dir);
+inline void expect_consistent(const std::string& dir, const check::CheckOptions& options = {}) {
+  const check::CheckResult r = check::check_data_set(dir, options);
   EXPECT_TRUE(r.readable) << dir << ": " << r.error;
   EXPECT_TRUE(r.problems.empty()) << dir << ":\n" << listed_problems(r);
 }

@@ -8,7 +8,7 @@
 // Each run starts from the files the directory held when the loop began,
 // on a freshly started system; the body runs with the fault armed; then
 // the system is restarted on the same directory (the journal of a unit the
-// fault broke is rolled back), the data-set check runs (check_data_set)
+// fault broke is rolled back), the data-set check runs (expect_data_set_whole)
 // and the test's check looks at what the restarted system sees, told
 // whether the body reported success.  Every message of a run names its N.
 #pragma once
@@ -43,7 +43,7 @@ int for_each_fault(TestSystem& t, FaultPlan plan, Body body, Check check, int li
         t.restart();
         EXPECT_EQ(t.recovery, 0) << "the broken unit is rolled back at the restart";
         EXPECT_FALSE(t.exists("ORMELUX.JNL")) << "no journal is left behind";
-        check_data_set(t.dir);
+        expect_data_set_whole(t.dir, t.check_options);
         check(ok);
         return fired;
       },

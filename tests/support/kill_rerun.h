@@ -51,7 +51,7 @@ int for_each_kill(TestSystem& t, Body body, Check check, std::uint32_t ops = kil
     t.restart();
     EXPECT_EQ(t.recovery, 0) << "the killed unit is rolled back at the restart";
     EXPECT_FALSE(t.exists("ORMELUX.JNL")) << "no journal is left behind";
-    check_data_set(t.dir);
+    expect_data_set_whole(t.dir, t.check_options);
     check(KillRun{k, o == KillOutcome::killed});
     return o;
   });

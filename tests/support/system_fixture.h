@@ -40,6 +40,7 @@
 #include "platform/pc.h"
 #include "portfolio/master_files.h"
 #include "support/data_dir.h"
+#include "tools/check/check.h"
 #include "ui/screen.h"
 #include "ui/window.h"
 
@@ -200,6 +201,8 @@ class TestSystem {
 
  public:
   std::string dir;  // the directory, a Linux path
+  // What the data-set check after each fault or kill rerun looks at.
+  check::CheckOptions check_options;
   VirtualClock clock;
   HeadlessFrontEnd front{&clock};
   std::unique_ptr<Pc> pc;

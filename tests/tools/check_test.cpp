@@ -213,6 +213,18 @@ class CheckTransactions : public Check {
     }
     // Lot 2 (03/01/88) leaves; its record goes on the free chain.
     ASSERT_EQ(delete_lot(*s, s->portfolio.current_portfolio, h, 2), MasterResult::ok);
+    // The holding as a posting leaves it: the quantity of its two open
+    // lots, their cost, and the realized gain 7 of its closings (3 and 4).
+    for (int n : {3, 4}) {
+      std::optional<TransactionRecord> c = read_transaction(*s, n);
+      ASSERT_TRUE(c);
+      set_gain(*c, n == 3 ? 5.0 : 2.0);
+      ASSERT_EQ(write_transaction(*s, *c), 0);
+    }
+    set_quantity(h, 10);
+    set_cost(h, 0);
+    set_realized_gain(h, 7);
+    ASSERT_EQ(write_holding(*s, s->portfolio.current_portfolio, h), 0);
     const std::pair<char, double> moves[] = {{'S', 100}, {'W', 30}, {'S', 5}};
     int day = 1;
     for (const auto& [c, amount] : moves) {
@@ -245,6 +257,18 @@ TEST_F(CheckTransactions, EachDamageOfTheTransactionFilesIsNamed) {
   const Case cases[] = {
       {"a lot chain that loops", [](Check& t) { t.poke("buy.tr", 180, 1, 154, i16(0)); },
        "buy.tr", 1, "loop"},
+      {"a holding quantity its lots do not add up to",
+       [](Check& t) { t.poke("P1.sym", 160, 0, 34, f64(12)); }, "P1.sym", 0,
+       "holds a quantity of 12.0000, but its open lots add up to 10.0000"},
+      {"a short lot counts against the holding",
+       [](Check& t) { t.poke("buy.tr", 180, 1, 11, "H "); }, "P1.sym", 0,
+       "open lots add up to 0.0000"},
+      {"a holding cost its lots do not add up to",
+       [](Check& t) { t.poke("P1.sym", 160, 0, 57, f64(99)); }, "P1.sym", 0,
+       "has a cost of 99.00, but its open lots add up to 0.00"},
+      {"a realized gain its closings do not add up to",
+       [](Check& t) { t.poke("buy.tr", 180, 4, 68, f64(3)); }, "P1.sym", 0,
+       "realized gain of 7.00, but the closings of its lots add up to 8.00"},
       {"a lot link outside buy.tr", [](Check& t) { t.poke("buy.tr", 180, 0, 154, i16(40)); },
        "buy.tr", 0, "outside"},
       {"a first lot outside buy.tr", [](Check& t) { t.poke("P1.sym", 160, 0, 131, i16(-7)); },

@@ -96,7 +96,8 @@ struct ListReport {
 
 class Checker {
  public:
-  Checker(System& s, CheckResult& out) : s_(s), out_(out) {}
+  Checker(System& s, CheckResult& out, const CheckOptions& options)
+      : s_(s), out_(out), options_(options) {}
 
   void problem(const std::string& file, int record, std::string text) {
     out_.problems.push_back(Problem{file, record, std::move(text)});
@@ -455,7 +456,8 @@ class Checker {
       const HoldingRecord h{Bytes(f.record(n, len).begin(), f.record(n, len).end())};
       lot_owners_.push_back(LotOwner{name, n, first_lot(h), last_lot(h),
                                      shown(master::key_of(h.bytes, holding_layout::symbol)) + " in " +
-                                         shown(master::key_of(p.bytes, portfolio_layout::code))});
+                                         shown(master::key_of(p.bytes, portfolio_layout::code)),
+                                     h});
       if (security_number(h) != n)
         problem(name, n, format("carries the security number %d", security_number(h)));
       for (const FieldCopy& c : holding_from_security_map) {
@@ -596,6 +598,53 @@ class Checker {
     return std::max(0, std::min(count, total));
   }
 
+  // A holding whose lots the walk of buy.tr follows.
+  struct LotOwner {
+    std::string file;  // the .sym
+    int record = 0;
+    int first = no_record;
+    int last = no_record;
+    std::string what;  // "A in P1"
+    HoldingRecord holding;
+  };
+
+  // What a holding's lots and their closings add up to: the holding's
+  // quantity (short lots count negative), its cost, its realized gain.
+  struct HoldingSums {
+    double quantity = 0;
+    double cost = 0;
+    double realized = 0;
+    void add_lot(ByteView rec) {
+      const double sign = rec[transaction_layout::lot_code.offset] == 'H' ? -1.0 : 1.0;
+      quantity += sign * number_at(rec, transaction_layout::quantity_a);
+      cost += sign * number_at(rec, transaction_layout::amount_a);
+    }
+    void add_closing(ByteView rec) { realized += number_at(rec, transaction_layout::gain); }
+    static double number_at(ByteView rec, RecordField f) {
+      return field_is_blank(rec, f.offset, 8) ? 0.0 : get_f64(rec, f.offset);
+    }
+  };
+
+  // Equal as stored numbers of money and quantity are: to a millionth of
+  // their size (and of 1 near zero).
+  static bool about_equal(double a, double b) {
+    return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
+  }
+
+  void compare_holding(const LotOwner& o, const HoldingSums& sums) {
+    const HoldingRecord& h = o.holding;
+    if (!about_equal(quantity(h), sums.quantity))
+      problem(o.file, o.record, format("holds a quantity of %.4f, but its open lots add up to %.4f",
+                                       quantity(h), sums.quantity));
+    if (!about_equal(cost(h), sums.cost))
+      problem(o.file, o.record,
+              format("has a cost of %.2f, but its open lots add up to %.2f", cost(h), sums.cost));
+    if (!about_equal(realized_gain(h), sums.realized))
+      problem(o.file, o.record,
+              format("has a realized gain of %.2f, but the closings of its lots add up to %.2f",
+                     realized_gain(h), sums.realized));
+  }
+
   // buy.inf and buy.tr: every live holding's lot chain, every lot's
   // closing chain, the free chain.  (Records on none of them are the lots
   // of deleted securities: they are left in the file.)
@@ -637,8 +686,10 @@ class Checker {
       lots.tail_name = "last lot";
       lots.next_name = "next lot";
       lots.what = "the lots of " + o.what;
+      HoldingSums sums;
       for (int lot : walk_owned(lots, mark)) {
         const ByteView rec = df.record(lot, len);
+        sums.add_lot(rec);
         ChainSpec closings = lots;
         closings.prev = transaction_layout::prev_closing;
         closings.next = transaction_layout::next_closing;
@@ -651,8 +702,9 @@ class Checker {
         closings.tail_name = "last closing";
         closings.next_name = "next closing";
         closings.what = format("the closings of lot %d", lot);
-        walk_owned(closings, mark);
+        for (int closing : walk_owned(closings, mark)) sums.add_closing(df.record(closing, len));
       }
+      if (options_.holdings_against_lots) compare_holding(o, sums);
     }
     walk_free(df, len, bound, transaction_layout::next_lot, transaction_layout::record_number,
               free_head(header), hf.name, mark);
@@ -793,21 +845,15 @@ class Checker {
  private:
   System& s_;
   CheckResult& out_;
+  CheckOptions options_;
   Capacities cap_{32767, 32767, 32767, 32767, 32767};
   // The live holdings, as heads of their lot chains.
-  struct LotOwner {
-    std::string file;  // the .sym
-    int record = 0;
-    int first = no_record;
-    int last = no_record;
-    std::string what;  // "A in P1"
-  };
   std::vector<LotOwner> lot_owners_;
 };
 
 }  // namespace
 
-CheckResult check_data_set(const std::string& data_dir) {
+CheckResult check_data_set(const std::string& data_dir, const CheckOptions& options) {
   CheckResult out;
   std::error_code ec;
   const std::string dir = std::filesystem::absolute(data_dir, ec).lexically_normal().string();
@@ -821,7 +867,7 @@ CheckResult check_data_set(const std::string& data_dir) {
   Pc pc(front, clock, dir);
   System s(pc);
   s.files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
-  Checker c(s, out);
+  Checker c(s, out, options);
   if (const auto why = c.unreadable_dir("")) {
     out.readable = false;
     out.error = "cannot read the data directory " + data_dir + ": " + *why;

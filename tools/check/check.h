@@ -10,7 +10,9 @@
 //                             (and the cash.tr count of cash.inf)
 //   buy.inf / buy.tr          each holding's lot chain, each lot's closing
 //                             chain (its first closing links back to the
-//                             lot), the free chain, no record on two
+//                             lot), the free chain, no record on two; each
+//                             holding's quantity, cost and realized gain
+//                             against its lots and their closings
 //   cash.tr                   each account's chain: date order, running
 //                             balances that add up, the latest date; the
 //                             free chain
@@ -48,9 +50,18 @@ struct CheckResult {
   bool capacities_checked = false;  // memory.inf was there and readable
 };
 
+// What a check looks at beyond the files' own structure.
+struct CheckOptions {
+  // Each holding's quantity and cost against its open lots, and its
+  // realized gain against its lots' closing records.  (Only a test of the
+  // file routines below the posting, which chain lots without bringing
+  // the holding up to date, leaves this out.)
+  bool holdings_against_lots = true;
+};
+
 // Checks the data set in the Linux directory `data_dir` (absolute or
 // relative to the current directory).
-CheckResult check_data_set(const std::string& data_dir);
+CheckResult check_data_set(const std::string& data_dir, const CheckOptions& options = {});
 
 // "symbol.dat record 3: ..." or "P1.typ: ...".
 std::string describe(const Problem& p);
