@@ -41,6 +41,7 @@ test: deps
 	$(MAKE) e2e
 
 bench: build
+	@tools/install-deps.sh bench
 	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:

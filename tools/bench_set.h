@@ -58,5 +58,15 @@ std::string ledger_journal(const BenchSet& set);
 // "mm/dd/yy" as "19yy/mm/dd".
 std::string journal_date(const std::string& date);
 
+// The memory.inf the set needs.
+std::string bench_capacities();
+
+// Writes the set into the System's data directory, which holds the
+// shipped files (type.inf, screen.inf) and bench_capacities(): the
+// securities, accounts and portfolios through the master files, every lot
+// and sale posted through the posting engine, the current prices, then
+// the flush.  All of it is one write unit.  0, or -1 with `why` set.
+int write_bench_files(System& s, const BenchSet& set, std::string& why);
+
 }  // namespace bench
 }  // namespace orx
