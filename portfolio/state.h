@@ -62,6 +62,7 @@ struct PortfolioState {
   int current_holding = -1;    // index into master.holdings, -1 = none
   int current_account = -1;    // index into master.accounts, -1 = none
   bool pending_update = false;  // a posting, import or price change awaits the flush
+  bool portfolio_changed = false;  // the current portfolio took a posting since it was selected
 };
 
 }  // namespace orx
