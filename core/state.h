@@ -35,6 +35,10 @@ struct Settings {
   int graph_printer = 4;          // chart printer type; 4 = none
   // The four printer code sequences; each ends at its first zero code.
   std::array<std::array<std::uint8_t, 6>, 4> printer_codes{};
+  // The brokerage account a cash record of code Q is posted to (4
+  // characters, blank-padded; blanks: no account, so such a record is
+  // skipped like any other whose account is not in the list).
+  std::string default_cash_account = "    ";
   // File names derived from the directories (blanks removed).
   std::string buy_tr_name = "buy.tr";
   std::string cash_tr_name = "cash.tr";

@@ -51,6 +51,21 @@ struct MasterLists {
   std::string damage;
 };
 
+// The current holding's totals, rebuilt from its open lots
+// (portfolio/valuation.h), with the security's current price they were
+// valued at.
+struct HoldingTotals {
+  double net_quantity = 0;      // long minus short
+  double long_quantity = 0;
+  double short_quantity = 0;
+  double average_price = 0;     // quantity-weighted over all open lots
+  double total_cost = 0;        // short lots count negative
+  double total_commission = 0;  // commission A of the open lots
+  double unrealized_gain = 0;
+  double price = 0;             // the security's current price (0: none)
+  std::string price_date;       // its date, "" when price.cur has none
+};
+
 struct PortfolioState {
   MasterLists master;
   // buy.inf as last read or written (loaded with the master lists); the
@@ -62,6 +77,12 @@ struct PortfolioState {
   int current_holding = -1;    // index into master.holdings, -1 = none
   int current_account = -1;    // index into master.accounts, -1 = none
   bool pending_update = false;  // a posting, import or price change awaits the flush
+  bool portfolio_changed = false;  // the current portfolio took a posting since it was selected
+  // The lot table: the current holding's open lots (quantity A not 0) in
+  // chain order, at most memory.inf's lot capacity, each with its
+  // unrealized gain in its gain field; and the holding's totals.
+  std::vector<TransactionRecord> lots;
+  HoldingTotals totals;
 };
 
 }  // namespace orx
