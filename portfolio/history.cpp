@@ -203,8 +203,13 @@ HistoryResult conclude(System& s, WriteUnit& unit, HistoryResult result) {
   return result;
 }
 
+// A date mm/dd/yy that names a day.
 bool valid_date(const std::string& d) {
-  return d.size() == 8 && d[2] == '/' && d[5] == '/' && date_key(d) > 0;
+  if (d.size() != 8 || d[2] != '/' || d[5] != '/') return false;
+  for (std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+    if (d[i] < '0' || d[i] > '9') return false;
+  return date_serial(parse_count(d.substr(6, 2), 2), parse_count(d.substr(0, 2), 2),
+                     parse_count(d.substr(3, 2), 2)) != 0;
 }
 
 }  // namespace
