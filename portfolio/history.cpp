@@ -372,6 +372,12 @@ HistoryResult change_transaction(System& s, int record, const TransactionRecord&
     } else if (r == MasterResult::ok && b.file().write(t.bytes, record) < 0) {
       r = MasterResult::file_error;
     }
+    // Its closing records carry the lot's acquisition date.
+    for (std::size_t i = 0; r == MasterResult::ok && date_a(t) != date_a(old) && i < found.closings.size(); ++i) {
+      TransactionRecord c = found.closings[i];
+      set_date_a(c, date_a(t));
+      if (b.file().write(c.bytes, record_number(c)) < 0) r = MasterResult::file_error;
+    }
     r = b.finish(r);
     if (r == MasterResult::ok && is_reinvestment(old))
       set_income(h, income(h) + amount_a(t) - amount_a(old));

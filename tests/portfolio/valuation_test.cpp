@@ -561,6 +561,13 @@ TEST_F(Valuation, ChangingATransactionPostsTheDifferenceOfItsAmount) {
   TransactionRecord d = transaction(a);
   set_date_b(d, "13/45/88");
   EXPECT_EQ(change_transaction(*s, a, d), HistoryResult::refused);
+  // A sold lot may still take a new date: it moves, its closings follow.
+  set_date_b(d, "01/01/88");
+  ASSERT_EQ(change_transaction(*s, a, d), HistoryResult::done);
+  EXPECT_EQ(first_lot(holding()), a);
+  EXPECT_EQ(next_lot(transaction(a)), b);
+  EXPECT_EQ(date_a(transaction(sale)), "01/01/88");
+  EXPECT_EQ(cash_of("AA").size(), 2u) << "no amount changed";
   expect_consistent(dir);
 }
 
