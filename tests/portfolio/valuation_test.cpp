@@ -518,6 +518,17 @@ TEST_F(Valuation, DeletingALotFreesItsClosingsAndYearEndPostsNoCash) {
   EXPECT_EQ(quantity(holding_on_disk("P1", 0)), 0);
   EXPECT_EQ(delete_transaction(*s, b), HistoryResult::not_found) << "no longer in the holding";
   expect_consistent(dir);
+
+  // A reinvested dividend: its income goes, and both of its cash records
+  // are taken back.
+  const int d = buy("03/01/88", 10, 12, 0, 'D');
+  ASSERT_NEAR(income(holding()), 120, 1e-9);
+  ASSERT_EQ(delete_transaction(*s, d), HistoryResult::done);
+  EXPECT_NEAR(income(holding_on_disk("P1", 0)), 0, 1e-9);
+  EXPECT_EQ(cash_of("AA"), (std::vector<std::string>{"06/30/88 B ADJUSTMENT -600=600",
+                                                     "06/30/88 D ADJUSTMENT -120=480",
+                                                     "06/30/88 B ADJUSTMENT -120=600"}));
+  expect_consistent(dir);
 }
 
 TEST_F(Valuation, ChangingATransactionPostsTheDifferenceOfItsAmount) {
