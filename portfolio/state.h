@@ -71,6 +71,11 @@ struct PortfolioState {
   // buy.inf as last read or written (loaded with the master lists); the
   // header of cash.tr is master.cash_header.
   TransactionHeader transaction_header;
+  // The lot table: the current holding's open lots (quantity A not 0) in
+  // chain order, at most memory.inf's lot capacity, each with its
+  // unrealized gain in its gain field; and the holding's totals.
+  std::vector<TransactionRecord> lots;
+  HoldingTotals totals;
   int current_portfolio = -1;  // index into master.portfolios, -1 = none
   int current_security = -1;   // index into master.securities, -1 = none
   int current_security_record = -1;  // its record number in symbol.dat
@@ -78,11 +83,6 @@ struct PortfolioState {
   int current_account = -1;    // index into master.accounts, -1 = none
   bool pending_update = false;  // a posting, import or price change awaits the flush
   bool portfolio_changed = false;  // the current portfolio took a posting since it was selected
-  // The lot table: the current holding's open lots (quantity A not 0) in
-  // chain order, at most memory.inf's lot capacity, each with its
-  // unrealized gain in its gain field; and the holding's totals.
-  std::vector<TransactionRecord> lots;
-  HoldingTotals totals;
 };
 
 }  // namespace orx

@@ -51,6 +51,8 @@ HoldingTotals holding_totals(const std::vector<TransactionRecord>& lots, double 
 
 // Each lot's unrealized gain at price `price` into its gain field: for a
 // long lot (codes "BDGR") value - cost, for a short one cost - value.
+// The rebuild fills the lot table's copies only: buy.tr is not written
+// for a gain that changes with every price.
 void compute_lot_gains(std::vector<TransactionRecord>& lots, double price, double m);
 
 // A HoldingRecord revalued at price `price`: market value = price x
