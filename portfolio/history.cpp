@@ -11,6 +11,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "portfolio/cash_posting.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/chains.h"
 #include "portfolio/master_io.h"
@@ -119,24 +120,11 @@ class BuyFile {
 // The ADJUSTMENT cash record of a change of t's amount B by `difference`,
 // dated today, with t's code and qualifier, in t's account (skipped when
 // no account has its code).
-// MARKED: to become post_adjustment(s, portfolio, t, difference) of the
-// cash postings (portfolio/cash_posting.h) once they are merged.
+// The ADJUSTMENT of a change of amount B (none when nothing changed).
 MasterResult post_history_adjustment(System& s, int portfolio, const TransactionRecord& t,
                                      double difference) {
   if (std::fabs(difference) < 0.005) return MasterResult::ok;
-  CashRecord c = new_cash_record();
-  set_account_code(c, account_code(t));
-  set_portfolio_code(c, code(s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)]));
-  set_broker_code(c, broker_code(t));
-  set_symbol(c, symbol(t));
-  set_type_code(c, type_code(t));
-  set_date(c, s.app.today);
-  set_code(c, code(t));
-  set_qualifier(c, qualifier(t));
-  set_description(c, "ADJUSTMENT");
-  set_amount(c, difference);
-  const MasterResult r = insert_cash_record(s, c);
-  return r == MasterResult::not_found ? MasterResult::ok : r;
+  return post_adjustment(s, portfolio, t, difference);
 }
 
 bool is_reinvestment(const TransactionRecord& lot) { return code(lot) == 'D' || code(lot) == 'G'; }
