@@ -5,8 +5,10 @@
 // is read once, whole; only the HoldingRecords and PortfolioRecords whose
 // bytes change are written.  The whole flush is one write unit, and the
 // tables in memory follow only once it has committed.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "core/files.h"
 #include "core/price_record.h"
@@ -59,6 +61,33 @@ struct PortfolioFlush {
   PortfolioRecord record;
 };
 
+// Writes records of `record_length` bytes at their record numbers: each
+// run of consecutive numbers goes out as one write (one before-image in the
+// journal), so a flush that changes every holding writes each file once.
+int write_record_runs(System& s, const std::string& path, std::size_t record_length,
+                      std::vector<std::pair<int, const Bytes*>> records) {
+  std::sort(records.begin(), records.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  DataFile out(static_cast<int>(record_length));
+  set_file_name(out, "", path);
+  if (open_update(s, out, false) < 0) return -1;
+  Bytes run;
+  for (std::size_t i = 0; i < records.size();) {
+    std::size_t j = i;
+    run.clear();
+    while (j < records.size() && (j == i || records[j].first == records[j - 1].first + 1)) {
+      run.insert(run.end(), records[j].second->begin(), records[j].second->end());
+      ++j;
+    }
+    if (write_record_part(s, out, run, records[i].first, 0, static_cast<int>(run.size()), false) < 0) {
+      close_file(s, out, true);
+      return -1;
+    }
+    i = j;
+  }
+  return close_file(s, out, false);
+}
+
 }  // namespace
 
 int revalue_portfolios(System& s) {
@@ -106,18 +135,20 @@ int revalue_portfolios(System& s) {
     set_total_gain(f.record, gain_sum);
 
     if (!f.changed.empty()) {
-      DataFile out(static_cast<int>(hl));
-      set_file_name(out, "", sym);
-      if (open_update(s, out, false) < 0) return -1;
-      for (const HoldingRecord& h : f.changed)
-        if (write_record(s, out, h.bytes, security_number(h), false) < 0) {
-          close_file(s, out, true);
-          return -1;
-        }
-      if (close_file(s, out, false) < 0) return -1;
+      std::vector<std::pair<int, const Bytes*>> records;
+      for (const HoldingRecord& h : f.changed) records.emplace_back(security_number(h), &h.bytes);
+      if (write_record_runs(s, sym, hl, std::move(records)) < 0) return -1;
     }
-    if (f.record.bytes != m.portfolios[p].bytes && write_portfolio(s, f.record) < 0) return -1;
   }
+  // The portfolios' totals, port.inf written once for all of them.
+  std::vector<std::pair<int, const Bytes*>> totals;
+  for (std::size_t p = 0; p < m.portfolios.size(); ++p)
+    if (done[p].record.bytes != m.portfolios[p].bytes)
+      totals.emplace_back(record_number(done[p].record), &done[p].record.bytes);
+  if (!totals.empty() &&
+      write_record_runs(s, master::portfolio_path(s, "port.inf"), portfolio_layout::length,
+                        std::move(totals)) < 0)
+    return -1;
   if (unit.commit() < 0) return -1;
 
   // The tables follow what the disk now holds.
