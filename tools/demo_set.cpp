@@ -7,9 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include <algorithm>
+#include <sstream>
+
 #include "core/files.h"
 #include "core/numbers.h"
+#include "portfolio/cash_register.h"
 #include "portfolio/master_files.h"
+#include "portfolio/posting.h"
+#include "portfolio/transactions.h"
+#include "portfolio/valuation.h"
 #include "tools/demo_source.h"
 
 namespace orx::demo {
@@ -262,6 +269,215 @@ int set_prices(Build& b, const std::vector<SourceRecord>& recs) {
   return 0;
 }
 
+
+// ---------------------------------------------------------------- activity
+// The transactions, splits and cash records, posted in date order (a line
+// of an earlier file first on the same date) through the engine.
+
+enum class Activity { transaction, split, cash };
+
+struct Event {
+  Activity kind;
+  const SourceRecord* r;
+  double key;  // the date's key
+};
+
+int date_field(const SourceRecord& r, std::size_t i, std::string& out, Build& b) {
+  out = r.field(i);
+  if (!is_valid_date_text(out)) return b.fail(r, "date must be mm/dd/yy");
+  return 0;
+}
+
+// A number that may be negative (a cash amount is always as posted, >= 0).
+int number_field(const SourceRecord& r, std::size_t i, std::string_view what, bool& present,
+                 double& out, Build& b) {
+  return value(r, i, what, present, out, b);
+}
+
+int portfolio_index(Build& b, const SourceRecord& r, std::size_t i) {
+  if (!fits(r, i, 4, "portfolio", b)) return -1;
+  std::string code_text = r.field(i);
+  code_text.resize(4, ' ');
+  const int p = find_portfolio(b.s, code_text);
+  if (p < 0) b.fail(r, "no such portfolio in portfolios.txt");
+  return p;
+}
+
+int security_index(Build& b, const SourceRecord& r, std::size_t i) {
+  if (!fits(r, i, 7, "symbol", b)) return -1;
+  std::string symbol = r.field(i);
+  symbol.resize(7, ' ');
+  const int n = find_security(b.s, symbol);
+  if (n < 0) b.fail(r, "no such security in securities.txt");
+  return n;
+}
+
+// transactions.txt: portfolio | symbol | code | date | quantity | price |
+// commission | amount | account | lots | to
+int post_transaction_line(Build& b, const SourceRecord& r) {
+  if (too_many_fields(r, 11, b)) return -1;
+  const int p = portfolio_index(b, r, 0);
+  if (p < 0) return -1;
+  const int sec = security_index(b, r, 1);
+  if (sec < 0) return -1;
+  const std::string& code_text = r.field(2);
+  if (code_text.size() != 1 || !code_in(entry_codes, code_text[0]))
+    return b.fail(r, "code must be one of B H D G S C E R T");
+  const char c = code_text[0];
+  std::string date;
+  if (date_field(r, 3, date, b)) return -1;
+  bool has_q = false, has_p = false, has_c = false, has_a = false;
+  double q = 0, price = 0, commission = 0, amount = 0;
+  if (number_field(r, 4, "quantity", has_q, q, b) || number_field(r, 5, "price", has_p, price, b) ||
+      number_field(r, 6, "commission", has_c, commission, b) ||
+      number_field(r, 7, "amount", has_a, amount, b))
+    return -1;
+
+  if (select_portfolio(b.s, p) != MasterResult::ok || select_security(b.s, sec) < 0 ||
+      rebuild_holding_totals(b.s) < 0)
+    return b.fail(r, "the holding cannot be read");
+  const SecurityRecord& security = b.s.portfolio.master.securities[static_cast<std::size_t>(sec)];
+  TransactionRecord t = new_pending_transaction(symbol(security), type_code(security), date, price,
+                                                record_count(b.s.portfolio.transaction_header));
+  set_code(t, c);
+  set_quantity_b(t, q);
+  set_commission_b(t, commission);
+  if (c == 'R') {
+    set_amount_b(t, amount);
+  } else if (has_a) {
+    set_amount_b(t, amount);
+    recompute_amounts(t, AmountMode::price_from_b);
+  } else {
+    recompute_amounts(t, AmountMode::amount_from_b);
+  }
+
+  PostingChoices choices;
+  choices.account_code = r.field(8);
+  choices.destination_portfolio = r.field(10);
+  // The lots by their place among the holding's open lots (1 the oldest);
+  // none named: every open lot the code can close.
+  const std::vector<TransactionRecord>& open = b.s.portfolio.lots;
+  std::istringstream places(r.field(9));
+  for (int place; places >> place;) {
+    if (place < 1 || place > static_cast<int>(open.size()))
+      return b.fail(r, "no open lot " + std::to_string(place) + " in the holding");
+    choices.selected_lots.push_back(record_number(open[static_cast<std::size_t>(place - 1)]));
+  }
+  if (choices.selected_lots.empty() && code_in(selection_codes, c))
+    for (const TransactionRecord& lot : open)
+      if (lot_fits(c, lot)) choices.selected_lots.push_back(record_number(lot));
+
+  const PostingResult posted = post_transaction(b.s, t, choices);
+  if (posted.status != 0) {
+    std::string why = posted.message;
+    if (why.empty() && posted.message_line > 0) why = "refused (screen string " + std::to_string(posted.message_line) + ")";
+    if (why.empty()) why = "cannot be posted";
+    if (!b.file_problem.empty()) why += " (" + b.file_problem + ")";
+    return b.fail(r, why);
+  }
+  ++b.counts.transactions;
+  return 0;
+}
+
+// splits.txt: symbol | kind S or D | date | new | old | percentage | portfolios
+int post_split_line(Build& b, const SourceRecord& r) {
+  if (too_many_fields(r, 7, b)) return -1;
+  const int sec = security_index(b, r, 0);
+  if (sec < 0) return -1;
+  SplitParameters split;
+  const std::string& kind = r.field(1);
+  if (kind != "S" && kind != "D") return b.fail(r, "kind must be S (split) or D (stock dividend)");
+  split.kind = kind == "S" ? SplitKind::split : SplitKind::dividend;
+  if (date_field(r, 2, split.date, b)) return -1;
+  bool present = false;
+  if (number_field(r, 3, "new", present, split.new_count, b) ||
+      number_field(r, 4, "old", present, split.old_count, b) ||
+      number_field(r, 5, "percentage", present, split.percentage, b))
+    return -1;
+  std::vector<int> portfolios;
+  std::istringstream codes(r.field(6));
+  for (std::string c; codes >> c;) {
+    c.resize(4, ' ');
+    const int p = find_portfolio(b.s, c);
+    if (p < 0) return b.fail(r, "no such portfolio in portfolios.txt");
+    portfolios.push_back(p);
+  }
+  if (portfolios.empty())
+    for (int p = 0; p < static_cast<int>(b.s.portfolio.master.portfolios.size()); ++p) portfolios.push_back(p);
+  if (apply_split(b.s, sec, split, portfolios) != SplitResult::done)
+    return b.fail(r, "the split cannot be applied" +
+                         (b.file_problem.empty() ? std::string() : " (" + b.file_problem + ")"));
+  ++b.counts.splits;
+  return 0;
+}
+
+// cash.txt: account | code | date | amount | description | symbol | portfolio
+int post_cash_line(Build& b, const SourceRecord& r) {
+  if (too_many_fields(r, 7, b)) return -1;
+  if (!fits(r, 0, 4, "account", b) || !fits(r, 4, 19, "description", b)) return -1;
+  if (find_account(b.s, std::string(r.field(0)) + std::string(4 - r.field(0).size(), ' ')) < 0)
+    return b.fail(r, "no such account in accounts.txt");
+  const std::string& code_text = r.field(1);
+  if (code_text.empty() || code_text.size() > 2) return b.fail(r, "code must be one or two characters");
+  CashRecord c = new_cash_record();
+  set_account_code(c, r.field(0));
+  set_code(c, code_text[0]);
+  if (code_text.size() == 2) set_qualifier(c, code_text[1]);
+  std::string date;
+  if (date_field(r, 2, date, b)) return -1;
+  set_date(c, date);
+  bool present = false;
+  double amount = 0;
+  if (number_field(r, 3, "amount", present, amount, b)) return -1;
+  set_amount(c, amount);
+  set_description(c, r.field(4));
+  if (!r.field(5).empty()) {
+    const int sec = security_index(b, r, 5);
+    if (sec < 0) return -1;
+    const SecurityRecord& s = b.s.portfolio.master.securities[static_cast<std::size_t>(sec)];
+    set_symbol(c, symbol(s));
+    set_type_code(c, type_code(s));
+  }
+  if (!r.field(6).empty()) {
+    if (portfolio_index(b, r, 6) < 0) return -1;
+    set_portfolio_code(c, r.field(6));
+  }
+  if (post_cash_record(b.s, c) < 0)
+    return b.fail(r, "the cash record cannot be posted" +
+                         (b.file_problem.empty() ? std::string() : " (" + b.file_problem + ")"));
+  ++b.counts.cash_records;
+  return 0;
+}
+
+int post_activity(Build& b, const std::vector<SourceRecord>& transactions,
+                  const std::vector<SourceRecord>& splits, const std::vector<SourceRecord>& cash) {
+  std::vector<Event> events;
+  const auto add = [&](Activity kind, const std::vector<SourceRecord>& recs, std::size_t date_at) {
+    for (const SourceRecord& r : recs) {
+      const std::string& d = r.field(date_at);
+      events.push_back({kind, &r, is_valid_date_text(d) ? date_key(d) : 0.0});
+    }
+  };
+  add(Activity::cash, cash, 2);
+  add(Activity::transaction, transactions, 3);
+  add(Activity::split, splits, 2);
+  std::stable_sort(events.begin(), events.end(),
+                   [](const Event& x, const Event& y) { return x.key < y.key; });
+  for (const Event& e : events) {
+    const int rc = e.kind == Activity::transaction ? post_transaction_line(b, *e.r)
+                   : e.kind == Activity::split     ? post_split_line(b, *e.r)
+                                                   : post_cash_line(b, *e.r);
+    if (rc) return -1;
+  }
+  // Every holding and portfolio total at the current prices.
+  if (!events.empty() && revalue_portfolios(b.s) < 0) {
+    b.error = "the holdings cannot be revalued" +
+              (b.file_problem.empty() ? std::string() : " (" + b.file_problem + ")");
+    return -1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
@@ -281,12 +497,15 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
     ~Restore() { s.files.dialog = std::move(saved); }
   } restore{s, saved};
 
-  std::vector<SourceRecord> portfolios, securities, accounts, prices;
+  std::vector<SourceRecord> portfolios, securities, accounts, prices, transactions, splits, cash;
   const std::string dir = source_dir + "/";
   if (read_source(dir + "portfolios.txt", false, portfolios, error) ||
       read_source(dir + "securities.txt", false, securities, error) ||
       read_source(dir + "accounts.txt", false, accounts, error) ||
-      read_source(dir + "prices.txt", true, prices, error))
+      read_source(dir + "prices.txt", true, prices, error) ||
+      read_source(dir + "transactions.txt", true, transactions, error) ||
+      read_source(dir + "splits.txt", true, splits, error) ||
+      read_source(dir + "cash.txt", true, cash, error))
     return -1;
   if (portfolios.empty()) {
     error = dir + "portfolios.txt: no portfolio";
@@ -305,7 +524,8 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
             (b.file_problem.empty() ? std::string() : " (" + b.file_problem + ")");
     return -1;
   }
-  if (add_securities(b, securities) || add_accounts(b, accounts) || set_prices(b, prices))
+  if (add_securities(b, securities) || add_accounts(b, accounts) || set_prices(b, prices) ||
+      load_transaction_header(s) != MasterResult::ok || post_activity(b, transactions, splits, cash))
     return -1;
   select_portfolio(s, -1);
   return 0;

@@ -6,7 +6,9 @@
 // demo/README.md.  Portfolios are added first (each gets its .typ from
 // type.inf), then the securities (each insert writes its price record and
 // its holding in every portfolio), then the brokerage accounts, then the
-// prices of price.cur bytes 37-88.  Every record is checked before it is
+// prices of price.cur bytes 37-88; then the transactions, splits and cash
+// records in date order through the posting engine, and the flush that
+// values every holding at those prices.  Every record is checked before it is
 // written: a field too long for its slot, an unknown type, a duplicate
 // key, a date that is not a date or a price the type does not keep stops
 // the build with the source file and line.
@@ -24,6 +26,9 @@ struct DemoCounts {
   int securities = 0;
   int accounts = 0;
   int prices = 0;
+  int transactions = 0;
+  int splits = 0;
+  int cash_records = 0;
 };
 
 // Builds the set from source_dir into the portfolio data directory of s,

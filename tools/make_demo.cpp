@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_demo: %s: %s\n", out_dir.c_str(), ec.message().c_str());
     return 1;
   }
-  std::printf("make_demo: %d portfolios, %d securities, %d accounts, %d prices in %s\n",
+  std::printf("make_demo: %d portfolios, %d securities, %d accounts, %d prices, %d transactions, "
+              "%d splits, %d cash records in %s\n",
               counts.portfolios, counts.securities, counts.accounts, counts.prices,
-              out_dir.c_str());
+              counts.transactions, counts.splits, counts.cash_records, out_dir.c_str());
   return 0;
 }

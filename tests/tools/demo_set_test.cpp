@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
+#include "portfolio/cash_register.h"
 #include "portfolio/master_files.h"
 #include "support/data_dir.h"
 #include "tools/demo_source.h"
@@ -67,6 +68,9 @@ TEST(DemoSet, BuildsFromDemoSourceAndLoadsAgain) {
   EXPECT_EQ(counts.securities, static_cast<int>(securities.size()));
   EXPECT_EQ(counts.accounts, static_cast<int>(accounts.size()));
   EXPECT_EQ(counts.prices, static_cast<int>(prices.size()));
+  EXPECT_EQ(counts.transactions, static_cast<int>(source("transactions.txt").size()));
+  EXPECT_EQ(counts.splits, static_cast<int>(source("splits.txt").size()));
+  EXPECT_EQ(counts.cash_records, static_cast<int>(source("cash.txt").size()));
   EXPECT_GE(portfolios.size(), 3u);
   EXPECT_EQ(accounts.size(), 2u);
   EXPECT_GE(securities.size(), 20u);
@@ -104,10 +108,65 @@ TEST(DemoSet, BuildsFromDemoSourceAndLoadsAgain) {
       const HoldingRecord& h = s.portfolio.master.holdings[i];
       EXPECT_EQ(symbol(h), symbol(sec));
       EXPECT_EQ(security_number(h), record_number(sec));
-      EXPECT_EQ(first_lot(h), -1);
-      EXPECT_EQ(quantity(h), 0.0);
       EXPECT_GE(find_type(s, type_code(sec)), 6) << "a type of the grid: " << symbol(sec);
     }
+  }
+}
+
+// The transactions, the split and the cash records of the source, posted
+// through the engine, give the holdings and balances worked out by hand.
+TEST(DemoSet, TheActivityGivesTheHoldingsAndBalancesOfItsSource) {
+  test::DataDir data;
+  {
+    Machine m(data.path());
+    DemoCounts counts;
+    std::string error;
+    ASSERT_EQ(build_demo_set(*m.s, source_dir() + "/demo", counts, error), 0) << error;
+  }
+  Machine m(data.path());
+  System& s = *m.s;
+  ASSERT_EQ(compute_capacities(s), 0);
+  ASSERT_EQ(load_master_lists(s), 0);
+  struct Holding {
+    const char* portfolio;
+    const char* symbol;
+    double quantity, cost, realized, income;
+  } holdings[] = {
+      // 200 and 100 bought, 150 sold: the lot of 100 closes first, then 50
+      // of the older one.
+      {"GROW", "BRAMGW", 150, 4766.25, 836.25, 0},
+      {"GROW", "LARKSP", 450, 13265, 0, 0},         // 300 split 3 for 2, cost kept
+      {"GROW", "TIDWKE", -200, -4472, 883, 0},      // 500 sold short, 300 covered
+      {"GROW", "COPFEN", 600, 4545, 0, 0},          // its newer lot moved to RET
+      {"RET", "COPFEN", 400, 3335, 0, 0},
+      {"RET", "OSTWCH", 0, 0, 343, 0},              // bought and sold whole
+      {"INC", "QUIL04", 10000, 9875, 0, 0},         // 10,000 face at 98.5 with 25
+      {"INC", "GLENIN", 527, 7388.8, 0, 403.8},     // two dividends in, 150 returned
+      {"INC", "PENGRO", 222, 3634.8, 0, 404.8},     // a distribution reinvested
+      {"RISK", "BRMJUL", 5, 1285, 0, 0},            // five contracts of 100
+  };
+  for (const Holding& c : holdings) {
+    ASSERT_EQ(select_portfolio(s, find_portfolio(s, padded(c.portfolio, 4))), MasterResult::ok);
+    const int i = find_security(s, padded(c.symbol, 7));
+    ASSERT_GE(i, 0);
+    const HoldingRecord& h = s.portfolio.master.holdings[static_cast<std::size_t>(i)];
+    const std::string what = std::string(c.portfolio) + " " + c.symbol;
+    EXPECT_NEAR(quantity(h), c.quantity, 1e-9) << what;
+    EXPECT_NEAR(cost(h), c.cost, 1e-6) << what;
+    EXPECT_NEAR(realized_gain(h), c.realized, 1e-6) << what;
+    EXPECT_NEAR(income(h), c.income, 1e-6) << what;
+  }
+  // The deposits, interest, dividends and withdrawals of cash.txt with what
+  // the transactions paid and received (a reinvested dividend pays what it
+  // received).
+  const std::pair<const char*, double> balances[] = {{"HRB1", 40376.65}, {"QMS2", 8232.60}};
+  for (const auto& [code_text, expected] : balances) {
+    const int a = find_account(s, padded(code_text, 4));
+    ASSERT_GE(a, 0);
+    double balance = 0;
+    ASSERT_EQ(account_balance(s, s.portfolio.master.accounts[static_cast<std::size_t>(a)], balance),
+              MasterResult::ok);
+    EXPECT_NEAR(balance, expected, 1e-6) << code_text;
   }
 }
 
@@ -161,8 +220,8 @@ TEST(DemoSet, PriceRecordsHoldTheSourceValues) {
 // else (no journal left behind, no memory.inf or type.inf that would lay
 // the generator's copies over the installation's own).
 TEST(DemoSet, BuildOutputHoldsOnlyTheMasterFiles) {
-  std::set<std::string> expected = {"port.inf", "symbol.inf", "symbol.dat",
-                                    "cash.inf", "cash.idx",   "price.cur"};
+  std::set<std::string> expected = {"port.inf", "symbol.inf", "symbol.dat", "cash.inf", "cash.idx",
+                                    "price.cur", "buy.inf",    "buy.tr",     "cash.tr"};
   for (const auto& p : source("portfolios.txt")) {
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".sym"));
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".typ"));
