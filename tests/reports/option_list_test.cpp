@@ -240,3 +240,25 @@ TEST(OptionListFormat, PlainFileNames) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+TEST_F(ReportsTest, TheShippedSplitListChoosesAllOrSelectedPortfolios) {
+  copy_shipped("split.inf");
+  shot();
+  front.press(key::esc);
+  EXPECT_EQ(run_window("split.inf"), key::esc);
+  EXPECT_TRUE(shows(0, "<A-B> CHOOSE A LINE"));
+  EXPECT_TRUE(shows(0, "All portfolios"));
+  EXPECT_EQ(option('0'), 0);
+
+  make_portfolio("MAIN");
+  front.press('b').press(' ').press(key::f10).press(key::f10);  // MAIN off
+  EXPECT_EQ(run_window("split.inf"), key::f10);
+  EXPECT_EQ(option('0'), 1);
+  EXPECT_FALSE(included(s->portfolio.master.portfolios[0]));
+}
+
+}  // namespace
+}  // namespace orx::test
