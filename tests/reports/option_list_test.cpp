@@ -1,0 +1,264 @@
+// The option-list window: ticks, radio sets, dates and names, F2 and Esc,
+// damaged files, the hot-list choice.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "reports/option_list.h"
+#include "reports/state.h"
+#include "reports_fixture.h"
+
+namespace orx::test {
+namespace {
+
+// Six option lines: a radio pair (screen / printer), an on/off line, a radio
+// pair of dates (as of / from-to, dates blank) and a file-name line.
+std::string sample_file() {
+  return option_file(52, 12, {
+      option_line(1, 2, '4', '0', 1, 2, true, "Screen"),
+      option_line(2, 2, '4', '1', 1, 2, false, "Printer"),
+      option_line(3, 2, ';', '1', 3, 1, false, "Transactions"),
+      option_line(4, 2, '5', '0', 4, 2, true, "As of     "),
+      option_line(5, 2, '5', '1', 4, 2, false, "From     " + std::string(8, ' ') + " to "),
+      option_line(6, 2, '9', '1', 6, 1, false, "Also to file:      temp.rpt    "),
+  });
+}
+
+class OptionListTest : public ReportsTest {
+ protected:
+  OptionListTest() { write("sample.inf", sample_file()); }
+};
+
+TEST_F(OptionListTest, TicksFollowTheGroupRulesAndF2WritesThemBack) {
+  struct Case {
+    const char* keys;
+    const char* ticks;  // of the six lines, as written back by F2
+    int printer;        // option '4'
+    int kind;           // option ';'
+  };
+  const std::vector<Case> cases = {
+      {"", "*  *  ", 0, 0},
+      {"b", " * *  ", 1, 0},     // a radio set: the other line goes off
+      {"bb", " * *  ", 1, 0},    // and its ticked line stays on
+      {"ba", "*  *  ", 0, 0},
+      {"c", "* **  ", 0, 1},
+      {"cc", "*  *  ", 0, 0},    // a one-line group toggles
+      {"B", " * *  ", 1, 0},     // upper case acts as lower case
+      {"gz", "*  *  ", 0, 0},    // letters beyond the last line do nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    write("sample.inf", sample_file());
+    front.type(c.keys).press(key::f2).press(key::esc);
+    EXPECT_EQ(run_window("sample.inf"), key::esc);
+    EXPECT_EQ(ticks_of("sample.inf"), c.ticks);
+    EXPECT_EQ(option('4'), c.printer);
+    EXPECT_EQ(option(';'), c.kind);
+  }
+}
+
+TEST_F(OptionListTest, EscWritesNothingAndF10EndsTheWindow) {
+  const std::string before = read("sample.inf");
+  front.type("bc").press(key::esc);
+  EXPECT_EQ(run_window("sample.inf"), key::esc);
+  EXPECT_EQ(read("sample.inf"), before);
+
+  front.type("b").press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(read("sample.inf"), before);
+  EXPECT_EQ(option('4'), 1);
+
+  front.press(key::alt_x);
+  EXPECT_EQ(run_window("sample.inf"), key::esc);
+}
+
+TEST_F(OptionListTest, OpeningResetsTheFilesCodesToTheirTicks) {
+  s->reports.options[4] = 7;
+  s->reports.options[11] = 5;
+  s->reports.options[1] = 3;  // code '1' is not in the file: kept
+  front.press(key::esc);
+  run_window("sample.inf");
+  EXPECT_EQ(option('4'), 0);
+  EXPECT_EQ(option(';'), 0);
+  EXPECT_EQ(option('5'), 0);
+  EXPECT_EQ(option('1'), 3);
+}
+
+TEST_F(OptionListTest, TheWindowShowsTheLinesTheTicksAndTheLastLetter) {
+  shot();
+  front.press(key::esc);
+  run_window("sample.inf");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(shows(0, "<A-F> CHOOSE A LINE"));
+  EXPECT_TRUE(shows(0, "Printer"));
+  EXPECT_TRUE(shows(0, "As of     06/15/87"));  // a blank date is today
+  EXPECT_TRUE(shows(0, "From     01/01/00 to 06/15/87"));
+}
+
+TEST_F(OptionListTest, DatesAreEditedInPlaceAndBecomeTheReportDates) {
+  // e: the from/to line; the start date is typed over, the end kept.
+  front.type("e").press(key::alt_b).type("03/01/87").press(key::enter).press(key::enter);
+  front.press(key::f2).press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(option('5'), 1);
+  EXPECT_EQ(s->reports.start_date, "03/01/87");
+  EXPECT_EQ(s->reports.end_date, "06/15/87");
+  EXPECT_EQ(file_lines("sample.inf")[5], option_line(5, 2, '5', '1', 4, 2, true,
+                                                     "From     03/01/87 to 06/15/87"));
+
+  // the as-of line again: its (filled) date is the start date
+  front.type("d").press(key::enter).press(key::f10);
+  run_window("sample.inf");
+  EXPECT_EQ(option('5'), 0);
+  EXPECT_EQ(s->reports.start_date, "06/15/87");
+}
+
+TEST_F(OptionListTest, FileNamesAreOfTheReportDirectoryOnly) {
+  s->reports.file_names[0] = "old.rpt     ";  // code '6' is not in the file
+  front.type("f").press(key::alt_b).type("out.rpt").press(key::enter).press(key::f2);
+  front.press(key::f10);
+  run_window("sample.inf");
+  EXPECT_EQ(s->reports.file_names[3], "out.rpt     ");
+  EXPECT_EQ(s->reports.file_names[0], "temp.rpt    ");
+  EXPECT_EQ(option('9'), 1);
+  EXPECT_EQ(file_lines("sample.inf")[6].substr(30), "out.rpt     ");
+
+  for (const char* bad : {"..\\x.rpt", "C:x.rpt", "sub/x.rpt", "a\\b"}) {
+    SCOPED_TRACE(bad);
+    shots.clear();
+    // f unticks the line, f again ticks it and edits its name
+    front.type("ff").press(key::alt_b).type(bad).press(key::enter);
+    shot_then(key::enter);
+    front.press(key::f10);
+    run_window("sample.inf");
+    EXPECT_TRUE(shows(0, "NO PATH OR DRIVE"));
+    EXPECT_EQ(s->reports.file_names[3], "out.rpt     ");
+  }
+  // an unticked name line leaves the default name
+  front.type("f").press(key::f10);
+  run_window("sample.inf");
+  EXPECT_EQ(s->reports.file_names[3], "temp.rpt    ");
+}
+
+TEST_F(OptionListTest, AHotListChoiceWithNoHotListsUnticksItsLine) {
+  write("hot.inf", option_file(52, 8, {
+      option_line(1, 2, '1', '0', 1, 2, true, "All securities"),
+      option_line(2, 2, '<', '1', 1, 2, false, "A hot list"),
+  }));
+  front.type("b");
+  shot_then(key::enter);
+  front.press(key::f2).press(key::esc);
+  EXPECT_EQ(run_window("hot.inf"), key::esc);
+  EXPECT_TRUE(shows(0, "NO HOT LISTS EXIST"));
+  EXPECT_EQ(ticks_of("hot.inf"), "  ");
+  EXPECT_EQ(option('<'), 0);
+  EXPECT_EQ(option('1'), 0);
+}
+
+TEST_F(OptionListTest, TransactionCodeLinesAndTheAllLine) {
+  write("codes.inf", option_file(52, 8, {
+      option_line(1, 2, 'D', '1', 1, 1, true, "All codes"),
+      option_line(2, 2, 'E', '1', 2, 1, false, "Buy"),
+      option_line(3, 2, 'K', '1', 3, 1, false, "Sell"),
+  }));
+  front.type("bc").press(key::f2).press(key::esc);
+  run_window("codes.inf");
+  EXPECT_EQ(ticks_of("codes.inf"), " **");  // a single code unticks "all"
+  EXPECT_EQ(option('D'), 0);
+  EXPECT_EQ(option('E'), 1);
+
+  front.type("a").press(key::f2).press(key::esc);
+  run_window("codes.inf");
+  EXPECT_EQ(ticks_of("codes.inf"), "*  ");  // "all" unticks every other line
+  EXPECT_EQ(option('D'), 1);
+  EXPECT_EQ(option('K'), 0);
+}
+
+TEST_F(OptionListTest, ADamagedFileSaysWhyAndOpensNoWindow) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"a line too long",
+       option_file(30, 8, {option_line(1, 2, '4', '0', 1, 1, true, std::string(40, 'x'))}),
+       "line 1 is too long"},
+      {"an unknown form", option_file(52, 8, {"this is not an option line"}),
+       "line 1 is not an option line"},
+      {"an unknown code", option_file(52, 8, {option_line(1, 2, '~', '0', 1, 1, true, "x")}),
+       "line 1 is not an option line"},
+      {"a group it is not in", option_file(52, 8, {option_line(1, 2, '4', '0', 2, 1, true, "x")}),
+       "line 1 names a group it is not in"},
+      {"fewer lines than the count", "    4   52    8\n" + option_line(1, 2, '4', '0', 1, 1, true, "x") + "\n",
+       "ends before line"},
+      {"no header", "\n", "first line"},
+      {"a window larger than the screen",
+       option_file(90, 8, {option_line(1, 2, '4', '0', 1, 1, true, "x")}), "does not fit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("bad.inf", c.text);
+    const std::string before = read("bad.inf");
+    shots.clear();
+    shot_then(key::enter);
+    EXPECT_EQ(run_window("bad.inf"), -1);
+    EXPECT_TRUE(shows(0, c.problem)) << (shots.empty() ? "" : shots[0]);
+    EXPECT_FALSE(shows(0, "CHOOSE A LINE"));
+    EXPECT_EQ(read("bad.inf"), before);
+    EXPECT_TRUE(front.script_done());
+  }
+}
+
+TEST_F(OptionListTest, AMissingFileEndsAfterTheDiskDialog) {
+  shot_then('C');
+  EXPECT_EQ(run_window("none.inf"), -1);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_FALSE(shows(0, "CHOOSE A LINE"));
+  EXPECT_TRUE(shows(0, "NONE.INF") || shows(0, "none.inf")) << shots[0];
+}
+
+TEST(OptionListFormat, ParsedLinesAreWrittenBackAsRead) {
+  const std::vector<std::string> lines = {
+      "    3   52   10  header text kept",
+      option_line(1, 2, '0', '0', 1, 2, true, "All portfolios"),
+      option_line(2, 2, '0', '1', 1, 2, false, "Selected portfolios"),
+  };
+  const OptionListParse p = parse_option_list(lines);
+  ASSERT_TRUE(p.list) << p.problem;
+  EXPECT_EQ(format_option_list(*p.list), lines);
+  EXPECT_EQ(p.list->lines[1].group_size, 2);
+}
+
+TEST(OptionListFormat, PlainFileNames) {
+  for (const char* ok : {"temp.rpt", "OUT.WKS", "a b"}) EXPECT_TRUE(is_plain_file_name(ok)) << ok;
+  for (const char* bad : {"..", "C:x", "a/b", "a\\b", "x..y"})
+    EXPECT_FALSE(is_plain_file_name(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+TEST_F(ReportsTest, TheShippedSplitListChoosesAllOrSelectedPortfolios) {
+  copy_shipped("split.inf");
+  shot();
+  front.press(key::esc);
+  EXPECT_EQ(run_window("split.inf"), key::esc);
+  EXPECT_TRUE(shows(0, "<A-B> CHOOSE A LINE"));
+  EXPECT_TRUE(shows(0, "All portfolios"));
+  EXPECT_EQ(option('0'), 0);
+
+  make_portfolio("MAIN");
+  front.press('b').press(' ').press(key::f10).press(key::f10);  // MAIN off
+  EXPECT_EQ(run_window("split.inf"), key::f10);
+  EXPECT_EQ(option('0'), 1);
+  EXPECT_FALSE(included(s->portfolio.master.portfolios[0]));
+}
+
+}  // namespace
+}  // namespace orx::test
