@@ -113,6 +113,27 @@ TEST_F(GraphicsDevice, mailbox_words_through_a_workspace_and_the_end_of_the_run)
   EXPECT_EQ(vector(0x64), (FarPointer{0, 0}));
 }
 
+TEST_F(GraphicsDevice, the_adapter_setting_gives_the_mode_size_and_colours) {
+  struct Case {
+    int adapter, width, height, colors;
+    std::uint16_t segment;
+  };
+  for (const Case c : {Case{0, 320, 200, 4, 0xB800}, Case{1, 640, 350, 16, 0xA000}, Case{2, 640, 350, 4, 0xA000},
+                       Case{3, 720, 348, 2, 0xB000}}) {
+    enter(c.adapter);
+    EXPECT_EQ(s->charts.driver.segment, c.segment) << c.adapter;
+    EXPECT_EQ(s->pc.graphics.width(), c.width) << c.adapter;
+    EXPECT_EQ(s->pc.graphics.height(), c.height) << c.adapter;
+    EXPECT_EQ(s->pc.graphics.mode().colors, c.colors) << c.adapter;
+    leave_graphics(*s);
+  }
+  // No graphics: the workspace is never entered.
+  s->settings.graphics_code = 4;
+  EXPECT_EQ(chart_screens(*s, 0), 27);
+  EXPECT_FALSE(s->pc.graphics.showing());
+  EXPECT_EQ(vector(0x64).segment, 0);
+}
+
 TEST_F(GraphicsDevice, a_suspend_without_graphics_changes_nothing) {
   write_at(*s, 5, 5, "text under no graphics");
   const std::string screen = screen_text(s->pc.video);
