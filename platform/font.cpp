@@ -97,11 +97,13 @@ bool read_esi_font(std::string_view bytes, Font& font) {
   const std::size_t need = 4 + std::size_t{count} * static_cast<std::size_t>(f.height) * 2;
   if (bytes.size() != need) return false;
   f.rows.assign(256u * static_cast<unsigned>(f.height), 0);
+  // Bits right of the width are not part of the character.
+  const auto inside = static_cast<std::uint16_t>(~(0xFFFFu >> f.width));
   std::size_t at = 4;
   for (unsigned c = first; c < first + count; ++c)
     for (int r = 0; r < f.height; ++r, at += 2)
       f.rows[c * static_cast<unsigned>(f.height) + static_cast<unsigned>(r)] =
-          static_cast<std::uint16_t>(u(at) | (u(at + 1) << 8));
+          static_cast<std::uint16_t>((u(at) | (u(at + 1) << 8)) & inside);
   font = std::move(f);
   return true;
 }

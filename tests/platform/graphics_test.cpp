@@ -187,6 +187,8 @@ TEST(Fonts, file_readers_accept_their_layout_and_refuse_damage) {
   EXPECT_TRUE(f.set('B', 1, 1));
   esi.pop_back();
   EXPECT_FALSE(read_esi_font(esi, f));
+  EXPECT_TRUE(read_esi_font(std::string{4, 1, 'C', 1, 0, 0x18}, f));  // columns 3 and 4 of a 4-wide font
+  EXPECT_EQ(f.rows['C'], 0x1000) << "bits right of the width are dropped";
 }
 
 TEST(InterruptVectors, words_live_in_the_mailbox_file) {
