@@ -414,7 +414,17 @@ void TerminalFrontEnd::draw_picture() {
   if (s.protocol == PixelProtocol::unknown) detect_protocol();
   s.last_frame = Clock::now();
   s.sent_picture = g.version();
-  if (LINES < VideoMemory::rows || COLS < VideoMemory::cols) return;
+  if (LINES < VideoMemory::rows || COLS < VideoMemory::cols) {
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, too_small_text, COLS);
+    curs_set(0);
+    s.cursor_state = 0;
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+    s.too_small_shown = true;
+    return;
+  }
   PictureTarget t;
   t.top = (LINES - VideoMemory::rows) / 2;
   t.left = (COLS - VideoMemory::cols) / 2;

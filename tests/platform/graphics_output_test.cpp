@@ -108,6 +108,19 @@ TEST_F(GraphicsTerminal, a_picture_is_sent_when_it_changed_and_the_text_comes_ba
   t->restore();
 }
 
+TEST_F(GraphicsTerminal, a_small_terminal_gets_the_message_instead_of_the_picture) {
+  Pty pty(20, 70);
+  auto t = open_on(pty);
+  ASSERT_TRUE(t);
+  t->set_graphics_output("symbols");
+  GraphicsAdapter g = test_picture();
+  t->present_graphics(g);
+  const std::string out = pty.wait_for("at least 80 columns");
+  EXPECT_NE(out.find("at least 80 columns"), std::string::npos);
+  EXPECT_EQ(out.find("\xe2\x96"), std::string::npos);
+  t->restore();
+}
+
 TEST_F(GraphicsTerminal, auto_asks_the_terminal_and_keeps_keys_typed_meanwhile) {
   Pty pty(25, 80);
   auto t = open_on(pty);
