@@ -14,5 +14,7 @@ void graphics_init_state(System& s);
 int graphics_startup(System& s);
 // the charts screen with the chart kind of the menu item
 int chart_screens(System& s, int kind);
+// the workspace's key: waits, answering a companion's resume request
+KeyCode workspace_key(System& s);
 
 }  // namespace orx

@@ -20,6 +20,8 @@ const std::vector<DeviceKey> registry = {
     {"LPT2", DeviceKind::Printer, "LPT2.PRN", "", "printer port 2"},
     {"LPT3", DeviceKind::Printer, "LPT3.PRN", "", "printer port 3"},
     {"ADAPTER", DeviceKind::Choice, "color", "color|mono", "display adapter"},
+    {"GRAPHICS", DeviceKind::Choice, "auto", "auto|sixel|kitty|iterm2|symbols|none",
+     "how graphics pictures reach the terminal"},
 };
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -19,6 +19,10 @@
 //                 Default: LPTn.PRN in the start-up directory.
 //   ADAPTER       "color" or "mono": the display adapter of the BIOS
 //                 equipment word.  Default color.
+//   GRAPHICS      how a graphics picture reaches the terminal: "auto" (what
+//                 the terminal answers), "sixel", "kitty", "iterm2",
+//                 "symbols" (Unicode block symbols in colour) or "none".
+//                 Default auto.
 // Later modules add their keys to the table in devices.cpp.
 #pragma once
 

@@ -9,6 +9,9 @@
 #include <deque>
 #include <stdexcept>
 
+#include <string_view>
+
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/video.h"
 
@@ -25,6 +28,14 @@ class FrontEnd {
 
   // Shows the video memory.  Sends only what changed since the last frame.
   virtual void present(const VideoMemory& video) = 0;
+
+  // Shows the graphics picture instead of the text screen (while the
+  // adapter is in a graphics mode).  Sends it only when it changed; the
+  // next present() of text brings the text screen back whole.  The default
+  // shows nothing.
+  virtual void present_graphics(const GraphicsAdapter& /*graphics*/) {}
+  // The GRAPHICS key of DEVICES.DAT: how pictures reach the terminal.
+  virtual void set_graphics_output(std::string_view /*value*/) {}
 
   // Waits at most timeout_ms for input and appends every key event that
   // arrived.  Returns at once when events are already waiting.

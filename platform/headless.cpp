@@ -13,6 +13,14 @@ void HeadlessFrontEnd::present(const VideoMemory& video) {
   ++frames_;
 }
 
+void HeadlessFrontEnd::present_graphics(const GraphicsAdapter& graphics) {
+  if (last_graphics_ == &graphics && last_graphics_version_ == graphics.version()) return;
+  last_graphics_ = &graphics;
+  last_graphics_version_ = graphics.version();
+  last_video_ = nullptr;  // the text screen is sent whole when it comes back
+  ++graphics_frames_;
+}
+
 void HeadlessFrontEnd::poll_keys(std::deque<KeyEvent>& out, int /*timeout_ms*/) {
   while (!script_.empty()) {
     Item& item = script_.front();
@@ -34,7 +42,7 @@ void HeadlessFrontEnd::poll_keys(std::deque<KeyEvent>& out, int /*timeout_ms*/) 
     }
     Check fn = std::get<Check>(item);
     script_.pop_front();
-    if (last_video_) fn(*last_video_);
+    fn(last_video_ ? *last_video_ : blank_);
   }
   exhausted_ = true;
 }

@@ -26,6 +26,8 @@ class HeadlessFrontEnd final : public FrontEnd {
   explicit HeadlessFrontEnd(const Clock* clock = nullptr) : clock_(clock) {}
 
   void present(const VideoMemory& video) override;
+  // The graphics twin: counts the pictures that changed.
+  void present_graphics(const GraphicsAdapter& graphics) override;
   void poll_keys(std::deque<KeyEvent>& out, int timeout_ms) override;
   void restore() override {}
   bool input_ended() const override { return exhausted_; }
@@ -41,6 +43,7 @@ class HeadlessFrontEnd final : public FrontEnd {
   std::size_t keys_left() const;
   // Frames presented so far (a frame is counted when the picture changed).
   std::uint64_t frames() const { return frames_; }
+  std::uint64_t graphics_frames() const { return graphics_frames_; }
 
  private:
   struct Pause {
@@ -55,6 +58,10 @@ class HeadlessFrontEnd final : public FrontEnd {
   const VideoMemory* last_video_ = nullptr;
   std::uint64_t last_version_ = 0;
   std::uint64_t frames_ = 0;
+  const GraphicsAdapter* last_graphics_ = nullptr;
+  std::uint64_t last_graphics_version_ = 0;
+  std::uint64_t graphics_frames_ = 0;
+  VideoMemory blank_;  // what a check sees before any text frame
   bool exhausted_ = false;
 };
 

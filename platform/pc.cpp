@@ -20,6 +20,7 @@ Pc::Pc(FrontEnd& front, Clock& clock) : Pc(front, clock, process_dir()) {}
 
 Pc::Pc(FrontEnd& front, Clock& clock, std::string start_dir)
     : start_dir_(std::move(start_dir)),
+      vectors(start_dir_),
       devices(start_dir_),
       dos(devices, &faults, start_dir_),
       printers(devices, &faults),
@@ -34,10 +35,16 @@ Pc::Pc(FrontEnd& front, Clock& clock, std::string start_dir)
   dos.reset();
   video.set_adapter(devices.adapter() == DisplayAdapter::Mono ? Adapter::monochrome
                                                                : Adapter::color);
+  front_.set_graphics_output(devices.value("GRAPHICS"));
+}
+
+void Pc::present() {
+  if (graphics.showing()) front_.present_graphics(graphics);
+  else front_.present(video);
 }
 
 KeyEvent Pc::read_key() {
-  front_.present(video);
+  present();
   while (keys_.empty()) {
     front_.poll_keys(keys_, tick_ms);
     if (!keys_.empty()) break;
@@ -50,7 +57,7 @@ KeyEvent Pc::read_key() {
 }
 
 bool Pc::key_waiting() {
-  front_.present(video);
+  present();
   if (keys_.empty()) front_.poll_keys(keys_, 0);
   if (keys_.empty()) {
     clock_.idle();
@@ -65,7 +72,7 @@ void Pc::flush_keys() {
 }
 
 void Pc::idle() {
-  front_.present(video);
+  present();
   front_.poll_keys(keys_, keys_.empty() ? tick_ms : 0);
   clock_.idle();
 }

@@ -16,8 +16,10 @@
 #include "platform/dosfs.h"
 #include "platform/faults.h"
 #include "platform/frontend.h"
+#include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
+#include "platform/vectors.h"
 #include "platform/video.h"
 
 namespace orx {
@@ -36,6 +38,10 @@ class Pc {
   Pc& operator=(const Pc&) = delete;
 
   VideoMemory video;
+  // The graphics adapter; while it shows a picture, that is what is presented.
+  GraphicsAdapter graphics;
+  // Interrupt vectors 63h and 64h (the graphics mailbox), in the program directory.
+  InterruptVectors vectors;
   // The start-up (program) directory, a Linux path.
   const std::string& start_dir() const { return start_dir_; }
   // Fault injection for tests; nothing armed normally.
@@ -70,6 +76,8 @@ class Pc {
   // A wait with nothing to do: show the screen, look for keys for up to one
   // tick, let the clock move.  Loops that poll the clock call this.
   void idle();
+  // Shows the screen now: the graphics picture or the text screen.
+  void present();
 
  private:
   FrontEnd& front_;

@@ -31,6 +31,7 @@
 #include <curses.h>
 
 #include "platform/cp437.h"
+#include "platform/graphics_output.h"
 #include "platform/keydecoder.h"
 #include "platform/video.h"
 
@@ -156,6 +157,11 @@ struct TerminalFrontEnd::State {
   short next_pair = 1;
 
   const VideoMemory* video = nullptr;
+  // The graphics picture, while the adapter shows one (else null).
+  const GraphicsAdapter* graphics = nullptr;
+  PixelProtocol protocol = PixelProtocol::unknown;  // unknown: ask at the first picture
+  std::uint64_t sent_picture = 0;  // version of the picture last sent; 0 none on screen
+  std::string early_input;         // bytes read while waiting for the protocol answers
   std::uint64_t drawn_version = 0;
   bool drawn_any = false;
   bool deferred = false;
@@ -332,6 +338,7 @@ void TerminalFrontEnd::redraw() {
 void TerminalFrontEnd::present(const VideoMemory& video) {
   State& s = *s_;
   if (!s.active) return;
+  if (s.graphics != nullptr || s.sent_picture != 0) leave_picture();
   if (s.video != &video) s.full_redraw = true;
   s.video = &video;
   if (!s.full_redraw && s.drawn_any && video.version() == s.drawn_version) return;
@@ -353,10 +360,111 @@ void TerminalFrontEnd::handle_resize() {
   s.deferred = true;
 }
 
+void TerminalFrontEnd::set_graphics_output(std::string_view value) {
+  s_->protocol = protocol_from_setting(value);
+}
+
+void TerminalFrontEnd::present_graphics(const GraphicsAdapter& graphics) {
+  State& s = *s_;
+  if (!s.active) return;
+  if (s.graphics == &graphics && s.sent_picture == graphics.version() && !s.full_redraw) return;
+  s.graphics = &graphics;
+  if (Clock::now() - s.last_frame < s.frame_interval) {
+    s.deferred = true;
+    return;
+  }
+  draw();
+}
+
+void TerminalFrontEnd::leave_picture() {
+  State& s = *s_;
+  if (s.sent_picture != 0 && s.protocol == PixelProtocol::kitty) {
+    std::fputs("\x1b_Ga=d\x1b\\", s.out);  // kitty: delete the images
+    std::fflush(s.out);
+  }
+  s.graphics = nullptr;
+  s.sent_picture = 0;
+  s.full_redraw = true;  // the text screen comes back whole
+}
+
+void TerminalFrontEnd::detect_protocol() {
+  State& s = *s_;
+  std::fwrite(protocol_query.data(), 1, protocol_query.size(), s.out);
+  std::fflush(s.out);
+  std::string answers;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+  while (!protocol_answers_complete(answers)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd fd{s.in_fd, POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(left)) <= 0 || !(fd.revents & POLLIN)) continue;
+    char buf[256];
+    const ssize_t n = ::read(s.in_fd, buf, sizeof buf);
+    if (n <= 0) break;
+    answers.append(buf, static_cast<std::size_t>(n));
+  }
+  const char* program = std::getenv("TERM_PROGRAM");
+  s.protocol = protocol_from_answers(answers, program ? program : "");
+  s.early_input += strip_protocol_answers(answers);
+}
+
+void TerminalFrontEnd::draw_picture() {
+  State& s = *s_;
+  const GraphicsAdapter& g = *s.graphics;
+  if (s.protocol == PixelProtocol::unknown) detect_protocol();
+  s.last_frame = Clock::now();
+  s.sent_picture = g.version();
+  if (LINES < VideoMemory::rows || COLS < VideoMemory::cols) {
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, too_small_text, COLS);
+    curs_set(0);
+    s.cursor_state = 0;
+    clearok(curscr, TRUE);
+    wnoutrefresh(stdscr);
+    doupdate();
+    s.too_small_shown = true;
+    return;
+  }
+  PictureTarget t;
+  t.top = (LINES - VideoMemory::rows) / 2;
+  t.left = (COLS - VideoMemory::cols) / 2;
+  winsize ws{};
+  if (::ioctl(::fileno(s.out), TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 && ws.ws_col > 0 &&
+      ws.ws_row > 0) {
+    t.cell_width = ws.ws_xpixel / ws.ws_col;
+    t.cell_height = ws.ws_ypixel / ws.ws_row;
+  }
+  const char* colorterm = std::getenv("COLORTERM");
+  t.colors = (colorterm && (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0))
+                 ? 1 << 24
+                 : (s.has_colors && COLORS >= 256 ? 256 : 16);
+  // ncurses is told the screen is blank, so that the text screen is drawn
+  // whole when it comes back; then the picture goes out in one write.
+  if (s.full_redraw || s.drawn_any) {
+    werase(stdscr);
+    clearok(curscr, TRUE);
+    curs_set(0);
+    s.cursor_state = 0;
+    wnoutrefresh(stdscr);
+    doupdate();
+    s.full_redraw = false;
+    s.drawn_any = false;
+  }
+  const std::string bytes = render_picture(g, s.protocol, t);
+  std::fwrite(bytes.data(), 1, bytes.size(), s.out);
+  std::fflush(s.out);
+}
+
 void TerminalFrontEnd::draw() {
   State& s = *s_;
   s.deferred = false;
-  if (!s.active || s.video == nullptr) return;
+  if (!s.active) return;
+  if (s.graphics != nullptr) {
+    set_term(s.screen);
+    draw_picture();
+    return;
+  }
+  if (s.video == nullptr) return;
   set_term(s.screen);
   const VideoMemory& v = *s.video;
   const auto set_cursor = [&](int state) {
@@ -466,6 +574,11 @@ bool TerminalFrontEnd::read_input(std::deque<KeyEvent>& out) {
 
 void TerminalFrontEnd::poll_keys(std::deque<KeyEvent>& out, int timeout_ms) {
   State& s = *s_;
+  if (!s.early_input.empty()) {
+    s.decoder.feed(s.early_input, out);
+    s.early_input.clear();
+    s.last_byte = Clock::now();
+  }
   const auto deadline = Clock::now() + std::chrono::milliseconds(out.empty() ? timeout_ms : 0);
   bool polled = false;
   for (;;) {

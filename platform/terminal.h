@@ -59,6 +59,11 @@ class TerminalFrontEnd final : public FrontEnd {
   // Draws what changed since the last frame.  Within 16 ms of the last
   // frame the drawing waits for the next poll_keys.
   void present(const VideoMemory& video) override;
+  // The picture through libchafa over the 80x25 area, sent again only when
+  // it changed; the protocol from DEVICES.DAT's GRAPHICS, or (auto) asked
+  // of the terminal at the first picture.
+  void present_graphics(const GraphicsAdapter& graphics) override;
+  void set_graphics_output(std::string_view value) override;
   void poll_keys(std::deque<KeyEvent>& out, int timeout_ms) override;
   void discard_typeahead() override;
   bool input_ended() const override;
@@ -74,6 +79,9 @@ class TerminalFrontEnd final : public FrontEnd {
  private:
   explicit TerminalFrontEnd(std::unique_ptr<State> s);
   void draw();
+  void draw_picture();
+  void leave_picture();
+  void detect_protocol();
   bool read_input(std::deque<KeyEvent>& out);
   void handle_resize();
 

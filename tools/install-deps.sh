@@ -4,7 +4,7 @@
 # beside Ormelux on the same holdings.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libpng-dev tmux)
+          libgmock-dev libbenchmark-dev libpng-dev libchafa-dev libglib2.0-dev tmux)
 [ "${1:-}" = "bench" ] && packages+=(hledger ledger)
 missing=()
 for p in "${packages[@]}"; do

@@ -49,8 +49,6 @@ int centred(std::string_view text) {
 }  // namespace
 
 char file_error_dialog(UiState& s, bool printer, std::string_view name, std::string_view message) {
-  // A graphics screen, once charts exist, is suspended here and resumed
-  // before returning; the text screen is all there is for now.
   std::string shown(name);
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();
 

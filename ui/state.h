@@ -15,9 +15,15 @@ namespace orx {
 
 struct UiState : CoreState {
   explicit UiState(Pc& machine) : CoreState(machine) {
-    // The file layer asks the user through the dialog of this layer.
+    // The file layer asks the user through the dialog of this layer, over
+    // a graphics screen suspended for it and resumed with its picture.
     files.dialog = [this](bool printer, std::string_view name, std::string_view message) {
-      return file_error_dialog(*this, printer, name, message);
+      const HotKeyHooks& h = keys.hot_keys;
+      const bool graphics = h.graphics_active && h.graphics_active();
+      if (graphics && h.suspend_graphics) h.suspend_graphics();
+      const char answer = file_error_dialog(*this, printer, name, message);
+      if (graphics && h.resume_graphics) h.resume_graphics();
+      return answer;
     };
   }
 

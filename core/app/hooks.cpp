@@ -1,6 +1,7 @@
 // The hot keys and quick-view function keys of the key layer, filled with
 // the screens of every subsystem.  The key layer cannot reach upward; the
 // program gives it these at start.
+#include "charts/graphics.h"
 #include "core/app/app.h"
 #include "core/app/option_screens.h"
 #include "desk/calculator.h"
@@ -15,6 +16,8 @@ void install_hooks(System& s) {
   HotKeyHooks& hot = s.keys.hot_keys;
   hot.quit_program = [&s] { quit_program(s); };
   hot.graphics_active = [&s] { return s.charts.graphics_active; };
+  hot.suspend_graphics = [&s] { suspend_graphics(s); };
+  hot.resume_graphics = [&s] { resume_graphics(s, true); };
   install_option_hooks(s);
   install_desk_hooks(s);
   install_calculator_hook(s);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "charts/charts.h"
+#include "charts/graphics.h"
 #include "core/app/app.h"
 #include "core/app/strings.h"
 #include "core/files.h"
@@ -186,7 +187,8 @@ void start_up(System& s) {
 }
 
 [[noreturn]] void quit_program(System& s) {
-  s.charts.graphics_active = false;
+  leave_graphics(s);
+  leave_graphics_mailbox(s);
   set_next_window_colors(s, 7, 0);
   set_colors(s, 7, 0);
   write_at(s, 0, 0, " ");

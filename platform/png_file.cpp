@@ -1,0 +1,70 @@
+// libpng through its simplified API (png_image): no longjmp reaches our code.
+#include "platform/png_file.h"
+
+#include <png.h>
+
+#include <cstring>
+
+namespace orx {
+
+RgbImage framebuffer_image(const GraphicsAdapter& a) {
+  RgbImage img;
+  img.width = a.width();
+  img.height = a.height();
+  img.rgb.resize(static_cast<std::size_t>(img.width * img.height) * 3);
+  std::size_t at = 0;
+  for (const std::uint8_t p : a.pixels()) {
+    const Rgb c = a.palette(p);
+    img.rgb[at++] = c.r;
+    img.rgb[at++] = c.g;
+    img.rgb[at++] = c.b;
+  }
+  return img;
+}
+
+int write_png(const GraphicsAdapter& a, const std::string& path, std::string* why) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(a.width());
+  img.height = static_cast<png_uint_32>(a.height());
+  img.format = PNG_FORMAT_RGB_COLORMAP;
+  img.colormap_entries = static_cast<png_uint_32>(a.mode().colors);
+  std::vector<std::uint8_t> colormap(static_cast<std::size_t>(a.mode().colors) * 3);
+  for (int i = 0; i < a.mode().colors; ++i) {
+    const Rgb c = a.palette(i);
+    colormap[static_cast<std::size_t>(i) * 3] = c.r;
+    colormap[static_cast<std::size_t>(i) * 3 + 1] = c.g;
+    colormap[static_cast<std::size_t>(i) * 3 + 2] = c.b;
+  }
+  if (png_image_write_to_file(&img, path.c_str(), 0, a.pixels().data(), 0, colormap.data()) == 0) {
+    if (why) *why = img.message;
+    png_image_free(&img);
+    return -1;
+  }
+  return 0;
+}
+
+int read_png(const std::string& path, RgbImage& out, std::string* why) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&img, path.c_str()) == 0) {
+    if (why) *why = img.message;
+    return -1;
+  }
+  img.format = PNG_FORMAT_RGB;
+  RgbImage r;
+  r.width = static_cast<int>(img.width);
+  r.height = static_cast<int>(img.height);
+  r.rgb.resize(PNG_IMAGE_SIZE(img));
+  if (png_image_finish_read(&img, nullptr, r.rgb.data(), 0, nullptr) == 0) {
+    if (why) *why = img.message;
+    png_image_free(&img);
+    return -1;
+  }
+  out = std::move(r);
+  return 0;
+}
+
+}  // namespace orx

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The charts workspace in a terminal that shows no pixels (tmux answers
+# without sixel or kitty): the empty workspace drawn in block symbols,
+# ALT-C over it and back, and Esc back to the menu with the text screen
+# as it was.
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+bin="$1"
+orx_fresh_data "$bin"
+# The graphics type: EGA (line 6 of KVCONFIG.DAT).
+sed -i '6s/.*/1/' "$ORX_TMP/KVCONFIG.DAT"
+
+orx_start "$bin"
+orx_wait_for "O R M E L U X"
+orx_keys Enter
+orx_wait_for "space bar for help"
+orx_keys Enter
+orx_wait_for "YR-END"
+orx_keys Escape
+orx_wait_for "Transaction entry"
+orx_keys Right Right
+orx_wait_for "Chart of portfolio value"
+sleep 0.3
+before=$(orx_screen)
+
+has_symbols() { orx_screen | grep -q '[▀▄█▌▐]'; }
+wait_symbols() {
+  local i
+  for (( i = 0; i < ORX_TIMEOUT * 10; i++ )); do
+    if has_symbols && ! orx_screen | grep -qF "Chart of portfolio value"; then return 0; fi
+    sleep 0.1
+  done
+  orx_fail "no block symbols of the workspace"
+}
+
+orx_keys c
+wait_symbols
+[ "$(od -An -tx1 -N8 "$ORX_TMP/MAILBOX.VEC" | tr -d ' ')" = "00000000515a0100" ] ||
+  orx_fail "MAILBOX.VEC does not say graphics"
+
+# ALT-C: the calculator on the text screen, then the picture again.
+orx_keys M-c
+orx_wait_for "ESC"
+has_symbols && orx_fail "the picture shows under the calculator"
+orx_keys Escape
+wait_symbols
+
+orx_keys Escape
+orx_wait_for "Chart of portfolio value"
+sleep 0.3
+[ "$(orx_screen)" = "$before" ] || {
+  diff <(echo "$before") <(orx_screen) >&2
+  orx_fail "the text screen is not as it was"
+}
+[ "$(od -An -tx1 -N8 "$ORX_TMP/MAILBOX.VEC" | tr -d ' ')" = "00000000515a0000" ] ||
+  orx_fail "MAILBOX.VEC still says graphics"
+
+orx_keys M-q
+orx_wait_for "[exit 0] [tty same]"
+[ "$(od -An -tx1 -N8 "$ORX_TMP/MAILBOX.VEC" | tr -d ' ')" = "0000000000000000" ] ||
+  orx_fail "MAILBOX.VEC not cleared at the end of the run"
+orx_cleanup
+echo "journey-charts: ok"
