@@ -32,7 +32,7 @@ std::string business_day(int n) {
     }
     if (weekday != 0 && weekday != 6) ++i;
   }
-  char text[9];
+  char text[40];  // room for any int, so the format cannot truncate
   std::snprintf(text, sizeof text, "%02d/%02d/%02d", month, day, year);
   return text;
 }
