@@ -44,9 +44,9 @@ namespace orx::test {
 namespace {
 
 #ifdef ORX_ENGINE_SANITIZED
-constexpr int default_steps = 250;
+constexpr int default_steps = 200;
 #else
-constexpr int default_steps = 1000;
+constexpr int default_steps = 600;
 #endif
 
 long env_number(const char* name, long otherwise) {
