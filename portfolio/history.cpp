@@ -167,8 +167,11 @@ void give_back(TransactionRecord& lot, const TransactionRecord& closing) {
   }
 }
 
-// A closing record's realized gain from its two amounts.
+// A closing record's realized gain from its two amounts.  A split's or
+// stock dividend's record (the lot's own code) realizes nothing: its
+// amount B is 0, so b - a would book the new shares' cost as a loss.
 double closing_gain(const TransactionRecord& r) {
+  if (code_in(opening_codes, code(r))) return 0.0;
   const bool reversed = code(r) == 'C' || (code(r) == 'E' && lot_code(r)[0] == 'H');
   return reversed ? amount_a(r) - amount_b(r) : amount_b(r) - amount_a(r);
 }

@@ -165,7 +165,10 @@ double apply_closing(TransactionRecord& w, TransactionRecord& L, TransactionReco
   double remaining = left;
   if (k == 'E') {
     q = quantity_a(L);  // the whole lot
-  } else if (quantity_a(L) > left) {
+  } else if (quantity_a(L) > left + quantity_slack) {
+    // (A lot that exceeds what is left only in its last bits, as after a
+    // stock dividend's factor, closes whole: a partial closing would leave
+    // it open with a dust quantity no screen shows.)
     q = left;
     remaining = 0.0;
   } else {

@@ -227,6 +227,19 @@ TEST_F(Posting, SellingTheWholeLongQuantityEmptiesEveryLot) {
   EXPECT_TRUE(closings(e).empty());
 }
 
+TEST_F(Posting, ASaleOfWhatTheScreenShowsAfterAStockDividendLeavesNoDust) {
+  const int a = buy("01/01/88", 100, 10);
+  const int b = buy("02/01/88", 50, 12);
+  SplitParameters ten;
+  ten.kind = SplitKind::dividend;
+  ten.percentage = 10;
+  ten.date = "03/01/88";
+  ASSERT_EQ(apply_split(*s, 0, ten, {0}), SplitResult::done);
+  EXPECT_NE(quantity_a(lot(a)), 110) << "110 and 55 only to the last bits";
+  ASSERT_EQ(post('S', "04/01/88", 165, 13, 0, in_aa({a, b})).status, 0);
+  EXPECT_TRUE(open_lots(lots()).empty()) << quantity_a(lot(a)) << " " << quantity_a(lot(b));
+}
+
 TEST_F(Posting, ShortSaleAndCover) {
   const int shorted = buy("01/01/88", 100, 20, 10, 'H');
   EXPECT_NEAR(amount_a(lot(shorted)), 1990, 1e-9) << "the short sale's proceeds";

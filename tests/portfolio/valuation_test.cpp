@@ -582,6 +582,21 @@ TEST_F(Valuation, ChangingATransactionPostsTheDifferenceOfItsAmount) {
   expect_consistent(dir);
 }
 
+TEST_F(Valuation, ChangingASplitsRecordRealizesNothing) {
+  const int a = buy("01/04/88", 100, 50);
+  sell(a, 40, 60);  // a gain of 400
+  ASSERT_EQ(apply_split(*s, 0, split_of(2, 1, "03/15/88"), {0}), SplitResult::done);
+  reopen();
+  const int split = last_closing(transaction(a));
+  TransactionRecord t = transaction(split);
+  set_date_b(t, "03/16/88");
+  set_qualifier(t, 'X');
+  ASSERT_EQ(change_transaction(*s, split, t), HistoryResult::done);
+  EXPECT_EQ(gain(transaction(split)), 0);
+  EXPECT_NEAR(realized_gain(holding()), 400, 1e-9);
+  expect_consistent(dir);
+}
+
 // ------------------------------------------------------ faults, kills
 
 TEST_F(Valuation, ASplitIsAllOrNothingUnderAFaultAtEveryStep) {
