@@ -18,6 +18,7 @@
 #include "platform/frontend.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
+#include "platform/serial.h"
 #include "platform/video.h"
 
 namespace orx {
@@ -46,6 +47,8 @@ class Pc {
   DosFs dos;
   // LPT1..LPT3.
   PrinterPorts printers;
+  // COM1 and COM2.
+  SerialPorts serial;
 
   FrontEnd& front() { return front_; }
   Clock& clock() { return clock_; }
@@ -70,6 +73,9 @@ class Pc {
   // A wait with nothing to do: show the screen, look for keys for up to one
   // tick, let the clock move.  Loops that poll the clock call this.
   void idle();
+  // The same idle moment for a loop that also polls a serial port: it
+  // wakes when line input arrives as it does on a key.
+  void idle_line();
 
  private:
   FrontEnd& front_;
