@@ -75,6 +75,12 @@ void Pc::idle() {
 
 namespace orx {
 
+bool Pc::key_ready() {
+  front_.present(video);
+  if (keys_.empty()) front_.poll_keys(keys_, 0);
+  return !keys_.empty();
+}
+
 void Pc::idle_line() {
   front_.present(video);
   if (keys_.empty()) front_.poll_keys(keys_, 0);

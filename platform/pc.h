@@ -58,6 +58,9 @@ class Pc {
   // Interrupt 16h function 1: is a key waiting?  (Presents the screen; an
   // empty poll is an idle moment.)
   bool key_waiting();
+  // Is a key waiting?  As key_waiting, but no time passes: for loops that
+  // look at the keyboard between bytes of a busy line.
+  bool key_ready();
   // The waiting key without taking it; only valid after key_waiting().
   KeyEvent peek_key() const { return keys_.front(); }
   // Reads and discards every waiting key.
