@@ -6,6 +6,7 @@
 
 #include "online/modem.h"
 #include "ui/screen.h"
+#include "ui/window.h"
 
 namespace orx {
 namespace {
@@ -217,6 +218,45 @@ int enter_quote_mode_warner(System& s, int port) {
   if (run_network_login(s, port, steps, false) != 0) return -1;
   show_status(s, screen_string(s, 274), 0);
   return 0;
+}
+
+}  // namespace orx
+
+namespace orx {
+
+int logon_service(System& s, int service, int port) {
+  const ServiceSettings& v = s.online.services[static_cast<std::size_t>(service)];
+  const std::string& password = v[ServiceSettings::password];
+  switch (service) {
+    case 0:
+      if (logon_dow_jones(s, port, password) != 0) return -1;
+      return enter_quote_mode_dow_jones(s, port);
+    case 1:
+      if (logon_compuserve(s, port, password, v[ServiceSettings::user_id]) != 0) return -1;
+      return enter_quote_mode_compuserve(s, port);
+    case 2:
+      if (logon_warner(s, port, password) != 0) return -1;
+      return enter_quote_mode_warner(s, port);
+    default:
+      return -1;
+  }
+}
+
+int run_logon_session(System& s, int service) {
+  if (service < 0 || service >= service_count) return -1;
+  const int before = current_window(s);
+  open_session_windows(s, service);
+  const int port = s.online.port;
+  int result = -1;
+  if (dial_service(s, service, port) != 0) {
+    result = end_session(s, port, false, false);
+  } else {
+    const bool ready = logon_service(s, service, port) == 0;
+    result = end_session(s, port, true, ready);
+  }
+  close_session_windows(s);
+  select_window(s, before);
+  return result;
 }
 
 }  // namespace orx

@@ -72,3 +72,18 @@ int enter_quote_mode_compuserve(System& s, int port);
 int enter_quote_mode_warner(System& s, int port);
 
 }  // namespace orx
+
+namespace orx {
+
+// The log-on and quote entry of a service (0 Dow Jones, 1 CompuServe,
+// 2 Warner) on a connected line, with its ServiceSettings: 0 when the
+// host is ready for quotes, -1 otherwise.
+int logon_service(System& s, int service, int port);
+
+// A whole scripted session up to quote mode, as the quote requests run
+// it: session windows, dial, log-on, quote entry, end of session.  The
+// result of end_session (0 completed, -2 connected but not completed, -1
+// never connected).
+int run_logon_session(System& s, int service);
+
+}  // namespace orx

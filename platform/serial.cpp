@@ -3,6 +3,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include "platform/clock.h"
 #include "platform/devices.h"
 #include "platform/serial_modem.h"
@@ -72,6 +74,9 @@ int SerialPorts::open(int port, int /*mode*/, int rx_size, int tx_size, long spe
   p->tx.clear();
   p->urgent.clear();
   p->flow = p->sent_xoff = p->held = false;
+  p->speed_bps = speed_bps > 0 ? speed_bps : 2400;
+  p->paced_tick = clock_.ticks();
+  p->allowance = 0;
   return 0;
 }
 
@@ -83,11 +88,20 @@ void SerialPorts::pump(Port& p) {
     out += p.tx;
     p.tx.clear();
   }
-  const std::size_t room = p.rx.size() < p.rx_size ? p.rx_size - p.rx.size() : 0;
+  // What the line can have carried since the last look (at most a burst
+  // of one buffer's worth after a quiet spell).
+  const std::uint32_t now = clock_.ticks();
+  const std::uint32_t ticks = (now + ticks_per_day - p.paced_tick) % ticks_per_day;
+  p.paced_tick = now;
+  const double max_burst = 64;
+  p.allowance = std::min(max_burst, p.allowance + ticks * (static_cast<double>(p.speed_bps) / 10.0 / 18.2));
+  std::size_t room = p.rx.size() < p.rx_size ? p.rx_size - p.rx.size() : 0;
+  room = std::min(room, static_cast<std::size_t>(p.allowance));
   std::string in;
   p.device->exchange(out, in, room);
   // What the device could not take goes back to the front of the buffer.
   if (!out.empty()) p.tx.insert(0, out);
+  p.allowance -= static_cast<double>(in.size());
   for (const char c : in) {
     if (p.flow && c == p.xoff) {
       p.held = true;

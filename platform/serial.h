@@ -11,6 +11,10 @@
 //   a path                 a tty: a real modem on a serial adapter, or a
 //                          pseudo-terminal another program serves.
 // Tests attach a device of their own (an in-process line) with attach().
+// Input arrives no faster than the line's speed (a tenth of the bit rate
+// in bytes a second, by the platform clock), so a far end that floods the
+// line is read as a real line would deliver it, and the virtual clock of
+// the tests moves while it does.
 //
 // Results follow the library: 0 on success, a negative value on failure
 // (get_byte: a negative value when nothing is buffered).
@@ -146,6 +150,9 @@ class SerialPorts {
     bool sent_xoff = false;   // we told the far end to wait
     bool held = false;        // the far end told us to wait
     std::string urgent;       // XON/XOFF to send ahead of the buffer
+    long speed_bps = 2400;
+    std::uint32_t paced_tick = 0;  // the clock tick the line's allowance was last counted at
+    double allowance = 0;          // bytes the line may still deliver
   };
   const Devices& devices_;
   Clock& clock_;
