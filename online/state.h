@@ -36,6 +36,9 @@ struct SessionClock {
 
 struct OnlineState {
   std::array<ServiceSettings, service_count> services;
+  // A protected password line this key could not open, per service: kept
+  // to be written back until the user types a new password.
+  std::array<std::string, service_count> kept_password;
   // The choices of the session's service, as numbers (open_session_windows).
   int dial_method = 0;
   int network = 0;
