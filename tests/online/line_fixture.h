@@ -23,7 +23,6 @@ namespace orx::test {
 
 class ScriptedFar final : public FarEnd {
  public:
-  explicit ScriptedFar(const Clock& clock) : clock_(clock) {}
   // Bytes to send `after_ticks` after the previous item (or now).
   ScriptedFar& then(std::uint32_t after_ticks, std::string bytes) {
     items_.emplace_back(after_ticks, std::move(bytes));
@@ -52,7 +51,6 @@ class ScriptedFar final : public FarEnd {
   std::string received;
 
  private:
-  const Clock& clock_;
   std::deque<std::pair<std::uint32_t, std::string>> items_;
   bool started_ = false;
   std::uint32_t due_ = 0;

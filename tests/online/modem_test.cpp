@@ -10,7 +10,7 @@ namespace {
 
 class ReceiveTest : public OnlineTest {
  protected:
-  ScriptedFar far{clock};
+  ScriptedFar far;
   std::string buffer;
   void SetUp() override {
     direct_line(far);
