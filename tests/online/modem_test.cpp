@@ -4,6 +4,11 @@
 
 #include "line_fixture.h"
 #include "online/logon.h"
+#include "platform/serial_tty.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace orx::test {
 namespace {
@@ -175,6 +180,31 @@ TEST(DevicesSerialKeys, ComPortsAndDialEntries) {
   EXPECT_EQ(d.value("DIAL 2125550000"), "h:1");
   ASSERT_EQ(d.warnings().size(), 1u);
   EXPECT_NE(d.warnings()[0].find("line 4"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+// A tty port over a pseudo-terminal that the test serves: bytes both ways,
+// raw.
+TEST_F(ModemTest, TtyPortOverAPseudoTerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  s->pc.serial.attach(1, std::make_unique<TtyDevice>(::ptsname(master)));
+  ASSERT_EQ(s->pc.serial.open(1, 3, 1024, 255, 2400, 2, 1, 7, 1, 1), 0);
+  send_text(*s, 1, "ATZ\r");
+  char got[16] = {};
+  ASSERT_EQ(::read(master, got, 4), 4);
+  EXPECT_EQ(std::string(got, 4), "ATZ\r");
+  ASSERT_EQ(::write(master, "\r\nOK\r\n", 6), 6);
+  EXPECT_EQ(await_ok(*s, 1), 0);
+  s->pc.serial.close(1);
+  ::close(master);
 }
 
 }  // namespace
