@@ -5,10 +5,6 @@ namespace orx {
 
 void online_first_setup(System& /*s*/) {}
 
-int load_modem_settings(System& /*s*/) {
-  return 0;
-}
-
 int automatic_price_update(System& /*s*/, int /*from_menu*/) {
   return 27;
 }
@@ -18,10 +14,6 @@ int quick_quotes(System& /*s*/, int /*from_menu*/) {
 }
 
 int online_session(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
-
-int modem_settings_screen(System& /*s*/) {
   return 27;
 }
 

@@ -1,8 +1,56 @@
 // The state of the on-line subsystem: modem control, log-on, quote requests, session screens.
 #pragma once
 
+#include <array>
+#include <string>
+
 namespace orx {
 
-struct OnlineState {};
+// The services, always in this order.
+inline constexpr int service_count = 3;
+inline constexpr const char* service_names[service_count] = {"DOW JONES", "COMPUSERVE", "WARNER"};
+
+// The eight values of one service, in the order of their MODEM.DAT lines
+// and screen rows.  Choice values are the one-digit texts "0".."2".
+struct ServiceSettings {
+  enum Field { heading, user_id, password, phone_number, dial_method, network, port, speed };
+  static constexpr int field_count = 8;
+  std::array<std::string, field_count> values;
+  std::string& operator[](Field f) { return values[static_cast<std::size_t>(f)]; }
+  const std::string& operator[](Field f) const { return values[static_cast<std::size_t>(f)]; }
+  // A choice value as its number (the digit minus '0'; 0 when empty).
+  int choice(Field f) const {
+    const std::string& v = (*this)[f];
+    return v.empty() ? 0 : v[0] - '0';
+  }
+};
+
+// Hours, minutes and seconds since the connection was made.
+struct SessionClock {
+  int hours = 0;
+  int minutes = 0;
+  int seconds = 0;
+  int last_second = 0;  // the DOS clock second last seen
+  bool running = false;
+};
+
+struct OnlineState {
+  std::array<ServiceSettings, service_count> services;
+  // A protected password line this key could not open, per service: kept
+  // to be written back until the user types a new password.
+  std::array<std::string, service_count> kept_password;
+  // The choices of the session's service, as numbers (open_session_windows).
+  int dial_method = 0;
+  int network = 0;
+  int port = 0;
+  int speed = 2;
+  SessionClock clock;
+  int status_window = -1;
+  int monitor_window = -1;
+  // hang_up_until_done gives up after this many failed hang-ups (or Esc at
+  // its prompt): DTR dropped, the port closed, the failure reported.
+  int hang_up_tries = 3;
+  bool hang_up_gave_up = false;  // the last hang_up_until_done did
+};
 
 }  // namespace orx

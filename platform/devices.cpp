@@ -22,6 +22,9 @@ const std::vector<DeviceKey> registry = {
     {"ADAPTER", DeviceKind::Choice, "color", "color|mono", "display adapter"},
     {"GRAPHICS", DeviceKind::Choice, "auto", "auto|sixel|kitty|iterm2|symbols|none",
      "how graphics pictures reach the terminal"},
+    {"COM1", DeviceKind::Text, "modem", "", "serial port 1: \"modem\" (built-in TCP modem) or a tty path"},
+    {"COM2", DeviceKind::Text, "modem", "", "serial port 2: \"modem\" (built-in TCP modem) or a tty path"},
+    {"DIAL", DeviceKind::Text, "", "", "DIAL number = host:port: where the built-in modem's number leads"},
 };
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -55,8 +58,17 @@ std::string canonical(std::string_view name, const DeviceKey** row) {
     *row = &registry[0];
     return std::string(1, static_cast<char>('A' + d));
   }
+  // "DIAL 555-1234": one key per number, its decoration dropped.
+  if (u.size() > 5 && u.compare(0, 5, "DIAL ") == 0) {
+    std::string number;
+    for (const char c : u.substr(5))
+      if (c != ' ' && c != '\t' && c != '-' && c != '(' && c != ')' && c != ',') number += c;
+    for (const DeviceKey& k : registry)
+      if (std::string_view(k.name) == "DIAL") *row = &k;
+    return number.empty() ? std::string() : "DIAL " + number;
+  }
   for (const DeviceKey& k : registry) {
-    if (k.kind != DeviceKind::Drive && u == k.name) {
+    if (k.kind != DeviceKind::Drive && k.name != std::string_view("DIAL") && u == k.name) {
       *row = &k;
       return u;
     }

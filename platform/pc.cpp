@@ -24,6 +24,7 @@ Pc::Pc(FrontEnd& front, Clock& clock, std::string start_dir)
       devices(start_dir_),
       dos(devices, &faults, start_dir_),
       printers(devices, &faults),
+      serial(devices, clock),
       front_(front),
       clock_(clock) {
   // Past a file-size limit (ulimit -f) a write must fail with EFBIG, which
@@ -74,6 +75,24 @@ void Pc::flush_keys() {
 void Pc::idle() {
   present();
   front_.poll_keys(keys_, keys_.empty() ? tick_ms : 0);
+  clock_.idle();
+}
+
+}  // namespace orx
+
+namespace orx {
+
+bool Pc::key_ready() {
+  front_.present(video);
+  if (keys_.empty()) front_.poll_keys(keys_, 0);
+  return !keys_.empty();
+}
+
+void Pc::idle_line() {
+  front_.present(video);
+  if (keys_.empty()) front_.poll_keys(keys_, 0);
+  // Keys are looked at again after at most one tick of waiting on the line.
+  if (keys_.empty() && !serial.wait_input(tick_ms)) front_.poll_keys(keys_, tick_ms);
   clock_.idle();
 }
 

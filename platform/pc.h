@@ -20,6 +20,7 @@
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/vectors.h"
+#include "platform/serial.h"
 #include "platform/video.h"
 
 namespace orx {
@@ -52,6 +53,8 @@ class Pc {
   DosFs dos;
   // LPT1..LPT3.
   PrinterPorts printers;
+  // COM1 and COM2.
+  SerialPorts serial;
 
   FrontEnd& front() { return front_; }
   Clock& clock() { return clock_; }
@@ -61,6 +64,9 @@ class Pc {
   // Interrupt 16h function 1: is a key waiting?  (Presents the screen; an
   // empty poll is an idle moment.)
   bool key_waiting();
+  // Is a key waiting?  As key_waiting, but no time passes: for loops that
+  // look at the keyboard between bytes of a busy line.
+  bool key_ready();
   // The waiting key without taking it; only valid after key_waiting().
   KeyEvent peek_key() const { return keys_.front(); }
   // Reads and discards every waiting key.
@@ -78,6 +84,9 @@ class Pc {
   void idle();
   // Shows the screen now: the graphics picture or the text screen.
   void present();
+  // The same idle moment for a loop that also polls a serial port: it
+  // wakes when line input arrives as it does on a key.
+  void idle_line();
 
  private:
   FrontEnd& front_;

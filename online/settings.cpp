@@ -1,0 +1,229 @@
+// MODEM.DAT and the modem configuration screen.
+#include "online/settings.h"
+
+#include <vector>
+
+#include "core/files.h"
+#include "platform/secret.h"
+#include "ui/edit.h"
+#include "ui/help_topics.h"
+#include "ui/message_box.h"
+#include "ui/option_field.h"
+#include "ui/pick_list.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace orx {
+namespace {
+
+constexpr int modem_lines = service_count * ServiceSettings::field_count;
+constexpr int labels_string = 148;
+constexpr int options_string = 149;
+
+std::string trimmed_right(std::string v) {
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\r')) v.pop_back();
+  return v;
+}
+
+bool is_choice(int field) { return field >= ServiceSettings::dial_method; }
+
+}  // namespace
+
+int read_modem_settings(System& s, std::string* problem) {
+  DataFile f;
+  set_file_name(f, s.settings.portfolio_dir, "MODEM.DAT");
+  if (open_read(s, f, true) != 0) {
+    if (problem != nullptr) *problem = "MODEM.DAT cannot be read";
+    return -1;
+  }
+  const std::optional<SecretKey> key = SecretKey::load(s.pc.start_dir());
+  int result = 0;
+  for (int i = 0; i < modem_lines; ++i) {
+    const LineResult line = read_line(s, f, true);
+    if (line.status != LineStatus::line) {
+      if (problem != nullptr) *problem = "MODEM.DAT ends before line " + std::to_string(i + 1) + " of 24";
+      result = -1;
+      break;
+    }
+    ServiceSettings& v = s.online.services[static_cast<std::size_t>(i / ServiceSettings::field_count)];
+    const auto field = static_cast<ServiceSettings::Field>(i % ServiceSettings::field_count);
+    std::string text = trimmed_right(line.text);
+    if (is_choice(field) && (text.size() != 1 || text[0] < '0' || text[0] > '2')) text = "0";
+    if (field == ServiceSettings::port && text == "2") text = "0";
+    std::string& kept = s.online.kept_password[static_cast<std::size_t>(i / ServiceSettings::field_count)];
+    if (field == ServiceSettings::password) {
+      kept.clear();
+      if (SecretKey::looks_protected(text)) {
+        const std::optional<std::string> plain = key ? key->unprotect(text) : std::nullopt;
+        if (plain) {
+          text = *plain;
+        } else {
+          kept = text;  // written back as it is until a new password is typed
+          text.clear();
+          if (problem != nullptr) *problem = "a password of MODEM.DAT cannot be opened with MODEM.KEY";
+          result = -1;
+        }
+      }
+    }
+    v[field] = text;
+  }
+  close_file(s, f, true);
+  return result;
+}
+
+int write_modem_settings(System& s) {
+  std::string why;
+  const std::optional<SecretKey> key = SecretKey::load_or_create(s.pc.start_dir(), why);
+  if (!key) {
+    const int previous = message_box(s, "MODEM.DAT not saved: the passwords cannot be protected.", why);
+    read_key_code(s);
+    close_message_box(s, previous);
+    return -1;
+  }
+  std::vector<std::string> lines;
+  for (int i = 0; i < service_count; ++i) {
+    const ServiceSettings& v = s.online.services[static_cast<std::size_t>(i)];
+    for (int field = 0; field < ServiceSettings::field_count; ++field) {
+      std::string text = trimmed_right(v.values[static_cast<std::size_t>(field)]);
+      if (field == ServiceSettings::password) {
+        const std::string& kept = s.online.kept_password[static_cast<std::size_t>(i)];
+        text = text.empty() ? kept : key->protect(text);
+      }
+      lines.push_back(text);
+    }
+  }
+  DataFile f;
+  set_file_name(f, s.settings.portfolio_dir, "MODEM.DAT");
+  if (open_create(s, f, false) != 0) return -1;
+  int result = 0;
+  for (const std::string& l : lines)
+    if (result == 0 && write_line(s, f, l, false) != 0) result = -1;
+  if (close_file(s, f, false) != 0) result = -1;
+  return result;
+}
+
+namespace {
+
+constexpr KeyCode exit_key_list[] = {key::f10, key::tab,  key::shift_tab, key::alt_x, key::enter,
+                                     key::esc, key::f2,   key::up,        key::down};
+constexpr auto exit_key_bytes = fixed_key_set(exit_key_list);
+constexpr std::string_view exit_keys{exit_key_bytes.data(), std::size(exit_key_list)};
+
+// The fields of the window: texts at column 15, choices at their labels
+// (the labels are screen string 149).
+std::vector<OptionField> service_fields(const ServiceSettings& v) {
+  std::vector<OptionField> fields(ServiceSettings::field_count);
+  for (int i = 0; i < ServiceSettings::field_count; ++i) {
+    OptionField& f = fields[static_cast<std::size_t>(i)];
+    f.row = static_cast<std::uint8_t>(2 + i);
+    if (!is_choice(i)) {
+      f.choices = 0;
+      f.current = static_cast<std::uint8_t>(EditType::any);
+      f.columns[0] = 15;
+      f.widths[0] = 22;
+      f.value = v.values[static_cast<std::size_t>(i)];
+      f.value.resize(22, ' ');
+      continue;
+    }
+    const int choice = v.choice(static_cast<ServiceSettings::Field>(i));
+    f.current = static_cast<std::uint8_t>(choice);
+    switch (i) {
+      case ServiceSettings::dial_method:
+        f.choices = 3, f.columns = {15, 21, 28}, f.widths = {4, 5, 6};
+        break;
+      case ServiceSettings::network:
+        f.choices = 3, f.columns = {15, 25, 35}, f.widths = {8, 8, 3};
+        break;
+      case ServiceSettings::port:
+        f.choices = 2, f.columns = {15, 21}, f.widths = {4, 4};
+        break;
+      default:
+        f.choices = 3, f.columns = {15, 20, 26}, f.widths = {3, 4, 4};
+        break;
+    }
+    if (f.current >= f.choices) f.current = 0;
+  }
+  return fields;
+}
+
+}  // namespace
+
+KeyCode edit_service_settings(System& s, int service) {
+  ServiceSettings& v = s.online.services[static_cast<std::size_t>(service)];
+  std::vector<OptionField> fields = service_fields(v);
+  push_help_topic(s, modem_help_topic);
+  ScopedWindow w(s);
+  set_next_window_colors(s, 14, 0);
+  w.open(true, 3, 3, 46, 12, Border::single_line);
+  set_colors(s, 7, 0);
+  draw_screen(s, labels_string);
+  draw_screen(s, options_string);
+  // 1. The password is copied aside and its field blanked.
+  const std::string saved_password = v[ServiceSettings::password];
+  OptionField& pw = fields[ServiceSettings::password];
+  pw.value.assign(22, ' ');
+  const bool stored = saved_password.find_first_not_of(' ') != std::string::npos ||
+                      !s.online.kept_password[static_cast<std::size_t>(service)].empty();
+  if (stored) write_at(s, 4, 37, "<HIDDEN>");
+  for (const OptionField& f : fields) draw_option_field(s, f);
+  // 2.-4.
+  int current = ServiceSettings::user_id;
+  KeyCode k = 0;
+  for (;;) {
+    OptionField& f = fields[static_cast<std::size_t>(current)];
+    k = edit_option_field(s, f, exit_keys);
+    if (current == ServiceSettings::password) {
+      // What was typed is not left on the screen.
+      OptionField blank = f;
+      blank.value.assign(22, ' ');
+      draw_option_field(s, blank);
+    } else {
+      draw_option_field(s, f);
+    }
+    if (k == key::esc || k == key::alt_x || k == key::f10 || k == key::f2) break;
+    if (k == key::up || k == key::shift_tab) {
+      current = current == 1 ? ServiceSettings::field_count - 1 : current - 1;
+    } else {
+      current = current == ServiceSettings::field_count - 1 ? 1 : current + 1;
+    }
+  }
+  // 5.
+  if (k == key::f10 || k == key::f2) {
+    const bool blank = pw.value.find_first_not_of(' ') == std::string::npos;
+    for (int i = 0; i < ServiceSettings::field_count; ++i) {
+      const OptionField& f = fields[static_cast<std::size_t>(i)];
+      std::string& value = v.values[static_cast<std::size_t>(i)];
+      if (i == ServiceSettings::password && blank) {
+        value = saved_password;
+      } else if (is_choice(i)) {
+        value = std::string(1, static_cast<char>('0' + f.current));
+      } else {
+        value = trimmed_right(f.value);
+      }
+    }
+    if (!blank) s.online.kept_password[static_cast<std::size_t>(service)].clear();
+    if (k == key::f2) write_modem_settings(s);
+  }
+  w.close();
+  pop_help_topic(s);
+  return k;
+}
+
+int modem_settings_screen(System& s) {
+  PickListSpec spec;
+  spec.row = 3;
+  spec.column = 4;
+  spec.title = "MODEM CONFIGURATION";
+  spec.items = {service_names[0], service_names[1], service_names[2]};
+  int choice = 0;
+  KeyCode k = 27;
+  while (pick_from_list(s, spec, choice) == key::enter) k = edit_service_settings(s, choice);
+  return k;
+}
+
+int load_modem_settings(System& s) {
+  std::string problem;
+  return read_modem_settings(s, &problem);
+}
+
+}  // namespace orx

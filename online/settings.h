@@ -1,0 +1,33 @@
+// MODEM.DAT and the modem configuration screen.
+//
+// MODEM.DAT, in the PORTFOLIO data directory, is 24 lines: the eight
+// values of ServiceSettings for DOW JONES, then COMPUSERVE, then WARNER,
+// each ended by a line feed.  Text values are written trimmed of trailing
+// blanks, choices as their digit.  The password line is never the
+// password: it is protected under the key of the program directory
+// (platform/secret.h).  A password line that is not in that form is an
+// older file's plain password: it is used, and protected at the next
+// write.  A protected line that this key cannot open (the key file lost
+// or changed) leaves the password empty and is written back unchanged
+// until the user types a new one.
+#pragma once
+
+#include <string>
+
+#include "core/app/system.h"
+
+namespace orx {
+
+inline constexpr int modem_help_topic = 25;
+
+// Reads MODEM.DAT into s.online.services: 0, or -1 (missing, short or
+// unreadable: what could be read stays; *problem says what went wrong).
+int read_modem_settings(System& s, std::string* problem = nullptr);
+// Rewrites MODEM.DAT whole: 0 or -1 (nothing is written in the clear
+// when the key cannot be had).
+int write_modem_settings(System& s);
+
+// The configuration window of one service: the key that ended it.
+KeyCode edit_service_settings(System& s, int service);
+
+}  // namespace orx

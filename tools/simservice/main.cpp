@@ -1,0 +1,60 @@
+// orx-simservice: the simulated on-line service on TCP.
+//
+//   orx-simservice [--host 127.0.0.1] [--port 7300] [--password SECRET]
+//                  [--wrong-password] [--drop-after N] [--silent] [--garbage]
+//                  [--flood] [--format N] [--calls N] [--idle-exit S]
+//
+// Listens on port (packet network A), port + 1 (packet network B) and
+// port + 2 (the CompuServe network).  It stops after --calls calls have
+// ended, or after --idle-exit seconds without a call (default 3600).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "tools/simservice/sim_service.h"
+
+int main(int argc, char** argv) {
+  std::string host = "127.0.0.1";
+  int port = 7300;
+  int calls = -1;
+  long idle_exit_s = 3600;
+  orx::sim::Options opt;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--host" && has_value) host = argv[++i];
+    else if (a == "--port" && has_value) port = std::atoi(argv[++i]);
+    else if (a == "--password" && has_value) opt.password = argv[++i];
+    else if (a == "--user-id" && has_value) opt.user_id = argv[++i];
+    else if (a == "--wrong-password") opt.wrong_password = true;
+    else if (a == "--drop-after" && has_value) opt.drop_after = std::atoi(argv[++i]);
+    else if (a == "--silent") opt.silent = true;
+    else if (a == "--garbage") opt.garbage = true;
+    else if (a == "--flood") opt.flood = true;
+    else if (a == "--format" && has_value) opt.format_answers = std::atoi(argv[++i]);
+    else if (a == "--calls" && has_value) calls = std::atoi(argv[++i]);
+    else if (a == "--idle-exit" && has_value) idle_exit_s = std::atol(argv[++i]);
+    else {
+      std::fprintf(stderr, "orx-simservice: unknown argument %s\n", a.c_str());
+      return 2;
+    }
+  }
+  orx::sim::SimServer server(host, port, opt);
+  if (!server.ok()) {
+    std::fprintf(stderr, "orx-simservice: %s\n", server.error().c_str());
+    return 1;
+  }
+  std::printf("orx-simservice on %s: packet network A %d, packet network B %d, CompuServe network %d\n",
+              host.c_str(), server.port(orx::sim::Network::packet_a),
+              server.port(orx::sim::Network::packet_b), server.port(orx::sim::Network::own));
+  std::fflush(stdout);
+  std::time_t last_activity = std::time(nullptr);
+  while (calls < 0 || server.calls_ended() < calls) {
+    server.serve(200);
+    if (server.calls_open() > 0) last_activity = std::time(nullptr);
+    if (idle_exit_s > 0 && std::time(nullptr) - last_activity > idle_exit_s) break;
+  }
+  return 0;
+}

@@ -1,0 +1,130 @@
+// The simulated on-line service: the packet networks and the three
+// services played from their side, for the tests and for trying a session.
+//
+// One SimService is one call: it answers as the network the caller
+// reached (packet network A, packet network B, or the CompuServe network),
+// passes the caller to the host its address names, and plays that host's
+// log-on and quote entry.  It answers at once; modes make it misbehave:
+// every password refused, the line dropped after the Nth thing the caller
+// sent, silence after the connection, noise, or a flood without line ends.
+//
+// The addresses it knows are the ones MODEM.DAT and the log-on tables of
+// the system ship with (sim_addresses below).  SimServer puts it on TCP:
+// one listening port per network (base, base + 1, base + 2), loopback by
+// default.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/serial.h"
+
+namespace orx::sim {
+
+enum class Network { packet_a = 0, packet_b = 1, own = 2 };
+enum class Host { none, dow_jones, compuserve, warner };
+
+struct Options {
+  std::string password = "SECRET";  // the password every host accepts
+  std::string user_id = "";         // CompuServe: accepted ID ("" any)
+  bool wrong_password = false;      // every password refused
+  int drop_after = -1;              // hang up on the Nth input (0: at once); -1 never
+  bool silent = false;              // connect, then say nothing
+  bool garbage = false;             // answer everything with noise
+  bool flood = false;               // after connecting, 10 MB without a line end
+  int format_answers = 0;           // Dow Jones: "//CQE" answered FORMAT this many times
+};
+
+class SimService final : public FarEnd {
+ public:
+  SimService(Network net, Options opt);
+  void receive(std::string_view bytes) override;
+  std::string transmit(std::uint32_t now_ticks, std::size_t room) override;
+  bool closed() const override { return closed_; }
+
+  // What the caller has reached so far (tests).
+  Host host() const { return host_; }
+  bool logged_on() const { return logged_on_; }
+  bool in_quote_mode() const { return quote_mode_; }
+  int password_attempts() const { return password_attempts_; }
+  int inputs() const { return inputs_; }
+  // Every line the caller sent, passwords shown as "<password>".
+  const std::vector<std::string>& lines() const { return lines_; }
+
+  static constexpr std::size_t flood_bytes = 10u * 1024u * 1024u;
+
+ private:
+  enum class State {
+    a_wake, a_terminal, a_address,
+    b_ident, b_login,
+    own_host,
+    dj_service, dj_password, dj_ready,
+    cs_id, cs_password, cs_ready, cs_menu,
+    wn_password, wn_ready, wn_items, wn_tickers,
+  };
+  Network net_;
+  Options opt_;
+  State state_;
+  Host host_ = Host::none;
+  bool closed_ = false;
+  bool logged_on_ = false;
+  bool quote_mode_ = false;
+  int password_attempts_ = 0;
+  int inputs_ = 0;
+  std::string line_;
+  std::string out_;
+  std::size_t flooded_ = 0;
+  std::uint32_t noise_ = 12345;
+  std::vector<std::string> lines_;
+
+  void say(std::string_view text);
+  bool count_input();  // false: the line is dropped now
+  void on_line(const std::string& line);
+  void start_host(Host h);
+  void password_line(const std::string& line);
+};
+
+// The address of each host on each network, as the caller sends it.
+struct Addresses {
+  const char* dow_jones_a = "C 60942\r";
+  const char* compuserve_a = "C 61410\r";
+  const char* warner_a = "C 21231\r";
+  const char* dow_jones_b = "DOWJONES\r";
+  const char* compuserve_b = "CPS";  // the caller adds the CR
+  const char* compuserve_own = "CIS";
+};
+inline constexpr Addresses sim_addresses{};
+
+// The simulated service on TCP: three listening ports, one call at a time
+// per port, each call a fresh SimService.
+class SimServer {
+ public:
+  // base_port 0: ephemeral ports (tests read port()).  *why on failure.
+  SimServer(const std::string& host, int base_port, Options opt);
+  ~SimServer();
+  SimServer(const SimServer&) = delete;
+  SimServer& operator=(const SimServer&) = delete;
+  bool ok() const { return ok_; }
+  const std::string& error() const { return why_; }
+  int port(Network n) const { return ports_[static_cast<int>(n)]; }
+  // One round: accepts calls, passes bytes both ways; waits at most
+  // timeout_ms.  The number of calls that ended.
+  int serve(int timeout_ms);
+  int calls_ended() const { return ended_; }
+  int calls_open() const;
+
+ private:
+  struct Call;
+  Options opt_;
+  bool ok_ = false;
+  std::string why_;
+  int listen_fd_[3] = {-1, -1, -1};
+  int ports_[3] = {0, 0, 0};
+  std::vector<std::unique_ptr<Call>> calls_;
+  int ended_ = 0;
+};
+
+}  // namespace orx::sim
