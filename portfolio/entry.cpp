@@ -8,10 +8,6 @@ void flush_pending_update(System& s) {
   if (s.portfolio.pending_update) revalue_portfolios(s);
 }
 
-int year_end(System& /*s*/) {
-  return 27;
-}
-
 int import_transactions(System& /*s*/) {
   return 27;
 }
