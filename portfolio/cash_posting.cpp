@@ -31,6 +31,19 @@ MasterResult insert_or_skip(System& s, CashRecord c) {
   return r == MasterResult::not_found ? MasterResult::ok : r;
 }
 
+// A new cash record with the account, portfolio, broker, symbol and type
+// a transaction's cash records carry.
+CashRecord cash_heading_of(const System& s, int portfolio, const TransactionRecord& t) {
+  CashRecord c = new_cash_record();
+  const CashRecord from = cash_record_of(s, portfolio, t);
+  set_account_code(c, account_code(from));
+  set_portfolio_code(c, portfolio_code(from));
+  set_broker_code(c, broker_code(from));
+  set_symbol(c, symbol(from));
+  set_type_code(c, type_code(from));
+  return c;
+}
+
 }  // namespace
 
 std::string cash_description(const System& s, char code) {
@@ -63,13 +76,7 @@ MasterResult post_transaction_cash(System& s, int portfolio, const TransactionRe
 
 MasterResult post_accrued_interest(System& s, int portfolio, const TransactionRecord& t,
                                    double accrued) {
-  CashRecord c = new_cash_record();
-  const CashRecord from = cash_record_of(s, portfolio, t);
-  set_account_code(c, account_code(from));
-  set_portfolio_code(c, portfolio_code(from));
-  set_broker_code(c, broker_code(from));
-  set_symbol(c, symbol(from));
-  set_type_code(c, type_code(from));
+  CashRecord c = cash_heading_of(s, portfolio, t);
   set_date(c, date_b(t));
   set_qualifier(c, qualifier(t));
   set_code(c, 'A');
@@ -80,13 +87,7 @@ MasterResult post_accrued_interest(System& s, int portfolio, const TransactionRe
 
 MasterResult post_adjustment(System& s, int portfolio, const TransactionRecord& t,
                              double difference) {
-  CashRecord c = new_cash_record();
-  const CashRecord from = cash_record_of(s, portfolio, t);
-  set_account_code(c, account_code(from));
-  set_portfolio_code(c, portfolio_code(from));
-  set_broker_code(c, broker_code(from));
-  set_symbol(c, symbol(from));
-  set_type_code(c, type_code(from));
+  CashRecord c = cash_heading_of(s, portfolio, t);
   set_date(c, s.app.today);
   set_code(c, code(t));
   set_qualifier(c, qualifier(t));

@@ -64,14 +64,6 @@ HistoryResult find_record(System& s, const HoldingRecord& h, int record, Found& 
   return HistoryResult::not_found;
 }
 
-ChainEnds closing_ends(const TransactionRecord& lot) {
-  ChainEnds e;
-  e.head = first_closing(lot);
-  e.tail = last_closing(lot);
-  e.head_prev = record_number(lot);
-  e.owner = "the closings of lot " + std::to_string(record_number(lot));
-  return e;
-}
 
 ChainEnds lot_ends(const HoldingRecord& h) {
   ChainEnds e;

@@ -69,14 +69,6 @@ ChainEnds lot_ends(const System& s, int portfolio, const HoldingRecord& h) {
   return e;
 }
 
-ChainEnds closing_ends(const TransactionRecord& lot) {
-  ChainEnds e;
-  e.head = first_closing(lot);
-  e.tail = last_closing(lot);
-  e.head_prev = record_number(lot);
-  e.owner = "the closings of lot " + std::to_string(record_number(lot));
-  return e;
-}
 
 void set_lot_ends(HoldingRecord& h, const ChainEnds& e) {
   set_first_lot(h, static_cast<std::int16_t>(e.head));
@@ -178,6 +170,15 @@ MasterResult read_lot(Change& c, int n, TransactionRecord& out) {
 }
 
 }  // namespace
+
+ChainEnds closing_ends(const TransactionRecord& lot) {
+  ChainEnds e;
+  e.head = first_closing(lot);
+  e.tail = last_closing(lot);
+  e.head_prev = record_number(lot);
+  e.owner = "the closings of lot " + std::to_string(record_number(lot));
+  return e;
+}
 
 // ------------------------------------------------------- buy.inf, buy.tr
 

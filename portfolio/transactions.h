@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "portfolio/chains.h"
 #include "portfolio/master_files.h"
 #include "portfolio/transaction_records.h"
 
@@ -73,5 +74,9 @@ MasterResult delete_lot(System& s, int portfolio, HoldingRecord& holding, int lo
 // writes both.  `lot` must be as the disk has it but for the fields the
 // caller changed (they are written too).
 MasterResult append_closing(System& s, TransactionRecord& lot, TransactionRecord& closing);
+
+// Where a lot's closing chain is held: its first and last closing, and the
+// lot itself as what the first closing links back to.
+chain::ChainEnds closing_ends(const TransactionRecord& lot);
 
 }  // namespace orx
