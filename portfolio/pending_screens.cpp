@@ -2,13 +2,15 @@
 // so in a message box and returns the key that closed it.  Their own
 // modules replace these.
 #include "portfolio/account_screens.h"
+#include "portfolio/entry_screen.h"
 #include "portfolio/screen_common.h"
 #include "portfolio/security_screens.h"
 #include "ui/message_box.h"
 
 namespace orx {
 
-KeyCode run_security_work_screen(System& s, SecurityWork /*screen*/) {
+KeyCode run_security_work_screen(System& s, SecurityWork screen) {
+  if (screen == SecurityWork::entry) return transaction_entry(s);
   return message_box_wait(s, screen_line::no_security_screen, screen_line::press_key);
 }
 
