@@ -14,8 +14,4 @@ KeyCode run_security_work_screen(System& s, SecurityWork screen) {
   return message_box_wait(s, screen_line::no_security_screen, screen_line::press_key);
 }
 
-KeyCode run_cash_register(System& s, int /*account_index*/) {
-  return message_box_wait(s, screen_line::no_cash_register, screen_line::press_key);
-}
-
 }  // namespace orx
