@@ -30,7 +30,7 @@ constexpr int keys_line = 139;
 constexpr int confirm_line = 152;
 constexpr int confirm_keys_line = 154;
 constexpr int unknown_symbol_line = 215;
-constexpr int cash_help_topic = 62;
+constexpr int cash_help_topic = 14;
 
 constexpr int title_row = 1;
 constexpr int heading_row = 3;

@@ -33,7 +33,8 @@ constexpr int lot_headings_line = 134;
 constexpr int entry_keys_line = 135;
 constexpr int selection_keys_line = 136;
 constexpr int account_labels_line = 137;
-constexpr int entry_help_topic = 60;
+constexpr int entry_help_topic = 10;
+constexpr int lots_help_topic = 11;
 
 constexpr int lot_page = 7;
 constexpr int lot_heading_row = 3;
@@ -249,6 +250,7 @@ int accept(System& s, TransactionRecord& pending) {
 
 KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
   std::vector<TransactionRecord>& lots = s.portfolio.lots;
+  HelpTopicScope help(s, lots_help_topic);
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
   w.open(true, 2, 0, 80, 12, Border::single_line);

@@ -34,4 +34,9 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks);
 // key and leave `choices` as it was.
 KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& choices);
 
+// The transaction-history screen of the current holding (its own file,
+// portfolio/history_screen.cpp); returns the key that left it.  With no
+// transactions it says so (line 235) and returns Esc.
+KeyCode transaction_history(System& s);
+
 }  // namespace orx
