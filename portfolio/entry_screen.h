@@ -39,4 +39,8 @@ KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& cho
 // transactions it says so (line 235) and returns Esc.
 KeyCode transaction_history(System& s);
 
+// The split and stock-dividend screen of the current security
+// (portfolio/split_screen.cpp); returns the key that left it.
+KeyCode split_screen(System& s);
+
 }  // namespace orx

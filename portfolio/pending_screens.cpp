@@ -12,6 +12,7 @@ namespace orx {
 KeyCode run_security_work_screen(System& s, SecurityWork screen) {
   if (screen == SecurityWork::entry) return transaction_entry(s);
   if (screen == SecurityWork::history) return transaction_history(s);
+  if (screen == SecurityWork::splits) return split_screen(s);
   return message_box_wait(s, screen_line::no_security_screen, screen_line::press_key);
 }
 
