@@ -18,6 +18,8 @@ namespace {
 
 class EntryScreen : public ScreensTest {
  public:
+  EntryScreen() = default;
+  explicit EntryScreen(const std::string& capacities) : ScreensTest(capacities) {}
   void SetUp() override {
     make_portfolio("MAIN");
     make_security("AAA");
@@ -113,6 +115,16 @@ TEST_F(EntryScreen, OneLotIsSelectedWithoutTheWindow) {
   EXPECT_EQ(open_quantities(), std::vector<double>{60});
 }
 
+TEST_F(EntryScreen, ANewAccountCodeInTheAccountWindowJoinsTheList) {
+  entry("B", "10", "10");
+  front.type("NEW").press(key::tab).type("BRK").press(key::f2);
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_GE(find_account(*s, "NEW "), 0);
+  EXPECT_EQ(open_quantities(), std::vector<double>{10});
+}
+
 TEST_F(EntryScreen, EscInTheAccountWindowPostsNothing) {
   lot("01/01/88", 100, 10);
   const double before = balance();
@@ -172,6 +184,24 @@ TEST_F(EntryScreen, ALotTheCodeCannotCloseIsNotMarked) {
   EXPECT_EQ(select_lots(*s, 'C', marks), key::esc);
   EXPECT_TRUE(shows(0, line(225)));
   EXPECT_TRUE(marks.empty());
+}
+
+// buy.tr holds two records: a third lot has no room.
+class FullEntryScreen : public EntryScreen {
+ public:
+  FullEntryScreen() : EntryScreen("3\n30\n2\n100\n3\n") {}
+};
+
+TEST_F(FullEntryScreen, AFullTransactionFileRefusesTheNextLot) {
+  lot("01/01/88", 100, 10);
+  lot("02/01/88", 100, 12);
+  entry("B", "5", "10");
+  shot_then(' ');
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_TRUE(shows(0, line(239))) << (shots.empty() ? "" : shots[0]);
+  EXPECT_EQ(open_quantities(), (std::vector<double>{100, 100}));
 }
 
 }  // namespace
