@@ -117,7 +117,7 @@ TEST_F(EntryScreen, OneLotIsSelectedWithoutTheWindow) {
 
 TEST_F(EntryScreen, ANewAccountCodeInTheAccountWindowJoinsTheList) {
   entry("B", "10", "10");
-  front.type("NEW").press(key::tab).type("BRK").press(key::f2);
+  front.type("NEW").press(key::tab).type("BRK").press(key::f10);  // F10 saves as F2 does
   front.press(key::esc);
   EXPECT_EQ(transaction_entry(*s), key::esc);
   EXPECT_TRUE(front.script_done());
