@@ -258,13 +258,11 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
   write_at(s, 0, 1, screen_string(s, lot_headings_line));
   set_colors(s, 7, 0);
   write_at(s, 9, 1, screen_string(s, selection_keys_line));
-  // The window's rows are those of the screen less two.
+  // Row 0 the headings, rows 1 to 7 a page of lots, row 9 the keys.
   int first = 0;
   int cursor = 0;
   for (;;) {
     {
-      // draw_lots writes from lot_first_row: inside this window that is
-      // one row below the heading.
       const std::vector<TransactionRecord>& l = lots;
       for (int r = 0; r < lot_page; ++r) {
         const int i = first + r;
