@@ -125,6 +125,29 @@ TEST_F(EntryScreen, ANewAccountCodeInTheAccountWindowJoinsTheList) {
   EXPECT_EQ(open_quantities(), std::vector<double>{10});
 }
 
+TEST_F(EntryScreen, ATransferMovesTheMarkedLotToTheOtherPortfolio) {
+  make_portfolio("SAVE");
+  ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "MAIN")), MasterResult::ok);
+  use("AAA");
+  lot("01/01/88", 100, 10);
+  lot("02/01/88", 50, 12);
+  // After the date a transfer goes back to the code.
+  front.type("T").press(key::enter).press(key::enter).press(key::f2);
+  front.press(key::down).press(key::enter).press(key::f2);  // the February lot
+  front.type("NONE").press(key::enter);
+  shot_then(' ');  // no such portfolio
+  front.press(key::f2).press(key::down).press(key::enter).press(key::f2);
+  front.type("SAVE").press(key::enter);
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_TRUE(shows(0, line(224)));
+  EXPECT_EQ(open_quantities(), std::vector<double>{100});
+  ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "SAVE")), MasterResult::ok);
+  use("AAA");
+  EXPECT_EQ(open_quantities(), std::vector<double>{50});
+}
+
 TEST_F(EntryScreen, EscInTheAccountWindowPostsNothing) {
   lot("01/01/88", 100, 10);
   const double before = balance();
