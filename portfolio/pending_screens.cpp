@@ -2,18 +2,18 @@
 // so in a message box and returns the key that closed it.  Their own
 // modules replace these.
 #include "portfolio/account_screens.h"
+#include "portfolio/entry_screen.h"
 #include "portfolio/screen_common.h"
 #include "portfolio/security_screens.h"
 #include "ui/message_box.h"
 
 namespace orx {
 
-KeyCode run_security_work_screen(System& s, SecurityWork /*screen*/) {
+KeyCode run_security_work_screen(System& s, SecurityWork screen) {
+  if (screen == SecurityWork::entry) return transaction_entry(s);
+  if (screen == SecurityWork::history) return transaction_history(s);
+  if (screen == SecurityWork::splits) return split_screen(s);
   return message_box_wait(s, screen_line::no_security_screen, screen_line::press_key);
-}
-
-KeyCode run_cash_register(System& s, int /*account_index*/) {
-  return message_box_wait(s, screen_line::no_cash_register, screen_line::press_key);
 }
 
 }  // namespace orx

@@ -37,10 +37,10 @@ TEST_F(AccountListTest, EnterWithoutAccountsSaysSoAndOnAnAccountOpensItsRegister
   make_account("ACC2");
   shots.clear();
   front.press(key::down).press(key::enter);
-  shot_then(' ');
+  shot_then(key::esc);  // the register of ACC2
   front.press(key::esc);
   EXPECT_EQ(account_list(*s, 1), key::esc);
-  EXPECT_TRUE(shows(0, line(339)));
+  EXPECT_TRUE(shows(0, "CASH REGISTER  ACC2"));
   EXPECT_EQ(s->portfolio.current_account, 1);
 }
 

@@ -216,13 +216,13 @@ TEST_F(SecurityListTest, SecurityWorkChoosesAPortfolioThenASecurity) {
   make_security("XON");
   select_security(*s, -1);
   front.press(key::down).press(key::enter);  // portfolio BBB
-  front.press(key::down).press(key::enter);  // security XON: the work screen's box
-  shot_then(' ');
+  front.press(key::down).press(key::enter);  // security XON: its entry screen
+  shot_then(key::esc);
   front.press(key::esc);                     // back to the portfolio choice
   front.press(key::esc);
   EXPECT_EQ(security_work(*s, 1, 0), key::esc);
   EXPECT_TRUE(front.script_done());
-  EXPECT_TRUE(shows(0, line(340)));
+  EXPECT_TRUE(shows(0, line(134)));
   EXPECT_EQ(current_portfolio_code(*s), "BBB ");
   EXPECT_EQ(symbol(s->portfolio.master.securities[static_cast<std::size_t>(s->portfolio.current_security)]), "XON    ");
   // ALT-X in the security list ends the work at once.

@@ -1,0 +1,492 @@
+// The transaction-entry screen: the lot list, the entry line and its
+// per-field rules, acceptance, the lot selection window and the account
+// window, over the posting of portfolio/posting.h.
+#include "portfolio/entry_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/numbers.h"
+#include "portfolio/master_files.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/screen_common.h"
+#include "portfolio/transactions.h"
+#include "portfolio/valuation.h"
+#include "ui/edit.h"
+#include "ui/form.h"
+#include "ui/help_topics.h"
+#include "ui/list.h"
+#include "ui/list_search.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/state.h"
+#include "ui/window.h"
+
+namespace orx {
+namespace {
+
+namespace tl = transaction_layout;
+
+constexpr int headings_line = 128;  // + the heading set (0..5)
+constexpr int lot_headings_line = 134;
+constexpr int entry_keys_line = 135;
+constexpr int selection_keys_line = 136;
+constexpr int account_labels_line = 137;
+constexpr int entry_help_topic = 10;
+constexpr int lots_help_topic = 11;
+
+constexpr int lot_page = 7;
+constexpr int lot_heading_row = 3;
+constexpr int lot_first_row = 4;
+constexpr int totals_row = 12;
+constexpr int heading_row = 20;
+constexpr int entry_row = 21;
+constexpr int keys_row = 23;
+
+enum EntryField { code_field = 0, date_field, quantity_field, price_field, commission_field,
+                  amount_field };
+
+constexpr FormField entry_fields[] = {
+    {entry_row, 11, 9, 1, 0, true, false},
+    {entry_row, 14, 91, 8, 1, false, false},
+    {entry_row, 23, 79, 12, 5, false, false},
+    {entry_row, 36, 99, 11, 6, false, false},
+    {entry_row, 48, 110, 8, 7, false, false},
+    {entry_row, 57, 118, 12, 7, false, false},
+};
+constexpr FieldSpec entry_gain = {68, 11, 70, 7};
+
+constexpr FieldSpec lot_row[] = {
+    {9, 1, 5, 0},    {13, 8, 8, 1},   {21, 12, 17, 5}, {33, 11, 30, 6},
+    {44, 8, 42, 7},  {56, 12, 51, 7}, {68, 11, 64, 7},
+};
+
+void message_with_text(System& s, const std::string& text) {
+  message_box_wait(s, text, screen_string(s, screen_line::press_key));
+}
+
+std::string current_type(const System& s) {
+  const SecurityRecord* sec = current_security_record(s);
+  return sec != nullptr ? type_code(*sec) : std::string("  ");
+}
+
+// 0..2 for S and H (bonds, options and futures, the rest), 3..5 for the
+// other codes.
+int heading_set(char code, const std::string& type) {
+  const int kind = type[0] == 'B' ? 0 : (type[0] == 'O' || type[0] == 'F') ? 1 : 2;
+  return (code == 'S' || code == 'H') ? kind : 3 + kind;
+}
+
+TransactionRecord fresh_pending(System& s) {
+  const SecurityRecord* sec = current_security_record(s);
+  return new_pending_transaction(symbol(*sec), type_code(*sec), s.app.today,
+                                 s.portfolio.totals.price,
+                                 record_count(s.portfolio.transaction_header));
+}
+
+// The lots of a page, with the marks of `marks` shown as '*'.
+void draw_lots(System& s, int first, int cursor, const std::vector<int>* marks) {
+  const std::vector<TransactionRecord>& lots = s.portfolio.lots;
+  for (int r = 0; r < lot_page; ++r) {
+    const int i = first + r;
+    const bool current = cursor >= 0 && i == cursor;
+    const int fg = current ? 15 : 7;
+    const int bg = current ? 4 : 0;
+    set_colors(s, fg, bg);
+    write_at(s, lot_first_row + r, 1, std::string(77, ' '));
+    if (i >= static_cast<int>(lots.size())) continue;
+    const TransactionRecord& lot = lots[static_cast<std::size_t>(i)];
+    draw_record_fields(s, lot_first_row + r, fg, bg, lot.bytes, lot_row);
+    const bool marked =
+        marks != nullptr &&
+        std::find(marks->begin(), marks->end(), record_number(lot)) != marks->end();
+    set_colors(s, fg, bg);
+    write_at(s, lot_first_row + r, 3, marked ? "*" : " ");
+  }
+  set_colors(s, 7, 0);
+}
+
+std::string number_text(const System& s, double v, int decimals, int width) {
+  return format_number(s.numbers, v, decimals, width);
+}
+
+void draw_totals(System& s) {
+  const HoldingTotals& t = s.portfolio.totals;
+  set_colors(s, 7, 0);
+  write_at(s, totals_row, 1, std::string(77, ' '));
+  write_at(s, totals_row, 1,
+           "Long " + number_text(s, t.long_quantity, 2, 11) + "  Short " +
+               number_text(s, t.short_quantity, 2, 11) + "  Avg " +
+               number_text(s, t.average_price, 4, 10) + "  Cost " +
+               number_text(s, t.total_cost, 2, 12) + "  Gain " +
+               number_text(s, t.unrealized_gain, 2, 11));
+}
+
+void draw_entry_screen(System& s, const TransactionRecord& pending, int first) {
+  const SecurityRecord* sec = current_security_record(s);
+  set_colors(s, 7, 0);
+  for (int r = 1; r < 25; ++r) write_at(s, r, 0, std::string(80, ' '));
+  set_colors(s, 14, 0);
+  write_at(s, 1, 1, symbol(*sec) + " " + type_code(*sec) + " " + name(*sec));
+  write_at(s, 1, 50, "Price " + number_text(s, s.portfolio.totals.price, 4, 10) + " " +
+                         s.portfolio.totals.price_date);
+  write_at(s, lot_heading_row, 1, screen_string(s, lot_headings_line));
+  write_at(s, heading_row, 1,
+           screen_string(s, headings_line + heading_set(code(pending), current_type(s))));
+  set_colors(s, 7, 0);
+  write_at(s, keys_row, 1, screen_string(s, entry_keys_line));
+  draw_lots(s, first, -1, nullptr);
+  draw_totals(s);
+  draw_form_fields(s, pending.bytes, entry_fields, 7, 0);
+  draw_record_fields(s, entry_row, 7, 0, pending.bytes, std::span(&entry_gain, 1));
+}
+
+bool scroll_lots(KeyCode k, int& first, int count) {
+  const int last_page = count > 0 ? (count - 1) / lot_page * lot_page : 0;
+  switch (k) {
+    case key::pgdn: first = std::min(first + lot_page, last_page); return true;
+    case key::pgup: first = std::max(first - lot_page, 0); return true;
+    case key::home: first = 0; return true;
+    case key::end: first = last_page; return true;
+    default: return false;
+  }
+}
+
+int find_lot(System& s, int& first) {
+  int row = 0;
+  const int count = static_cast<int>(s.portfolio.lots.size());
+  const EntryTest test = [&s](std::string_view text, int index) {
+    const TransactionRecord& lot = s.portfolio.lots[static_cast<std::size_t>(index)];
+    return entry_found(date_a(lot), lot_code(lot), text) ? 0 : 1;
+  };
+  return find_in_list(s, {}, count, row, first, lot_page, test);
+}
+
+// The destination portfolio of a transfer: 4 characters on a small window.
+KeyCode ask_destination(System& s, std::string& dest) {
+  ScopedWindow w(s);
+  set_next_window_colors(s, 14, 0);
+  w.open(true, 16, 20, 40, 3, Border::single_line);
+  set_colors(s, 7, 0);
+  write_at(s, 0, 1, "Transfer to portfolio:");
+  std::string text = "    ";
+  int cursor = 0;
+  const KeyCode k = edit_line(s, 0, 25, 4, cursor, EditType::code, true, false, text, ' ', 0x4F,
+                              {}, form_exit_keys);
+  dest = text;
+  return k;
+}
+
+// The messages of a refused or failed posting.
+void show_refusal(System& s, const PostingResult& r) {
+  if (r.message_line != 0) {
+    show_message(s, r.message_line);
+  } else if (!r.message.empty()) {
+    message_with_text(s, r.message);
+  }
+}
+
+// F2 on the entry line: the checks, the lots, the account window, the
+// posting.  Returns -1 when the screen must be left (a file error).
+int accept(System& s, TransactionRecord& pending) {
+  const char c = code(pending);
+  PostingChoices choices;
+  const bool selects = code_in("TRCS", c);
+  if (selects) {
+    // The checks before the selection run over every lot that fits, so
+    // that only the selection's own lines are left for later.
+    for (const TransactionRecord& lot : s.portfolio.lots) {
+      if (lot_fits(c, lot)) choices.selected_lots.push_back(record_number(lot));
+    }
+  }
+  int line = check_acceptance(s, pending, choices);
+  if (line < 0) return -1;
+  if (line != 0 && !(selects && (line == 222 || line == 223 || line == 225))) {
+    show_message(s, line);
+    return 0;
+  }
+  choices.selected_lots.clear();
+  if (selects) {
+    std::vector<int> marks = auto_select_lots(s.portfolio.lots, c);
+    if (marks.empty() || open_lots(s.portfolio.lots).size() != 1) {
+      marks.clear();
+      if (select_lots(s, c, marks) != key::f2) return 0;
+    }
+    choices.selected_lots = marks;
+    line = check_acceptance(s, pending, choices);
+    if (line < 0) return -1;
+    if (line != 0) {
+      show_message(s, line);  // 223: the marks are cleared with it
+      return 0;
+    }
+  }
+  if (c == 'T') {
+    if (ask_destination(s, choices.destination_portfolio) != key::enter) return 0;
+    if (find_portfolio(s, choices.destination_portfolio) < 0) {
+      show_message(s, 224);
+      return 0;
+    }
+  }
+  const std::string type = current_type(s);
+  if (code_in("RECSDGBH", c)) {
+    if (account_window(s, code_in("RECSDG", c), type[0] == 'B', choices) != key::f2) return 0;
+  }
+  const PostingResult r = post_transaction(s, pending, choices);
+  if (r.outcome == PostingOutcome::failed) {
+    show_refusal(s, r);
+    return -1;
+  }
+  if (r.outcome != PostingOutcome::posted) {
+    show_refusal(s, r);
+    return 0;
+  }
+  if (code_in("SCE", c)) message_with_text(s, realized_gain_text(s, r.realized_gain));
+  pending = fresh_pending(s);
+  return 1;
+}
+
+}  // namespace
+
+KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
+  std::vector<TransactionRecord>& lots = s.portfolio.lots;
+  HelpTopicScope help(s, lots_help_topic);
+  ScopedWindow w(s);
+  set_next_window_colors(s, 14, 0);
+  w.open(true, 2, 0, 80, 12, Border::single_line);
+  set_colors(s, 14, 0);
+  write_at(s, 0, 1, screen_string(s, lot_headings_line));
+  set_colors(s, 7, 0);
+  write_at(s, 9, 1, screen_string(s, selection_keys_line));
+  // Row 0 the headings, rows 1 to 7 a page of lots, row 9 the keys.
+  int first = 0;
+  int cursor = 0;
+  for (;;) {
+    {
+      const std::vector<TransactionRecord>& l = lots;
+      for (int r = 0; r < lot_page; ++r) {
+        const int i = first + r;
+        const bool cur = i == cursor;
+        const int fg = cur ? 15 : 7;
+        const int bg = cur ? 4 : 0;
+        set_colors(s, fg, bg);
+        write_at(s, 1 + r, 0, std::string(78, ' '));
+        if (i >= static_cast<int>(l.size())) continue;
+        const TransactionRecord& lot = l[static_cast<std::size_t>(i)];
+        draw_record_fields(s, 1 + r, fg, bg, lot.bytes, lot_row);
+        const bool marked = std::find(marks.begin(), marks.end(), record_number(lot)) != marks.end();
+        set_colors(s, fg, bg);
+        write_at(s, 1 + r, 2, marked ? "*" : " ");
+      }
+      set_colors(s, 7, 0);
+    }
+    KeyCode k = wait_key(s, {});
+    const int count = static_cast<int>(lots.size());
+    if (k == key::esc || k == key::alt_x || k == key::f2) return k;
+    switch (k) {
+      case key::down: if (cursor + 1 < count) ++cursor; break;
+      case key::up: if (cursor > 0) --cursor; break;
+      case key::pgdn: cursor = std::min(cursor + lot_page, std::max(count - 1, 0)); break;
+      case key::pgup: cursor = std::max(cursor - lot_page, 0); break;
+      case key::home: cursor = 0; break;
+      case key::end: cursor = std::max(count - 1, 0); break;
+      case key::enter: {
+        if (cursor >= count) break;
+        const TransactionRecord& lot = lots[static_cast<std::size_t>(cursor)];
+        if (!lot_fits(code, lot)) {
+          show_message(s, 225);
+          break;
+        }
+        const int n = record_number(lot);
+        const auto it = std::find(marks.begin(), marks.end(), n);
+        if (it == marks.end()) {
+          marks.push_back(n);
+        } else {
+          marks.erase(it);
+        }
+        break;
+      }
+      default: break;
+    }
+    if (cursor < first) first = cursor / lot_page * lot_page;
+    if (cursor >= first + lot_page) first = cursor / lot_page * lot_page;
+  }
+}
+
+KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& choices) {
+  // The window's fields in a scratch buffer: account 0-3, broker 4-7,
+  // then number slots of 12 for the accrued interest and the two limits.
+  Bytes buf = blank_record(48);
+  put_text(buf, 0, 4, choices.account_code);
+  put_text(buf, 4, 4, choices.broker_code);
+  put_f64(buf, 8, choices.accrued_interest);
+  put_f64(buf, 20, choices.alert_high);
+  put_f64(buf, 32, choices.alert_low);
+  std::vector<FormField> fields = {
+      {0, 22, 0, 4, 0, true, false},
+      {1, 22, 4, 4, 0, true, false},
+  };
+  int row = 2;
+  if (bond) fields.push_back({row++, 22, 8, 11, 7, false, false});
+  fields.push_back({row++, 22, 20, 11, 6, false, false});
+  fields.push_back({row++, 22, 32, 11, 6, false, false});
+
+  ScopedWindow w(s);
+  set_next_window_colors(s, 14, 0);
+  w.open_titled(true, 13, 20, 38, row + 2, Border::single_line, 14, 0, 7, 0,
+                receiving ? " RECEIVED INTO " : " PAID FROM ", std::nullopt);
+  set_colors(s, 7, 0);
+  // Line 137: the labels, separated by '|': account, broker, accrued
+  // interest, alert high, alert low.
+  std::vector<std::string> labels;
+  {
+    const std::string& l = screen_string(s, account_labels_line);
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t bar = l.find('|', start);
+      labels.push_back(l.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    labels.resize(5);
+  }
+  int r = 0;
+  write_at(s, r++, 1, labels[0]);
+  write_at(s, r++, 1, labels[1]);
+  if (bond) write_at(s, r++, 1, labels[2]);
+  write_at(s, r++, 1, labels[3]);
+  write_at(s, r++, 1, labels[4]);
+
+  // The form loop of the window: F10 saves as F2 does, the other
+  // function keys run over the window.
+  draw_form_fields(s, buf, fields, 7, 0);
+  const int n = static_cast<int>(fields.size());
+  int field = 0;
+  for (;;) {
+    const FormField& f = fields[static_cast<std::size_t>(field)];
+    int unused = 0;
+    KeyCode k = edit_record_field(s, f.format, f.row, f.column, f.offset, f.length, 15, 4, buf,
+                                  form_exit_keys, f.uppercase, false, unused, 0, 0);
+    draw_record_field(s, f.row, f.column, 7, 0, buf, static_cast<int>(f.offset), f.length,
+                      f.format);
+    if (k == key::esc || k == key::alt_x) return k;
+    if (k == key::tab || k == key::enter || k == key::down) {
+      field = (field + 1) % n;
+      continue;
+    }
+    if (k == key::shift_tab || k == key::up) {
+      field = (field + n - 1) % n;
+      continue;
+    }
+    if (k != key::f2 && k != key::f10) {
+      if (is_function_key(k) && run_function_key(s, k, 0) == key::alt_x) return key::alt_x;
+      continue;
+    }
+    const std::string account = get_text(buf, 0, 4);
+    if (account_table_full(s) && find_account(s, account) < 0) {
+      show_message(s, 239);
+      continue;
+    }
+    choices.account_code = account;
+    choices.broker_code = get_text(buf, 4, 4);
+    choices.accrued_interest = bond ? get_f64(buf, 8) : 0.0;
+    choices.alert_high = get_f64(buf, 20);
+    choices.alert_low = get_f64(buf, 32);
+    return key::f2;
+  }
+}
+
+KeyCode transaction_entry(System& s) {
+  if (current_security_record(s) == nullptr || current_holding_record(s) == nullptr) {
+    show_master_result(s, MasterResult::no_current_portfolio);
+    return key::esc;
+  }
+  HelpTopicScope help(s, entry_help_topic);
+  if (rebuild_holding_totals(s) != 0) return key::esc;
+  ScopedWindow w(s);
+  w.open(true, 0, 0, 80, 25, Border::none);
+  TransactionRecord pending = fresh_pending(s);
+  int first = 0;
+  int field = code_field;
+  int edited = code_field;
+  bool date_passed = false;
+  KeyCode result = key::esc;
+
+  FormRules rules;
+  rules.redraw_left_field = true;
+  rules.on_key = [&](KeyCode k, int f) {
+    edited = f;
+    if (k == key::f4) {
+      find_lot(s, first);
+    } else if (!scroll_lots(k, first, static_cast<int>(s.portfolio.lots.size()))) {
+      return false;
+    }
+    draw_lots(s, first, -1, nullptr);
+    return true;
+  };
+  rules.after_edit = [&](KeyCode k, int& next) {
+    const char c = code(pending);
+    const std::string type = current_type(s);
+    if (edited == code_field) {
+      if (!code_in("BECHDSGRT", c)) {
+        show_message(s, 218);
+        next = code_field;
+        return;
+      }
+      if (c == 'E' && type[0] != 'O') {
+        show_message(s, 219);
+        next = code_field;
+        return;
+      }
+      if (c == 'E' || c == 'R') {
+        set_price_b(pending, 0);
+        set_commission_b(pending, 0);
+      }
+      set_colors(s, 14, 0);
+      write_at(s, heading_row, 1, std::string(78, ' '));
+      write_at(s, heading_row, 1, screen_string(s, headings_line + heading_set(c, type)));
+    }
+    if (edited == date_field && k != key::shift_tab) {
+      if (!date_passed) {
+        date_passed = true;
+        if (c == 'S') set_quantity_b(pending, s.portfolio.totals.long_quantity);
+        if (c == 'C') set_quantity_b(pending, s.portfolio.totals.short_quantity);
+      }
+      if (c == 'T' || c == 'E') next = code_field;
+      if (c == 'R') next = amount_field;
+    }
+    if (c != 'R') {
+      recompute_amounts(pending, edited == amount_field ? AmountMode::price_from_b
+                                                        : AmountMode::amount_from_b);
+    } else if (edited == amount_field) {
+      next = k == key::shift_tab ? date_field : code_field;
+    }
+    draw_form_fields(s, pending.bytes, entry_fields, 7, 0);
+    draw_record_fields(s, entry_row, 7, 0, pending.bytes, std::span(&entry_gain, 1));
+  };
+
+  for (;;) {
+    draw_entry_screen(s, pending, first);
+    const KeyCode k = run_form(s, pending.bytes, entry_fields, field, rules);
+    if (k == key::esc || k == key::alt_x) {
+      result = k;
+      break;
+    }
+    if (k != key::f2) continue;
+    const int r = accept(s, pending);
+    if (r < 0) {
+      result = key::esc;
+      break;
+    }
+    field = r > 0 ? code_field : quantity_field;
+    if (r > 0) {
+      date_passed = false;
+      first = 0;
+    }
+  }
+  w.close();
+  flush_pending_update(s);
+  return result;
+}
+
+}  // namespace orx

@@ -1,0 +1,231 @@
+// The transaction-entry screen: a buy typed on the entry line, a sale over
+// two marked lots, the automatic selection of one lot, every acceptance
+// message, Esc in the account window posting nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "portfolio/cash_register.h"
+#include "portfolio/entry_screen.h"
+#include "portfolio/posting.h"
+#include "portfolio/transactions.h"
+#include "portfolio/valuation.h"
+#include "screens_fixture.h"
+
+namespace orx::test {
+namespace {
+
+class EntryScreen : public ScreensTest {
+ public:
+  EntryScreen() = default;
+  explicit EntryScreen(const std::string& capacities) : ScreensTest(capacities) {}
+  void SetUp() override {
+    make_portfolio("MAIN");
+    make_security("AAA");
+    make_security("OPT", "O ");
+    make_account("AA");
+    s->app.today = "06/30/88";
+    ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "MAIN")), MasterResult::ok);
+    use("AAA");
+  }
+  void use(const std::string& sym) {
+    std::string padded = sym;
+    padded.resize(7, ' ');
+    ASSERT_GE(select_security(*s, find_security(*s, padded)), 0);
+    ASSERT_EQ(rebuild_holding_totals(*s), 0);
+  }
+  // A lot bought through the engine.
+  int lot(const char* date, double q, double p) {
+    const SecurityRecord* sec = current_security_record(*s);
+    TransactionRecord t = new_pending_transaction(symbol(*sec), type_code(*sec), date, p,
+                                                  record_count(s->portfolio.transaction_header));
+    set_quantity_b(t, q);
+    recompute_amounts(t, AmountMode::amount_from_b);
+    PostingChoices c;
+    c.account_code = "AA";
+    const PostingResult r = post_transaction(*s, t, c);
+    EXPECT_EQ(r.status, 0) << r.message_line;
+    EXPECT_EQ(rebuild_holding_totals(*s), 0);
+    return r.lot;
+  }
+  // Types a transaction on the entry line from the code: code, date
+  // (kept), then quantity and price typed over blanked fields; F2.
+  void entry(const std::string& code, const std::string& q, const std::string& p = "") {
+    front.type(code).press(key::enter).press(key::enter);
+    if (!q.empty()) front.press(key::alt_b).type(q);
+    front.press(key::enter);
+    if (!p.empty()) front.press(key::alt_b).type(p);
+    front.press(key::enter).press(key::f2);
+  }
+  std::vector<double> open_quantities() {
+    EXPECT_EQ(rebuild_holding_totals(*s), 0);
+    std::vector<double> out;
+    for (const TransactionRecord& l : s->portfolio.lots) out.push_back(quantity_a(l));
+    return out;
+  }
+  double balance() {
+    double b = 0;
+    EXPECT_EQ(account_balance(*s, s->portfolio.master.accounts[0], b), MasterResult::ok);
+    return b;
+  }
+};
+
+TEST_F(EntryScreen, ABuyTypedOnTheEntryLineOpensALotAndPaysFromTheAccount) {
+  entry("B", "100", "10");
+  front.type("AA").press(key::f2);  // the account window
+  shot_then(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(open_quantities(), std::vector<double>{100});
+  EXPECT_DOUBLE_EQ(balance(), -1000);
+  ASSERT_FALSE(shots.empty());
+  EXPECT_NE(shots.back().find("B  06/30/88          100       10.00"), std::string::npos)
+      << shots.back();
+  EXPECT_FALSE(s->portfolio.pending_update);  // flushed on leaving
+}
+
+TEST_F(EntryScreen, ASaleOf150OverTwoMarkedLotsTakesTheJanuaryLotFirst) {
+  lot("01/01/88", 100, 10);
+  lot("02/01/88", 100, 12);
+  entry("S", "150", "15");
+  front.press(key::enter).press(key::down).press(key::enter);  // mark both lots
+  shot_then(key::f2);
+  front.type("AA").press(key::f2);
+  shot_then(' ');  // the realized gain
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_EQ(std::count(shots[0].begin(), shots[0].end(), '*'), 2) << shots[0];
+  EXPECT_TRUE(shows(1, "Realized Gain:")) << shots[1];
+  EXPECT_TRUE(shows(1, "650.00")) << shots[1];  // 100 x 5 + 50 x 3
+  EXPECT_EQ(open_quantities(), std::vector<double>{50});
+  EXPECT_DOUBLE_EQ(balance(), -2200 + 2250);
+}
+
+TEST_F(EntryScreen, OneLotIsSelectedWithoutTheWindow) {
+  lot("01/01/88", 100, 10);
+  entry("S", "40", "11");
+  front.type("AA").press(key::f2);
+  front.press(' ');  // the realized gain
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(open_quantities(), std::vector<double>{60});
+}
+
+TEST_F(EntryScreen, ANewAccountCodeInTheAccountWindowJoinsTheList) {
+  entry("B", "10", "10");
+  front.type("NEW").press(key::tab).type("BRK").press(key::f10);  // F10 saves as F2 does
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_GE(find_account(*s, "NEW "), 0);
+  EXPECT_EQ(open_quantities(), std::vector<double>{10});
+}
+
+TEST_F(EntryScreen, ATransferMovesTheMarkedLotToTheOtherPortfolio) {
+  make_portfolio("SAVE");
+  ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "MAIN")), MasterResult::ok);
+  use("AAA");
+  lot("01/01/88", 100, 10);
+  lot("02/01/88", 50, 12);
+  // After the date a transfer goes back to the code.
+  front.type("T").press(key::enter).press(key::enter).press(key::f2);
+  front.press(key::down).press(key::enter).press(key::f2);  // the February lot
+  front.type("NONE").press(key::enter);
+  shot_then(' ');  // no such portfolio
+  front.press(key::f2).press(key::down).press(key::enter).press(key::f2);
+  front.type("SAVE").press(key::enter);
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_TRUE(shows(0, line(224)));
+  EXPECT_EQ(open_quantities(), std::vector<double>{100});
+  ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "SAVE")), MasterResult::ok);
+  use("AAA");
+  EXPECT_EQ(open_quantities(), std::vector<double>{50});
+}
+
+TEST_F(EntryScreen, EscInTheAccountWindowPostsNothing) {
+  lot("01/01/88", 100, 10);
+  const double before = balance();
+  entry("B", "5", "10");
+  front.press(key::esc);  // the account window
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(open_quantities(), std::vector<double>{100});
+  EXPECT_DOUBLE_EQ(balance(), before);
+}
+
+TEST_F(EntryScreen, EveryAcceptanceMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(EntryScreen&)> keys;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"a code that is none", [](EntryScreen& t) { t.front.type("X").press(key::enter); }, 218},
+      {"an exercise of a stock", [](EntryScreen& t) { t.front.type("E").press(key::enter); }, 219},
+      {"a sale of more than held", [](EntryScreen& t) { t.entry("S", "500"); }, 220},
+      {"a cover without a short lot", [](EntryScreen& t) { t.entry("C", "5"); }, 220},
+      {"no quantity", [](EntryScreen& t) { t.entry("B", "0"); }, 221},
+      {"nothing selected",
+       [](EntryScreen& t) { t.entry("S", "10"); t.front.press(key::f2); }, 222},
+      {"more than selected",
+       [](EntryScreen& t) { t.entry("S", "150"); t.front.press(key::enter).press(key::f2); }, 223},
+  };
+  lot("01/01/88", 100, 10);
+  lot("02/01/88", 100, 12);
+  for (const Case& c : cases) {
+    shots.clear();
+    c.keys(*this);
+    shot_then(' ');
+    front.press(key::esc);
+    EXPECT_EQ(transaction_entry(*s), key::esc) << c.what;
+    EXPECT_TRUE(front.script_done()) << c.what;
+    EXPECT_TRUE(shows(0, line(c.line))) << c.what << (shots.empty() ? "" : shots[0]);
+    EXPECT_EQ(open_quantities(), (std::vector<double>{100, 100})) << c.what;
+  }
+}
+
+TEST_F(EntryScreen, ALotTheCodeCannotCloseIsNotMarked) {
+  lot("01/01/88", 100, 10);
+  lot("02/01/88", 100, 12);
+  entry("C", "0");  // 221 before the window: give a quantity instead
+  front.press(' ');
+  front.press(key::alt_b).type("0").press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  // The window itself: Enter on a long lot for a cover.
+  shots.clear();
+  std::vector<int> marks;
+  front.press(key::enter);
+  shot_then(' ');
+  front.press(key::esc);
+  EXPECT_EQ(select_lots(*s, 'C', marks), key::esc);
+  EXPECT_TRUE(shows(0, line(225)));
+  EXPECT_TRUE(marks.empty());
+}
+
+// buy.tr holds two records: a third lot has no room.
+class FullEntryScreen : public EntryScreen {
+ public:
+  FullEntryScreen() : EntryScreen("3\n30\n2\n100\n3\n") {}
+};
+
+TEST_F(FullEntryScreen, AFullTransactionFileRefusesTheNextLot) {
+  lot("01/01/88", 100, 10);
+  lot("02/01/88", 100, 12);
+  entry("B", "5", "10");
+  shot_then(' ');
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_TRUE(shows(0, line(239))) << (shots.empty() ? "" : shots[0]);
+  EXPECT_EQ(open_quantities(), (std::vector<double>{100, 100}));
+}
+
+}  // namespace
+}  // namespace orx::test

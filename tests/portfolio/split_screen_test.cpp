@@ -1,0 +1,90 @@
+// The split screen: the preview of the old and new price, a 2-for-1 split
+// applied to two of three portfolios chosen in split.inf's option list,
+// a count of 0 doing nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "portfolio/entry_screen.h"
+#include "portfolio/posting.h"
+#include "portfolio/transactions.h"
+#include "portfolio/valuation.h"
+#include "screens_fixture.h"
+
+namespace orx::test {
+namespace {
+
+class SplitScreen : public ScreensTest {
+ public:
+  void SetUp() override {
+    copy_shipped("split.inf");
+    make_account("AA");
+    make_security("AAA");
+    s->app.today = "06/30/88";
+    for (const char* p : {"P1", "P2", "P3"}) {
+      make_portfolio(p);
+      choose(p);
+      lot("01/04/88", 100, 50);
+    }
+    choose("P1");
+  }
+  void choose(const std::string& port) {
+    std::string padded = port;
+    padded.resize(4, ' ');
+    ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, padded)), MasterResult::ok);
+    ASSERT_GE(select_security(*s, find_security(*s, "AAA    ")), 0);
+    ASSERT_EQ(rebuild_holding_totals(*s), 0);
+  }
+  void lot(const char* date, double q, double p) {
+    const SecurityRecord* sec = current_security_record(*s);
+    TransactionRecord t = new_pending_transaction(symbol(*sec), type_code(*sec), date, p,
+                                                  record_count(s->portfolio.transaction_header));
+    set_quantity_b(t, q);
+    recompute_amounts(t, AmountMode::amount_from_b);
+    PostingChoices c;
+    c.account_code = "AA";
+    ASSERT_EQ(post_transaction(*s, t, c).status, 0);
+  }
+  std::vector<double> quantities_in(const std::string& port) {
+    choose(port);
+    std::vector<double> out;
+    for (const TransactionRecord& l : s->portfolio.lots) out.push_back(quantity_a(l));
+    return out;
+  }
+  // Kind and date kept, then the new and old share counts.
+  void counts(const std::string& new_count, const std::string& old_count) {
+    front.press(key::enter).press(key::enter);
+    front.press(key::alt_b).type(new_count).press(key::enter);
+    front.press(key::alt_b).type(old_count).press(key::enter);
+  }
+};
+
+TEST_F(SplitScreen, ATwoForOneSplitOfTwoOfThreePortfolios) {
+  counts("2", "1");
+  shot_then(key::f2);  // the preview
+  front.press('b').press(key::end).press(' ').press(key::f10).press(key::f10);  // P3 off
+  shot_then(' ');
+  EXPECT_EQ(split_screen(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(shows(0, "Old price    50.0000   New price    25.0000")) << shots[0];
+  EXPECT_TRUE(shows(1, "Applied to 2 portfolios")) << shots[1];
+  EXPECT_EQ(quantities_in("P1"), std::vector<double>{200});
+  EXPECT_EQ(quantities_in("P2"), std::vector<double>{200});
+  EXPECT_EQ(quantities_in("P3"), std::vector<double>{100});
+  EXPECT_DOUBLE_EQ(price_a(s->portfolio.lots[0]), 50);
+  choose("P1");
+  EXPECT_DOUBLE_EQ(price_a(s->portfolio.lots[0]), 25);
+}
+
+TEST_F(SplitScreen, ACountOfZeroDoesNothing) {
+  counts("0", "1");
+  front.press(key::f2);
+  EXPECT_EQ(split_screen(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(quantities_in("P1"), std::vector<double>{100});
+}
+
+}  // namespace
+}  // namespace orx::test
