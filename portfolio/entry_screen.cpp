@@ -253,7 +253,7 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
   HelpTopicScope help(s, lots_help_topic);
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
-  w.open(true, 2, 0, 80, 12, Border::single_line);
+  w.open(true, 2, 0, 78, 12, Border::single_line);  // 80 columns with its frame
   set_colors(s, 14, 0);
   write_at(s, 0, 1, screen_string(s, lot_headings_line));
   set_colors(s, 7, 0);

@@ -10,6 +10,7 @@
 #include "portfolio/transactions.h"
 #include "portfolio/valuation.h"
 #include "prices/current_prices.h"
+#include "ui/screen.h"
 
 namespace orx::bench {
 namespace {
@@ -139,6 +140,10 @@ std::string padded(std::string text, std::size_t n) {
 }
 
 int write_all(System& s, const BenchSet& set, std::string& why) {
+  if (load_screen_strings(s) != 0) {
+    why = "screen.inf is missing or damaged";
+    return -1;
+  }
   for (std::size_t i = 0; i < set.symbols.size(); ++i) {
     SecurityRecord r = new_security_record();
     set_symbol(r, set.symbols[i]);

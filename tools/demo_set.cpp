@@ -18,6 +18,7 @@
 #include "portfolio/transactions.h"
 #include "portfolio/valuation.h"
 #include "tools/demo_source.h"
+#include "ui/screen.h"
 
 namespace orx::demo {
 
@@ -513,6 +514,12 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
   }
 
   reset_master_state(s);
+  // The cash records the postings write take their descriptions from the
+  // screen strings.
+  if (load_screen_strings(s) != 0) {
+    error = "screen.inf is missing or damaged";
+    return -1;
+  }
   if (compute_capacities(s) != 0) {
     error = "memory.inf is missing or not five numbers";
     return -1;

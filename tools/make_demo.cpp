@@ -7,8 +7,9 @@
 // set is built in OUT_DIR.tmp on a headless PC through the master-file
 // routines, and replaces OUT_DIR only when it is complete, so a failed
 // build never leaves a half-made set for the run command to copy.
-// memory.inf and type.inf are the installation's own and are not part of
-// the set.
+// memory.inf, type.inf and screen.inf (whose strings give the cash
+// records their descriptions) are the installation's own and are not part
+// of the set.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_demo: %s: %s\n", scratch.c_str(), ec.message().c_str());
     return 1;
   }
-  for (const char* name : {"memory.inf", "type.inf"}) {
+  for (const char* name : {"memory.inf", "type.inf", "screen.inf"}) {
     fs::copy_file(data_dir / name, scratch / name, ec);
     if (ec) {
       std::fprintf(stderr, "make_demo: %s: %s\n", (data_dir / name).c_str(),
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   }
   fs::remove(scratch / "memory.inf", ec);
   fs::remove(scratch / "type.inf", ec);
+  fs::remove(scratch / "screen.inf", ec);
   fs::remove_all(out_dir, ec);
   fs::rename(scratch, out_dir, ec);
   if (ec) {

@@ -168,6 +168,17 @@ TEST(DemoSet, TheActivityGivesTheHoldingsAndBalancesOfItsSource) {
               MasterResult::ok);
     EXPECT_NEAR(balance, expected, 1e-6) << code_text;
   }
+  // A posting's cash record carries the description of its code.
+  std::vector<CashRecord> hrb1;
+  ASSERT_EQ(load_cash_records(s, s.portfolio.master.accounts[static_cast<std::size_t>(
+                                     find_account(s, padded("HRB1", 4)))],
+                              hrb1),
+            MasterResult::ok);
+  bool bought = false;
+  for (const CashRecord& c : hrb1)
+    if (symbol(c) == padded("OSTWCH", 7) && code(c) == 'B')
+      bought = description(c).rfind("BOUGHT", 0) == 0;
+  EXPECT_TRUE(bought) << "the purchase's cash record is described";
 }
 
 // The price records carry the values of prices.txt in the slots of each
