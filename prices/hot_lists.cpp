@@ -14,3 +14,9 @@ int choose_hot_list(System& s) {
 }
 
 }  // namespace orx
+
+namespace orx {
+
+int hot_lists(System& /*s*/) { return 27; }
+
+}  // namespace orx

@@ -1,0 +1,1 @@
+#include "prices/prices_fixture.h"
