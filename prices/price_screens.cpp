@@ -287,7 +287,7 @@ int price_information(System& s, int from_menu) {
   const int topic = help_topic(s);
   set_help_topic(s, help_selprice);
   const int k = option_list_window(s, report_file_name(s, "SELPRICE.INF"));
-  if (k == key::esc || k < 0) {
+  if (k == key::esc || k == -1) {
     set_help_topic(s, topic);
     return key::esc;
   }

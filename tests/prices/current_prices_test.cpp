@@ -160,3 +160,37 @@ TEST_F(PriceEntry, QuickViewWritesTheCurrentSecurity) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+class PriceInformation : public PricesTest {
+ protected:
+  void SetUp() override { copy_shipped("SELPRICE.INF"); }
+};
+
+TEST_F(PriceInformation, ATypedPriceThatCrossesALimitLightsPriceOnLeaving) {
+  portfolio_with({"AAA", "BBB"});
+  Bytes a = new_alert_record();
+  put_text(a, 8, 7, "BBB");
+  put_text(a, 19, 4, "MAIN");
+  put_f64(a, 23, 20.0);
+  s->prices.alerts = {a};
+  // The option list as shipped (all securities), then BBB's price.
+  front.press(key::f10).press(key::down).press(key::f2).type("21").press(key::f2).press(key::esc);
+  EXPECT_EQ(price_information(*s, 1), key::esc);
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BBB"), 45), 21);
+  EXPECT_TRUE(s->prices.price_lit);
+  EXPECT_FALSE(s->prices.prices_changed);
+  EXPECT_EQ(text_at(0, 74, 5), "Price");
+}
+
+TEST_F(PriceInformation, NoSecuritiesSaysSo) {
+  front.press(key::f10);
+  shot_then(key::enter);
+  EXPECT_EQ(price_information(*s, 1), key::esc);
+  EXPECT_TRUE(shows(0, line(206)));
+}
+
+}  // namespace
+}  // namespace orx::test
