@@ -14,7 +14,8 @@ namespace orx::test {
 
 class PricesTest : public ScreensTest {
  protected:
-  PricesTest() {
+  explicit PricesTest(const std::string& capacities = "3\n30\n100\n100\n3\n")
+      : ScreensTest(capacities) {
     s->app.today = "01/10/24";  // a Wednesday
     set_trading_dates(*s);
   }
