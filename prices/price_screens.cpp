@@ -35,9 +35,9 @@ void bell(System& s) { s.pc.beep(); }
 void draw_list_row(System& s, int row, const Bytes* rec, bool highlight) {
   set_colors(s, highlight ? 15 : 7, highlight ? 4 : 0);
   if (rec) {
-    write_at(s, row, 0, price_list_row(s, *rec).substr(0, 72));
+    write_at(s, row, 0, price_list_row(s, *rec));
   } else {
-    std::string line(separators.substr(0, 72));
+    std::string line(separators.substr(0, 74));
     std::replace(line.begin(), line.end(), '!', '\xB3');
     write_at(s, row, 0, line);
   }
@@ -298,7 +298,8 @@ int price_information(System& s, int from_menu) {
     message_box_wait(s, 206, 157);
   } else {
     ScopedWindow w(s);
-    w.open(true, 2, 2, 74, 13, Border::single_line);
+    // Two columns wider than the list's 72, so the rate column fits whole.
+    w.open(true, 2, 2, 76, 13, Border::single_line);
     write_at(s, 0, 0, screen_string(s, 107));
     write_at(s, 1, 0, screen_string(s, 108));
     end = price_list(s, from_menu, selection);
