@@ -115,6 +115,13 @@ TEST_F(PriceEntry, BlankHighAndLowSkipTheRangeCheckAndABlankDateTakesTheTradingD
   EXPECT_TRUE(s->portfolio.pending_update);
 }
 
+TEST_F(PriceEntry, ZeroHighAndLowSkipTheRangeCheck) {
+  set_price("AAA", 10, 0, 0);
+  front.type("12").press(key::f2);
+  EXPECT_EQ(edit("AAA"), key::f2);
+  EXPECT_DOUBLE_EQ(get_f64(price_of("AAA"), 45), 12);
+}
+
 TEST_F(PriceEntry, LastAboveHighIsRefusedAndNothingWritten) {
   set_price("AAA", 10, 11, 9);
   // Last 12 over high 11: message 207, then Esc leaves without writing.

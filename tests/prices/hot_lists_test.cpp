@@ -29,10 +29,11 @@ class HotLists : public PricesTest {
   std::string dos(const std::string& name) const { return s->settings.portfolio_dir + name; }
 };
 
-TEST_F(HotLists, ASymbolNoLongerASecurityIsSkipped) {
-  hot_file("TECH.HOT", 3, {"AAA", "GONE", "CCC"});
+TEST_F(HotLists, ASecurityDeletedSinceIsSkipped) {
+  hot_file("TECH.HOT", 4, {"AAA", "BBB", "GONE", "CCC"});
+  ASSERT_EQ(delete_security(*s, find_security(*s, pad("BBB"))), MasterResult::ok);
   EXPECT_EQ(apply_hot_list_file(*s, dos("TECH.HOT")), 0);
-  EXPECT_EQ(flags(), "YNY");
+  EXPECT_EQ(flags(), "YY");  // AAA and CCC are left
 }
 
 TEST_F(HotLists, AShortFileFailsWithTheFlagsAsFarAsItGot) {
