@@ -28,11 +28,11 @@ namespace {
 
 namespace tl = transaction_layout;
 
-constexpr int headings_line = 128;  // + the heading set (0..5)
-constexpr int lot_headings_line = 134;
-constexpr int entry_keys_line = 135;
-constexpr int selection_keys_line = 136;
-constexpr int account_labels_line = 137;
+constexpr int headings_line = 100;  // + the heading set (0..5)
+constexpr int lot_headings_line = 106;
+constexpr int entry_keys_line = 109;
+constexpr int selection_keys_line = 110;
+constexpr int account_labels_line = 111;
 constexpr int entry_help_topic = 10;
 constexpr int lots_help_topic = 11;
 

@@ -1,31 +1,20 @@
-// Entry points not built yet: each does the least its caller needs.
+// The start-up steps of the price subsystem and the entries not built yet.
+#include "prices/alerts.h"
+#include "prices/current_prices.h"
 #include "prices/prices.h"
 
 namespace orx {
 
-int load_current_prices(System& /*s*/) {
+int load_current_prices(System& s) {
+  set_trading_dates(s);
   return 0;
 }
 
-int load_alert_list(System& /*s*/) {
-  return 0;
-}
+int load_alert_list(System& s) { return load_alerts(s); }
 
-void alert_startup_check(System& /*s*/) {}
-
-int price_information(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
-
-int quick_price_view(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
+void alert_startup_check(System& s) { check_alerts(s); }
 
 int historical_prices(System& /*s*/, int /*from_menu*/, int /*market_index*/) {
-  return 27;
-}
-
-int hot_lists(System& /*s*/) {
   return 27;
 }
 

@@ -17,6 +17,9 @@
 #include "portfolio/posting.h"
 #include "portfolio/transactions.h"
 #include "portfolio/valuation.h"
+#include "portfolio/master_io.h"
+#include "prices/alerts.h"
+#include "prices/hot_lists.h"
 #include "tools/demo_source.h"
 #include "ui/screen.h"
 
@@ -479,6 +482,87 @@ int post_activity(Build& b, const std::vector<SourceRecord>& transactions,
   return 0;
 }
 
+// alerts.txt: due date | symbol | portfolio | at or above | at or below |
+// action.  Appended to alert.dat in file order.
+int add_alerts(Build& b, const std::vector<SourceRecord>& recs) {
+  for (const auto& r : recs) {
+    if (too_many_fields(r, 6, b) || !fits(r, 0, 8, "due date", b) || !fits(r, 1, 7, "symbol", b) ||
+        !fits(r, 2, 4, "portfolio", b) || !fits(r, 5, 26, "action", b))
+      return -1;
+    if (static_cast<int>(b.s.prices.alerts.size()) >= alert_layout::capacity)
+      return b.fail(r, "more than 20 alerts");
+    Bytes a = new_alert_record();
+    if (!r.field(0).empty() && !is_valid_date_text(r.field(0)))
+      return b.fail(r, "due date must be mm/dd/yy");
+    put_text(a, alert_layout::due_date.offset, 8, r.field(0));
+    std::string symbol_text = r.field(1);
+    symbol_text.resize(7, ' ');
+    if (!r.field(1).empty()) {
+      const int i = find_security(b.s, symbol_text);
+      if (i < 0) return b.fail(r, "no such security in securities.txt");
+      put_text(a, alert_layout::symbol.offset, 7, symbol_text);
+      put_text(a, alert_layout::type.offset, 2,
+               type_code(b.s.portfolio.master.securities[static_cast<std::size_t>(i)]));
+    }
+    if (!r.field(2).empty() && find_portfolio(b.s, [&] {
+          std::string c = r.field(2);
+          c.resize(4, ' ');
+          return c;
+        }()) < 0)
+      return b.fail(r, "no such portfolio in portfolios.txt");
+    put_text(a, alert_layout::portfolio.offset, 4, r.field(2));
+    const RecordField limits[2] = {alert_layout::first_limit, alert_layout::second_limit};
+    for (int k = 0; k < 2; ++k) {
+      bool present = false;
+      double v = 0;
+      if (value(r, static_cast<std::size_t>(3 + k), k == 0 ? "at or above" : "at or below", present,
+                v, b))
+        return -1;
+      if (present) put_f64(a, limits[k].offset, v);
+    }
+    put_text(a, alert_layout::action.offset, 26, r.field(5));
+    if (append_alert(b.s, a) < 0) return b.fail(r, "alert.dat cannot be written");
+  }
+  return 0;
+}
+
+// hotlists.txt: name | symbol, one line per symbol; each name is written
+// as NAME.HOT with its securities in list order.
+int add_hot_lists(Build& b, const std::vector<SourceRecord>& recs) {
+  std::vector<std::string> names;
+  for (const auto& r : recs) {
+    if (too_many_fields(r, 2, b) || !fits(r, 0, 8, "hot list name", b) || !fits(r, 1, 7, "symbol", b))
+      return -1;
+    if (r.field(0).empty() || r.field(0).find_first_of(" .*?\\/:") != std::string::npos)
+      return b.fail(r, "hot list name must be a plain file name");
+    std::string symbol_text = r.field(1);
+    symbol_text.resize(7, ' ');
+    if (find_security(b.s, symbol_text) < 0) return b.fail(r, "no such security in securities.txt");
+    if (std::find(names.begin(), names.end(), r.field(0)) == names.end()) names.push_back(r.field(0));
+  }
+  auto& all = b.s.portfolio.master.securities;
+  std::vector<bool> flags;
+  for (const SecurityRecord& sec : all) flags.push_back(included(sec));
+  int rc = 0;
+  for (const std::string& name : names) {
+    for (SecurityRecord& sec : all) {
+      const std::string sym = symbol(sec);
+      set_included(sec, std::any_of(recs.begin(), recs.end(), [&](const SourceRecord& r) {
+                     std::string s7 = r.field(1);
+                     s7.resize(7, ' ');
+                     return r.field(0) == name && s7 == sym;
+                   }));
+    }
+    if (write_hot_list_file(b.s, master::portfolio_path(b.s, name + ".HOT")) < 0) {
+      b.error = name + ".HOT cannot be written";
+      rc = -1;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < all.size(); ++i) set_included(all[i], flags[i]);
+  return rc;
+}
+
 }  // namespace
 
 int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
@@ -498,7 +582,8 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
     ~Restore() { s.files.dialog = std::move(saved); }
   } restore{s, saved};
 
-  std::vector<SourceRecord> portfolios, securities, accounts, prices, transactions, splits, cash;
+  std::vector<SourceRecord> portfolios, securities, accounts, prices, transactions, splits, cash,
+      alerts, hot;
   const std::string dir = source_dir + "/";
   if (read_source(dir + "portfolios.txt", false, portfolios, error) ||
       read_source(dir + "securities.txt", false, securities, error) ||
@@ -506,7 +591,9 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
       read_source(dir + "prices.txt", true, prices, error) ||
       read_source(dir + "transactions.txt", true, transactions, error) ||
       read_source(dir + "splits.txt", true, splits, error) ||
-      read_source(dir + "cash.txt", true, cash, error))
+      read_source(dir + "cash.txt", true, cash, error) ||
+      read_source(dir + "alerts.txt", true, alerts, error) ||
+      read_source(dir + "hotlists.txt", true, hot, error))
     return -1;
   if (portfolios.empty()) {
     error = dir + "portfolios.txt: no portfolio";
@@ -532,7 +619,8 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
     return -1;
   }
   if (add_securities(b, securities) || add_accounts(b, accounts) || set_prices(b, prices) ||
-      load_transaction_header(s) != MasterResult::ok || post_activity(b, transactions, splits, cash))
+      load_transaction_header(s) != MasterResult::ok || post_activity(b, transactions, splits, cash) ||
+      add_alerts(b, alerts) || add_hot_lists(b, hot))
     return -1;
   select_portfolio(s, -1);
   return 0;

@@ -7,6 +7,8 @@
 #include "desk/calculator.h"
 #include "desk/desk.h"
 #include "portfolio/portfolio.h"
+#include "prices/alerts.h"
+#include "prices/hot_lists.h"
 #include "prices/prices.h"
 #include "research/research.h"
 
@@ -21,6 +23,8 @@ void install_hooks(System& s) {
   install_option_hooks(s);
   install_desk_hooks(s);
   install_calculator_hook(s);
+  hot.price_alerts = [&s] { alert_list(s); };
+  hot.hot_list_choice = [&s] { choose_hot_list(s); };
 
   QuickViewHooks& quick = s.keys.quick_view;
   quick.f5 = [&s] { return portfolio_list(s, 0, 0); };

@@ -9,6 +9,7 @@
 #include "online/online.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
+#include "prices/alerts.h"
 #include "prices/prices.h"
 #include "reports/reports.h"
 #include "research/research.h"
@@ -91,7 +92,7 @@ void dispatch_menu_choice(System& s, int menu_code) {
     case 3:
       switch (item) {
         case 0: price_information(s, 1); break;
-        case 1: automatic_price_update(s, 1); break;
+        case 1: automatic_price_update(s, 1); check_alerts(s); break;
         case 2: quick_quotes(s, 1); break;
         case 3: historical_prices(s, 1, 0); break;
         case 4: historical_prices(s, 1, 1); break;

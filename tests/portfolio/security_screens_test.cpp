@@ -222,7 +222,7 @@ TEST_F(SecurityListTest, SecurityWorkChoosesAPortfolioThenASecurity) {
   front.press(key::esc);
   EXPECT_EQ(security_work(*s, 1, 0), key::esc);
   EXPECT_TRUE(front.script_done());
-  EXPECT_TRUE(shows(0, line(134)));
+  EXPECT_TRUE(shows(0, line(106)));
   EXPECT_EQ(current_portfolio_code(*s), "BBB ");
   EXPECT_EQ(symbol(s->portfolio.master.securities[static_cast<std::size_t>(s->portfolio.current_security)]), "XON    ");
   // ALT-X in the security list ends the work at once.

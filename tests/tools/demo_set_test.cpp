@@ -232,7 +232,9 @@ TEST(DemoSet, PriceRecordsHoldTheSourceValues) {
 // the generator's copies over the installation's own).
 TEST(DemoSet, BuildOutputHoldsOnlyTheMasterFiles) {
   std::set<std::string> expected = {"port.inf", "symbol.inf", "symbol.dat", "cash.inf", "cash.idx",
-                                    "price.cur", "buy.inf",    "buy.tr",     "cash.tr"};
+                                    "price.cur", "buy.inf",    "buy.tr",     "cash.tr",
+                                    "alert.inf", "alert.dat"};
+  for (const auto& h : source("hotlists.txt")) expected.insert(h.field(0) + ".HOT");
   for (const auto& p : source("portfolios.txt")) {
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".sym"));
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".typ"));

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Prices on the demo data set: " Action " and " Price " lit at start-up by
+# the demo alerts; the crossed alert deleted on ALT-A puts " Price " out; a
+# price typed on the price-information screen beyond the other alert's
+# range lights it again; F9 over the security list shows the typed price;
+# ALT-L loads the demo hot list.
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+bin="$1"
+orx_demo_data "$bin"
+
+top() { orx_screen | head -1; }
+
+orx_start "$bin"
+orx_wait_for "O R M E L U X"
+orx_keys Enter
+orx_wait_for "space bar for help"
+orx_keys Enter
+orx_wait_for "Growth stocks"
+orx_keys Enter                       # GROW made current
+orx_wait_for "Transaction entry"
+orx_keys F8
+orx_wait_for "PORTFOLIO: GROW"
+orx_wait_for "Brambleton Gearworks"
+top | grep -qF "Action Price" || orx_fail "the demo alerts do not light both indicators"
+
+# ALT-A: the second alert (LARKSP, crossed) deleted.
+orx_keys M-a
+orx_wait_for "PRICE ALERTS"
+orx_expect "Larkspire above"
+orx_keys Down M-d
+orx_wait_gone "Larkspire above"
+orx_keys Escape
+orx_wait_gone "PRICE ALERTS"
+sleep 0.3
+top | grep -qF "Action" || orx_fail "the due alert no longer lights Action"
+top | grep -qF "Price" && orx_fail "Price still lit without the crossed alert"
+
+orx_keys Escape
+orx_wait_for "Transaction entry"
+
+# Prices, price information: all securities, BRAMGW (the fourth) to 46.
+orx_keys Right Right Right
+orx_wait_for "Price information"
+orx_keys p
+orx_wait_for "All securities"
+orx_keys F10
+orx_wait_for "BRAMGW"
+orx_keys Down Down Down F2 M-b
+orx_literal "46"
+orx_keys Enter M-b
+orx_literal "46.5"
+orx_keys F2
+orx_wait_for "High:       46.50"
+orx_keys Escape
+orx_wait_for "Historical market index"
+
+# F9 over the security list: BRAMGW made current, its price as typed; the
+# top line shows the alert the typed price crossed.
+orx_keys F8
+orx_wait_for "Brambleton Gearworks"
+top | grep -qF "Action Price" || orx_fail "the typed price did not light Price"
+orx_keys Down Down Down Enter
+orx_wait_for "Historical market index"
+orx_keys F8
+orx_wait_for "Brambleton Gearworks"
+orx_keys F9
+orx_wait_for "PRICE INFORMATION"
+orx_expect "Last: 46.00"
+orx_keys Escape
+orx_wait_gone "PRICE INFORMATION"
+
+# ALT-L over the list: the ENERGY hot list selects its three securities.
+orx_keys M-l
+orx_wait_for "LOAD HOT LIST"
+orx_expect "ENERGY"
+orx_keys Tab Enter Enter
+orx_wait_gone "LOAD HOT LIST"
+orx_keys Escape
+orx_wait_for "Historical market index"
+orx_keys F8
+orx_wait_for "Brambleton Gearworks"
+orx_screen | grep -F "BRAMGW" | grep -qF "NO" || orx_fail "BRAMGW still included after the hot list"
+orx_screen | grep -F "COPFEN" | grep -qF "YES" || orx_fail "COPFEN not included by the hot list"
+orx_keys Escape
+orx_wait_for "Historical market index"
+orx_keys M-q
+orx_wait_for "[exit 0] [tty same]"
+orx_cleanup
+echo "journey-prices: ok"

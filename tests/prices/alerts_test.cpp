@@ -1,0 +1,111 @@
+// The alert check and its indicators, the alert files, the alerts a
+// posting's account window writes.
+#include "prices/prices_fixture.h"
+#include "ui/window.h"
+
+namespace orx::test {
+namespace {
+
+class Alerts : public PricesTest {
+ protected:
+  void SetUp() override {
+    portfolio_with({"AAA", "BBB"});
+    set_price("AAA", 50);
+  }
+  static Bytes alert(const std::string& due, const std::string& sym, const std::string& port,
+                     double first, double second, const std::string& text = "CALL") {
+    Bytes a = new_alert_record();
+    put_text(a, 0, 8, due);
+    put_text(a, 8, 7, sym);
+    put_text(a, 19, 4, port);
+    if (first >= 0) put_f64(a, 23, first);
+    if (second >= 0) put_f64(a, 34, second);
+    put_text(a, 45, 26, text);
+    return a;
+  }
+  std::string top(int col, int n) const { return text_at(0, col, n); }
+};
+
+TEST_F(Alerts, TheCheckLightsTheIndicators) {
+  struct Case {
+    const char* what;
+    Bytes a;
+    bool action, price;
+  };
+  const Case cases[] = {
+      {"dated today", alert("01/10/24", "", "", -1, -1), true, false},
+      {"dated tomorrow", alert("01/11/24", "", "", -1, -1), false, false},
+      {"no portfolio, limits crossed", alert("", "AAA", "", 10, 90), false, false},
+      {"equal to the first limit", alert("", "AAA", "MAIN", 50, -1), false, true},
+      {"equal to the second limit", alert("", "AAA", "MAIN", -1, 50), false, true},
+      {"inside both limits", alert("", "AAA", "MAIN", 60, 40), false, false},
+      {"blank first limit", alert("", "AAA", "MAIN", -1, 40), false, false},
+      {"zero first limit", alert("", "AAA", "MAIN", 0, 0), false, false},
+      {"an unpriced security", alert("", "BBB", "MAIN", -1, 40), false, false},
+      {"a portfolio that is not there", alert("", "AAA", "NONE", 10, -1), false, false},
+  };
+  for (const Case& c : cases) {
+    s->prices.alerts = {c.a};
+    check_alerts(*s);
+    EXPECT_EQ(s->prices.action_lit, c.action) << c.what;
+    EXPECT_EQ(s->prices.price_lit, c.price) << c.what;
+    EXPECT_EQ(top(66, 8), c.action ? " Action " : "        ") << c.what;
+    EXPECT_EQ(top(74, 5), c.price ? "Price" : "     ") << c.what;
+  }
+}
+
+TEST_F(Alerts, IndicatorsSurviveTheTopLineRestoreAndThePortfolioCode) {
+  save_top_line(*s);
+  s->prices.alerts = {alert("01/01/24", "AAA", "MAIN", 40, -1)};
+  check_alerts(*s);
+  restore_top_line(*s);
+  write_top_line(*s, 12, "MAIN");
+  EXPECT_EQ(top(66, 13), " Action Price");
+}
+
+TEST_F(Alerts, FilesKeepTheListAndDeletingTheFirstMovesTheRestUp) {
+  ASSERT_EQ(append_alert(*s, alert("", "AAA", "", -1, -1, "ONE")), 0);
+  ASSERT_EQ(append_alert(*s, alert("", "AAA", "", -1, -1, "TWO")), 0);
+  ASSERT_EQ(append_alert(*s, alert("", "AAA", "", -1, -1, "THREE")), 0);
+  ASSERT_EQ(delete_alert(*s, 0), 0);
+  ASSERT_EQ(load_alerts(*s), 0);
+  ASSERT_EQ(s->prices.alerts.size(), 2u);
+  EXPECT_EQ(record("alert.dat", 0, 80).substr(45, 3), "TWO");
+  EXPECT_EQ(record("alert.dat", 1, 80).substr(45, 5), "THREE");
+  EXPECT_EQ(record("alert.inf", 0, 8).substr(0, 2), std::string("\x02\x00", 2));
+}
+
+TEST_F(Alerts, AFullListTakesNoMore) {
+  for (int i = 0; i < 20; ++i) ASSERT_EQ(append_alert(*s, alert("", "", "", -1, -1)), 0);
+  EXPECT_EQ(append_alert(*s, alert("", "", "", -1, -1)), -1);
+  EXPECT_EQ(s->prices.alerts.size(), 20u);
+}
+
+TEST_F(Alerts, APostingsLimitsBecomeAnAlertOfTheCurrentPortfolio) {
+  ASSERT_EQ(write_price_alert(*s, pad("AAA"), 0, 45), 0);
+  ASSERT_EQ(s->prices.alerts.size(), 1u);
+  const Bytes& a = s->prices.alerts[0];
+  EXPECT_EQ(get_text(a, 19, 4), "MAIN");
+  EXPECT_EQ(get_text(a, 15, 2), "S ");
+  EXPECT_TRUE(field_is_blank(a, 23, 11));  // the high side left empty
+  EXPECT_DOUBLE_EQ(get_f64(a, 34), 45);
+  check_alerts(*s);
+  EXPECT_FALSE(s->prices.price_lit);  // 50 is above 45
+  set_price("AAA", 45);
+  check_alerts(*s);
+  EXPECT_TRUE(s->prices.price_lit);
+}
+
+TEST_F(Alerts, TheScreenAddsAndDeletes) {
+  // F2, the date, then F2 saves; ALT-D deletes it again after a second add.
+  front.press(key::f2).type("01/10/24").press(key::f2);
+  front.press(key::f2).press(key::tab).type("BBB").press(key::f2);
+  front.press(key::up).press(key::alt_d).press(key::esc);
+  EXPECT_EQ(alert_list(*s), key::esc);
+  ASSERT_EQ(s->prices.alerts.size(), 1u);
+  EXPECT_EQ(get_text(s->prices.alerts[0], 8, 3), "BBB");
+  EXPECT_TRUE(s->prices.action_lit == false);
+}
+
+}  // namespace
+}  // namespace orx::test

@@ -1,0 +1,45 @@
+// The demo data set's alerts and hot list, as the program finds them.
+#include <filesystem>
+
+#include "prices/hot_lists.h"
+#include "prices/prices_fixture.h"
+
+namespace orx::test {
+namespace {
+
+class DemoPrices : public PricesTest {
+ protected:
+  DemoPrices() : PricesTest("10\n100\n500\n500\n10\n") {}
+  void SetUp() override {
+    for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+      std::filesystem::copy_file(e.path(), path(e.path().filename().string()),
+                                 std::filesystem::copy_options::overwrite_existing);
+    restart();
+    s->app.today = "12/23/26";
+    set_trading_dates(*s);
+  }
+};
+
+TEST_F(DemoPrices, OneAlertIsDueOneCrossedAndOneWaiting) {
+  ASSERT_EQ(load_alerts(*s), 0);
+  ASSERT_EQ(s->prices.alerts.size(), 3u);
+  check_alerts(*s);
+  EXPECT_TRUE(s->prices.action_lit);
+  EXPECT_TRUE(s->prices.price_lit);  // LARKSP at 33.75, the limit 33.50
+  // Without the crossed one, the price of the third decides.
+  ASSERT_EQ(delete_alert(*s, 1), 0);
+  check_alerts(*s);
+  EXPECT_FALSE(s->prices.price_lit);
+}
+
+TEST_F(DemoPrices, TheHotListSelectsItsSecurities) {
+  ASSERT_EQ(apply_hot_list_file(*s, s->settings.portfolio_dir + "ENERGY.HOT"), 0);
+  int flagged = 0;
+  for (const SecurityRecord& r : s->portfolio.master.securities) flagged += included(r) ? 1 : 0;
+  EXPECT_EQ(flagged, 3);
+  EXPECT_TRUE(included(s->portfolio.master.securities[static_cast<std::size_t>(
+      find_security(*s, pad("TIDWKE")))]));
+}
+
+}  // namespace
+}  // namespace orx::test
