@@ -222,6 +222,7 @@ MasterResult walk_into(System& s, const chain::ChainLayout& l, const ChainEnds& 
   if (const MasterResult r = read_header(s, h); r != MasterResult::ok) return r;
   RecordFile f = buy_file(s);
   chain::ChainWalk w = chain::walk_chain(f, l, chain::chain_bound(f, record_count(h)), ends, capacity);
+  out.reserve(w.records.size());
   for (Bytes& b : w.records) out.push_back(TransactionRecord{std::move(b)});
   if (!w.damage.empty()) s.portfolio.master.damage = w.damage;
   return w.result;

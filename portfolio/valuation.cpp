@@ -65,7 +65,7 @@ HoldingTotals holding_totals(const std::vector<TransactionRecord>& lots, double 
     quantity_sum += q;
     price_quantity_sum += price_a(lot) * q;
     t.total_commission += commission_a(lot);
-    if (lot_code(lot)[0] != 'H') {
+    if (lot.bytes[transaction_layout::lot_code.offset] != 'H') {
       t.net_quantity += q;
       t.long_quantity += q;
       basis += price_a(lot) * q * m;
@@ -114,8 +114,12 @@ int rebuild_holding_totals(System& s) {
   std::vector<TransactionRecord> chain;
   if (load_lots(s, holding, chain) != MasterResult::ok) return -1;
   const double m = price_multiplier(type_code(holding));
-  p.totals = holding_totals(chain, price.price, m, &p.lots);
+  p.totals = holding_totals(chain, price.price, m, nullptr);
   p.totals.price_date = price.date;
+  // The open lots move into the lot table (the chain is not used again).
+  p.lots.reserve(chain.size());
+  for (TransactionRecord& lot : chain)
+    if (quantity_a(lot) != 0) p.lots.push_back(std::move(lot));
   compute_lot_gains(p.lots, price.price, m);
   return 0;
 }
