@@ -12,9 +12,12 @@ program_files() {
   for f in screen.inf kvii FIRST.SCR type.inf HELP.INF; do cp "$top/data/$f" "$dir/"; done
   if [ -f "$top/build/data/HELP.IDX" ]; then cp "$top/build/data/HELP.IDX" "$dir/"; fi
   # A file this version ships that the directory lacks (a new option list,
-  # a font) is added; one the directory has is the user's and stays.
+  # a font) is added; one the directory has, in any case, is the user's and
+  # stays (names are case-blind to Ormelux).
+  local have
+  have=$(ls -A "$dir")
   for f in "$top"/data/*; do
-    [ -e "$dir/$(basename "$f")" ] || cp -R "$f" "$dir/"
+    grep -qixF -- "$(basename "$f")" <<< "$have" || cp -R "$f" "$dir/"
   done
 }
 if [ -d "$dir" ]; then program_files; exit 0; fi
