@@ -5,12 +5,14 @@
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The benchmarks are built by `make bench` only.
+BENCH ?= OFF
 
 .PHONY: run test build build-asan deps unit asan e2e bench clean
 
 build:
 	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ \
-	  -DORX_WERROR=ON -DORX_LTO=ON $(CMAKE_FLAGS) >/dev/null
+	  -DORX_WERROR=ON -DORX_LTO=ON -DORX_BENCH=$(BENCH) $(CMAKE_FLAGS) >/dev/null
 	@ninja -C build -j $(JOBS)
 
 run: deps build
@@ -40,8 +42,9 @@ test: deps
 	$(MAKE) asan
 	$(MAKE) e2e
 
-bench: build
+bench:
 	@tools/install-deps.sh bench
+	@$(MAKE) --no-print-directory build BENCH=ON
 	@for b in build/bench/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 
 clean:

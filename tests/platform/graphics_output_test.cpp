@@ -130,7 +130,10 @@ TEST_F(GraphicsTerminal, auto_asks_the_terminal_and_keeps_keys_typed_meanwhile) 
   std::this_thread::sleep_for(20ms);
   GraphicsAdapter g = test_picture();
   t->present_graphics(g);
-  const std::string out = pty.wait_for("\x1b\\");
+  // The question (which itself ends in a string terminator), then the
+  // image: wait for the image's introducer, then for the rest of it.
+  std::string out = pty.wait_for("\x1bP");
+  if (out.find("\x1b\\", out.find("\x1bP")) == std::string::npos) out += pty.wait_for("\x1b\\");
   EXPECT_NE(out.find(std::string(protocol_query)), std::string::npos) << "the question";
   EXPECT_NE(out.find("\x1bP"), std::string::npos) << "a sixel image";
   std::deque<KeyEvent> keys;
