@@ -93,4 +93,27 @@ inline bool field_is_blank(ByteView rec, std::size_t off, std::size_t len) {
   return true;
 }
 
+// The fields of a layout: each accessor of a record type is one of these
+// at its RecordField.
+inline std::string field_text(ByteView rec, RecordField f) { return get_text(rec, f.offset, f.width); }
+inline void set_field_text(ByteSpan rec, RecordField f, std::string_view v) {
+  put_text(rec, f.offset, f.width, v);
+}
+inline std::int16_t field_i16(ByteView rec, RecordField f) { return get_i16(rec, f.offset); }
+inline void set_field_i16(ByteSpan rec, RecordField f, std::int16_t v) { put_i16(rec, f.offset, v); }
+inline char field_char(ByteView rec, RecordField f) { return static_cast<char>(rec[f.offset]); }
+inline void set_field_char(ByteSpan rec, RecordField f, char v) {
+  rec[f.offset] = static_cast<std::uint8_t>(v);
+}
+// A number slot: a double in its first 8 bytes, blanks after it when the
+// slot is wider.  A slot whose double is all blanks (a template's empty
+// total, a record made elsewhere) reads as 0.
+inline double field_f64(ByteView rec, RecordField f) {
+  return field_is_blank(rec, f.offset, 8) ? 0.0 : get_f64(rec, f.offset);
+}
+inline void set_field_f64(ByteSpan rec, RecordField f, double v) {
+  put_f64(rec, f.offset, v);
+  for (std::size_t i = 8; i < f.width; ++i) rec[f.offset + i] = ' ';
+}
+
 }  // namespace orx

@@ -6,17 +6,8 @@
 namespace orx {
 namespace {
 
-std::string text_of(const Bytes& b, RecordField f) { return get_text(b, f.offset, f.width); }
-void set_text_of(Bytes& b, RecordField f, std::string_view v) { put_text(b, f.offset, f.width, v); }
-std::int16_t i16_of(const Bytes& b, RecordField f) { return get_i16(b, f.offset); }
-void set_i16_of(Bytes& b, RecordField f, std::int16_t v) { put_i16(b, f.offset, v); }
-// A double slot that holds only blanks (a template's empty total) reads as 0.
-double f64_of(const Bytes& b, RecordField f) {
-  return field_is_blank(b, f.offset, f.width) ? 0.0 : get_f64(b, f.offset);
-}
-void set_f64_of(Bytes& b, RecordField f, double v) { put_f64(b, f.offset, v); }
 bool flag_of(const Bytes& b, RecordField f) { return b[f.offset] == 'Y'; }
-void set_flag_of(Bytes& b, RecordField f, bool v) { set_text_of(b, f, v ? "YES" : "NO "); }
+void set_flag_of(Bytes& b, RecordField f, bool v) { set_field_text(b, f, v ? "YES" : "NO "); }
 
 }  // namespace
 
@@ -38,127 +29,127 @@ CashHeader::CashHeader() : bytes(cash_header_layout::length, 0) {
 }
 
 // PortfolioRecord
-std::string code(const PortfolioRecord& r) { return text_of(r.bytes, portfolio_layout::code); }
-void set_code(PortfolioRecord& r, std::string_view v) { set_text_of(r.bytes, portfolio_layout::code, v); }
-std::string name(const PortfolioRecord& r) { return text_of(r.bytes, portfolio_layout::name); }
-void set_name(PortfolioRecord& r, std::string_view v) { set_text_of(r.bytes, portfolio_layout::name, v); }
-std::string year_end(const PortfolioRecord& r) { return text_of(r.bytes, portfolio_layout::year_end); }
-void set_year_end(PortfolioRecord& r, std::string_view v) { set_text_of(r.bytes, portfolio_layout::year_end, v); }
-double total_cost(const PortfolioRecord& r) { return f64_of(r.bytes, portfolio_layout::total_cost); }
-void set_total_cost(PortfolioRecord& r, double v) { set_f64_of(r.bytes, portfolio_layout::total_cost, v); }
-double total_value(const PortfolioRecord& r) { return f64_of(r.bytes, portfolio_layout::total_value); }
-void set_total_value(PortfolioRecord& r, double v) { set_f64_of(r.bytes, portfolio_layout::total_value, v); }
-double total_gain(const PortfolioRecord& r) { return f64_of(r.bytes, portfolio_layout::total_gain); }
-void set_total_gain(PortfolioRecord& r, double v) { set_f64_of(r.bytes, portfolio_layout::total_gain, v); }
+std::string code(const PortfolioRecord& r) { return field_text(r.bytes, portfolio_layout::code); }
+void set_code(PortfolioRecord& r, std::string_view v) { set_field_text(r.bytes, portfolio_layout::code, v); }
+std::string name(const PortfolioRecord& r) { return field_text(r.bytes, portfolio_layout::name); }
+void set_name(PortfolioRecord& r, std::string_view v) { set_field_text(r.bytes, portfolio_layout::name, v); }
+std::string year_end(const PortfolioRecord& r) { return field_text(r.bytes, portfolio_layout::year_end); }
+void set_year_end(PortfolioRecord& r, std::string_view v) { set_field_text(r.bytes, portfolio_layout::year_end, v); }
+double total_cost(const PortfolioRecord& r) { return field_f64(r.bytes, portfolio_layout::total_cost); }
+void set_total_cost(PortfolioRecord& r, double v) { set_field_f64(r.bytes, portfolio_layout::total_cost, v); }
+double total_value(const PortfolioRecord& r) { return field_f64(r.bytes, portfolio_layout::total_value); }
+void set_total_value(PortfolioRecord& r, double v) { set_field_f64(r.bytes, portfolio_layout::total_value, v); }
+double total_gain(const PortfolioRecord& r) { return field_f64(r.bytes, portfolio_layout::total_gain); }
+void set_total_gain(PortfolioRecord& r, double v) { set_field_f64(r.bytes, portfolio_layout::total_gain, v); }
 bool included(const PortfolioRecord& r) { return flag_of(r.bytes, portfolio_layout::include); }
 void set_included(PortfolioRecord& r, bool v) { set_flag_of(r.bytes, portfolio_layout::include, v); }
-std::int16_t record_number(const PortfolioRecord& r) { return i16_of(r.bytes, portfolio_layout::record_number); }
-void set_record_number(PortfolioRecord& r, std::int16_t v) { set_i16_of(r.bytes, portfolio_layout::record_number, v); }
+std::int16_t record_number(const PortfolioRecord& r) { return field_i16(r.bytes, portfolio_layout::record_number); }
+void set_record_number(PortfolioRecord& r, std::int16_t v) { set_field_i16(r.bytes, portfolio_layout::record_number, v); }
 
 // SecurityHeader
-std::int16_t record_count(const SecurityHeader& r) { return i16_of(r.bytes, security_header_layout::record_count); }
-void set_record_count(SecurityHeader& r, std::int16_t v) { set_i16_of(r.bytes, security_header_layout::record_count, v); }
-std::int16_t head(const SecurityHeader& r) { return i16_of(r.bytes, security_header_layout::head); }
-void set_head(SecurityHeader& r, std::int16_t v) { set_i16_of(r.bytes, security_header_layout::head, v); }
-std::int16_t tail(const SecurityHeader& r) { return i16_of(r.bytes, security_header_layout::tail); }
-void set_tail(SecurityHeader& r, std::int16_t v) { set_i16_of(r.bytes, security_header_layout::tail, v); }
-std::int16_t free_head(const SecurityHeader& r) { return i16_of(r.bytes, security_header_layout::free_head); }
-void set_free_head(SecurityHeader& r, std::int16_t v) { set_i16_of(r.bytes, security_header_layout::free_head, v); }
-std::int16_t profile_count(const SecurityHeader& r) { return i16_of(r.bytes, security_header_layout::profile_count); }
-void set_profile_count(SecurityHeader& r, std::int16_t v) { set_i16_of(r.bytes, security_header_layout::profile_count, v); }
+std::int16_t record_count(const SecurityHeader& r) { return field_i16(r.bytes, security_header_layout::record_count); }
+void set_record_count(SecurityHeader& r, std::int16_t v) { set_field_i16(r.bytes, security_header_layout::record_count, v); }
+std::int16_t head(const SecurityHeader& r) { return field_i16(r.bytes, security_header_layout::head); }
+void set_head(SecurityHeader& r, std::int16_t v) { set_field_i16(r.bytes, security_header_layout::head, v); }
+std::int16_t tail(const SecurityHeader& r) { return field_i16(r.bytes, security_header_layout::tail); }
+void set_tail(SecurityHeader& r, std::int16_t v) { set_field_i16(r.bytes, security_header_layout::tail, v); }
+std::int16_t free_head(const SecurityHeader& r) { return field_i16(r.bytes, security_header_layout::free_head); }
+void set_free_head(SecurityHeader& r, std::int16_t v) { set_field_i16(r.bytes, security_header_layout::free_head, v); }
+std::int16_t profile_count(const SecurityHeader& r) { return field_i16(r.bytes, security_header_layout::profile_count); }
+void set_profile_count(SecurityHeader& r, std::int16_t v) { set_field_i16(r.bytes, security_header_layout::profile_count, v); }
 
 // SecurityRecord
-std::string symbol(const SecurityRecord& r) { return text_of(r.bytes, security_layout::symbol); }
-void set_symbol(SecurityRecord& r, std::string_view v) { set_text_of(r.bytes, security_layout::symbol, v); }
-std::string type_code(const SecurityRecord& r) { return text_of(r.bytes, security_layout::type); }
-void set_type_code(SecurityRecord& r, std::string_view v) { set_text_of(r.bytes, security_layout::type, v); }
-std::string name(const SecurityRecord& r) { return text_of(r.bytes, security_layout::name); }
-void set_name(SecurityRecord& r, std::string_view v) { set_text_of(r.bytes, security_layout::name, v); }
+std::string symbol(const SecurityRecord& r) { return field_text(r.bytes, security_layout::symbol); }
+void set_symbol(SecurityRecord& r, std::string_view v) { set_field_text(r.bytes, security_layout::symbol, v); }
+std::string type_code(const SecurityRecord& r) { return field_text(r.bytes, security_layout::type); }
+void set_type_code(SecurityRecord& r, std::string_view v) { set_field_text(r.bytes, security_layout::type, v); }
+std::string name(const SecurityRecord& r) { return field_text(r.bytes, security_layout::name); }
+void set_name(SecurityRecord& r, std::string_view v) { set_field_text(r.bytes, security_layout::name, v); }
 bool included(const SecurityRecord& r) { return flag_of(r.bytes, security_layout::include); }
 void set_included(SecurityRecord& r, bool v) { set_flag_of(r.bytes, security_layout::include, v); }
-std::int16_t price_record(const SecurityRecord& r) { return i16_of(r.bytes, security_layout::price_record); }
-void set_price_record(SecurityRecord& r, std::int16_t v) { set_i16_of(r.bytes, security_layout::price_record, v); }
-std::int16_t profile_record(const SecurityRecord& r) { return i16_of(r.bytes, security_layout::profile_record); }
-void set_profile_record(SecurityRecord& r, std::int16_t v) { set_i16_of(r.bytes, security_layout::profile_record, v); }
-std::int16_t prev(const SecurityRecord& r) { return i16_of(r.bytes, security_layout::prev); }
-void set_prev(SecurityRecord& r, std::int16_t v) { set_i16_of(r.bytes, security_layout::prev, v); }
-std::int16_t next(const SecurityRecord& r) { return i16_of(r.bytes, security_layout::next); }
-void set_next(SecurityRecord& r, std::int16_t v) { set_i16_of(r.bytes, security_layout::next, v); }
-std::int16_t record_number(const SecurityRecord& r) { return i16_of(r.bytes, security_layout::record_number); }
-void set_record_number(SecurityRecord& r, std::int16_t v) { set_i16_of(r.bytes, security_layout::record_number, v); }
+std::int16_t price_record(const SecurityRecord& r) { return field_i16(r.bytes, security_layout::price_record); }
+void set_price_record(SecurityRecord& r, std::int16_t v) { set_field_i16(r.bytes, security_layout::price_record, v); }
+std::int16_t profile_record(const SecurityRecord& r) { return field_i16(r.bytes, security_layout::profile_record); }
+void set_profile_record(SecurityRecord& r, std::int16_t v) { set_field_i16(r.bytes, security_layout::profile_record, v); }
+std::int16_t prev(const SecurityRecord& r) { return field_i16(r.bytes, security_layout::prev); }
+void set_prev(SecurityRecord& r, std::int16_t v) { set_field_i16(r.bytes, security_layout::prev, v); }
+std::int16_t next(const SecurityRecord& r) { return field_i16(r.bytes, security_layout::next); }
+void set_next(SecurityRecord& r, std::int16_t v) { set_field_i16(r.bytes, security_layout::next, v); }
+std::int16_t record_number(const SecurityRecord& r) { return field_i16(r.bytes, security_layout::record_number); }
+void set_record_number(SecurityRecord& r, std::int16_t v) { set_field_i16(r.bytes, security_layout::record_number, v); }
 
 // HoldingRecord
-std::string symbol(const HoldingRecord& r) { return text_of(r.bytes, holding_layout::symbol); }
-std::string type_code(const HoldingRecord& r) { return text_of(r.bytes, holding_layout::type); }
-std::string name(const HoldingRecord& r) { return text_of(r.bytes, holding_layout::name); }
-double quantity(const HoldingRecord& r) { return f64_of(r.bytes, holding_layout::quantity); }
-void set_quantity(HoldingRecord& r, double v) { set_f64_of(r.bytes, holding_layout::quantity, v); }
-std::string last_lot_date(const HoldingRecord& r) { return text_of(r.bytes, holding_layout::last_lot_date); }
-void set_last_lot_date(HoldingRecord& r, std::string_view v) { set_text_of(r.bytes, holding_layout::last_lot_date, v); }
-double cost(const HoldingRecord& r) { return f64_of(r.bytes, holding_layout::cost); }
-void set_cost(HoldingRecord& r, double v) { set_f64_of(r.bytes, holding_layout::cost, v); }
-double market_value(const HoldingRecord& r) { return f64_of(r.bytes, holding_layout::market_value); }
-void set_market_value(HoldingRecord& r, double v) { set_f64_of(r.bytes, holding_layout::market_value, v); }
-double total_gain(const HoldingRecord& r) { return f64_of(r.bytes, holding_layout::total_gain); }
-void set_total_gain(HoldingRecord& r, double v) { set_f64_of(r.bytes, holding_layout::total_gain, v); }
-double realized_gain(const HoldingRecord& r) { return f64_of(r.bytes, holding_layout::realized_gain); }
-void set_realized_gain(HoldingRecord& r, double v) { set_f64_of(r.bytes, holding_layout::realized_gain, v); }
-double unrealized_gain(const HoldingRecord& r) { return f64_of(r.bytes, holding_layout::unrealized_gain); }
-void set_unrealized_gain(HoldingRecord& r, double v) { set_f64_of(r.bytes, holding_layout::unrealized_gain, v); }
-double income(const HoldingRecord& r) { return f64_of(r.bytes, holding_layout::income); }
-void set_income(HoldingRecord& r, double v) { set_f64_of(r.bytes, holding_layout::income, v); }
-std::int16_t first_lot(const HoldingRecord& r) { return i16_of(r.bytes, holding_layout::first_lot); }
-void set_first_lot(HoldingRecord& r, std::int16_t v) { set_i16_of(r.bytes, holding_layout::first_lot, v); }
-std::int16_t last_lot(const HoldingRecord& r) { return i16_of(r.bytes, holding_layout::last_lot); }
-void set_last_lot(HoldingRecord& r, std::int16_t v) { set_i16_of(r.bytes, holding_layout::last_lot, v); }
-std::int16_t security_number(const HoldingRecord& r) { return i16_of(r.bytes, holding_layout::security_number); }
-void set_security_number(HoldingRecord& r, std::int16_t v) { set_i16_of(r.bytes, holding_layout::security_number, v); }
+std::string symbol(const HoldingRecord& r) { return field_text(r.bytes, holding_layout::symbol); }
+std::string type_code(const HoldingRecord& r) { return field_text(r.bytes, holding_layout::type); }
+std::string name(const HoldingRecord& r) { return field_text(r.bytes, holding_layout::name); }
+double quantity(const HoldingRecord& r) { return field_f64(r.bytes, holding_layout::quantity); }
+void set_quantity(HoldingRecord& r, double v) { set_field_f64(r.bytes, holding_layout::quantity, v); }
+std::string last_lot_date(const HoldingRecord& r) { return field_text(r.bytes, holding_layout::last_lot_date); }
+void set_last_lot_date(HoldingRecord& r, std::string_view v) { set_field_text(r.bytes, holding_layout::last_lot_date, v); }
+double cost(const HoldingRecord& r) { return field_f64(r.bytes, holding_layout::cost); }
+void set_cost(HoldingRecord& r, double v) { set_field_f64(r.bytes, holding_layout::cost, v); }
+double market_value(const HoldingRecord& r) { return field_f64(r.bytes, holding_layout::market_value); }
+void set_market_value(HoldingRecord& r, double v) { set_field_f64(r.bytes, holding_layout::market_value, v); }
+double total_gain(const HoldingRecord& r) { return field_f64(r.bytes, holding_layout::total_gain); }
+void set_total_gain(HoldingRecord& r, double v) { set_field_f64(r.bytes, holding_layout::total_gain, v); }
+double realized_gain(const HoldingRecord& r) { return field_f64(r.bytes, holding_layout::realized_gain); }
+void set_realized_gain(HoldingRecord& r, double v) { set_field_f64(r.bytes, holding_layout::realized_gain, v); }
+double unrealized_gain(const HoldingRecord& r) { return field_f64(r.bytes, holding_layout::unrealized_gain); }
+void set_unrealized_gain(HoldingRecord& r, double v) { set_field_f64(r.bytes, holding_layout::unrealized_gain, v); }
+double income(const HoldingRecord& r) { return field_f64(r.bytes, holding_layout::income); }
+void set_income(HoldingRecord& r, double v) { set_field_f64(r.bytes, holding_layout::income, v); }
+std::int16_t first_lot(const HoldingRecord& r) { return field_i16(r.bytes, holding_layout::first_lot); }
+void set_first_lot(HoldingRecord& r, std::int16_t v) { set_field_i16(r.bytes, holding_layout::first_lot, v); }
+std::int16_t last_lot(const HoldingRecord& r) { return field_i16(r.bytes, holding_layout::last_lot); }
+void set_last_lot(HoldingRecord& r, std::int16_t v) { set_field_i16(r.bytes, holding_layout::last_lot, v); }
+std::int16_t security_number(const HoldingRecord& r) { return field_i16(r.bytes, holding_layout::security_number); }
+void set_security_number(HoldingRecord& r, std::int16_t v) { set_field_i16(r.bytes, holding_layout::security_number, v); }
 
 // TypeRecord
-std::string type_code(const TypeRecord& r) { return text_of(r.bytes, type_layout::code); }
-void set_type_code(TypeRecord& r, std::string_view v) { set_text_of(r.bytes, type_layout::code, v); }
-std::string description(const TypeRecord& r) { return text_of(r.bytes, type_layout::description); }
-void set_description(TypeRecord& r, std::string_view v) { set_text_of(r.bytes, type_layout::description, v); }
+std::string type_code(const TypeRecord& r) { return field_text(r.bytes, type_layout::code); }
+void set_type_code(TypeRecord& r, std::string_view v) { set_field_text(r.bytes, type_layout::code, v); }
+std::string description(const TypeRecord& r) { return field_text(r.bytes, type_layout::description); }
+void set_description(TypeRecord& r, std::string_view v) { set_field_text(r.bytes, type_layout::description, v); }
 bool included(const TypeRecord& r) { return flag_of(r.bytes, type_layout::include); }
 void set_included(TypeRecord& r, bool v) { set_flag_of(r.bytes, type_layout::include, v); }
-double total_1(const TypeRecord& r) { return f64_of(r.bytes, type_layout::total_1); }
-void set_total_1(TypeRecord& r, double v) { set_f64_of(r.bytes, type_layout::total_1, v); }
-double total_2(const TypeRecord& r) { return f64_of(r.bytes, type_layout::total_2); }
-void set_total_2(TypeRecord& r, double v) { set_f64_of(r.bytes, type_layout::total_2, v); }
-double total_3(const TypeRecord& r) { return f64_of(r.bytes, type_layout::total_3); }
-void set_total_3(TypeRecord& r, double v) { set_f64_of(r.bytes, type_layout::total_3, v); }
+double total_1(const TypeRecord& r) { return field_f64(r.bytes, type_layout::total_1); }
+void set_total_1(TypeRecord& r, double v) { set_field_f64(r.bytes, type_layout::total_1, v); }
+double total_2(const TypeRecord& r) { return field_f64(r.bytes, type_layout::total_2); }
+void set_total_2(TypeRecord& r, double v) { set_field_f64(r.bytes, type_layout::total_2, v); }
+double total_3(const TypeRecord& r) { return field_f64(r.bytes, type_layout::total_3); }
+void set_total_3(TypeRecord& r, double v) { set_field_f64(r.bytes, type_layout::total_3, v); }
 
 // AccountRecord
-std::string code(const AccountRecord& r) { return text_of(r.bytes, account_layout::code); }
-void set_code(AccountRecord& r, std::string_view v) { set_text_of(r.bytes, account_layout::code, v); }
+std::string code(const AccountRecord& r) { return field_text(r.bytes, account_layout::code); }
+void set_code(AccountRecord& r, std::string_view v) { set_field_text(r.bytes, account_layout::code, v); }
 bool included(const AccountRecord& r) { return flag_of(r.bytes, account_layout::include); }
 void set_included(AccountRecord& r, bool v) { set_flag_of(r.bytes, account_layout::include, v); }
-std::string latest_date(const AccountRecord& r) { return text_of(r.bytes, account_layout::latest_date); }
-void set_latest_date(AccountRecord& r, std::string_view v) { set_text_of(r.bytes, account_layout::latest_date, v); }
-std::int16_t first_cash(const AccountRecord& r) { return i16_of(r.bytes, account_layout::first_cash); }
-void set_first_cash(AccountRecord& r, std::int16_t v) { set_i16_of(r.bytes, account_layout::first_cash, v); }
-std::int16_t last_cash(const AccountRecord& r) { return i16_of(r.bytes, account_layout::last_cash); }
-void set_last_cash(AccountRecord& r, std::int16_t v) { set_i16_of(r.bytes, account_layout::last_cash, v); }
-std::int16_t prev(const AccountRecord& r) { return i16_of(r.bytes, account_layout::prev); }
-void set_prev(AccountRecord& r, std::int16_t v) { set_i16_of(r.bytes, account_layout::prev, v); }
-std::int16_t next(const AccountRecord& r) { return i16_of(r.bytes, account_layout::next); }
-void set_next(AccountRecord& r, std::int16_t v) { set_i16_of(r.bytes, account_layout::next, v); }
-std::int16_t record_number(const AccountRecord& r) { return i16_of(r.bytes, account_layout::record_number); }
-void set_record_number(AccountRecord& r, std::int16_t v) { set_i16_of(r.bytes, account_layout::record_number, v); }
+std::string latest_date(const AccountRecord& r) { return field_text(r.bytes, account_layout::latest_date); }
+void set_latest_date(AccountRecord& r, std::string_view v) { set_field_text(r.bytes, account_layout::latest_date, v); }
+std::int16_t first_cash(const AccountRecord& r) { return field_i16(r.bytes, account_layout::first_cash); }
+void set_first_cash(AccountRecord& r, std::int16_t v) { set_field_i16(r.bytes, account_layout::first_cash, v); }
+std::int16_t last_cash(const AccountRecord& r) { return field_i16(r.bytes, account_layout::last_cash); }
+void set_last_cash(AccountRecord& r, std::int16_t v) { set_field_i16(r.bytes, account_layout::last_cash, v); }
+std::int16_t prev(const AccountRecord& r) { return field_i16(r.bytes, account_layout::prev); }
+void set_prev(AccountRecord& r, std::int16_t v) { set_field_i16(r.bytes, account_layout::prev, v); }
+std::int16_t next(const AccountRecord& r) { return field_i16(r.bytes, account_layout::next); }
+void set_next(AccountRecord& r, std::int16_t v) { set_field_i16(r.bytes, account_layout::next, v); }
+std::int16_t record_number(const AccountRecord& r) { return field_i16(r.bytes, account_layout::record_number); }
+void set_record_number(AccountRecord& r, std::int16_t v) { set_field_i16(r.bytes, account_layout::record_number, v); }
 
 // CashHeader
-std::int16_t cash_count(const CashHeader& r) { return i16_of(r.bytes, cash_header_layout::cash_count); }
-void set_cash_count(CashHeader& r, std::int16_t v) { set_i16_of(r.bytes, cash_header_layout::cash_count, v); }
-std::int16_t account_count(const CashHeader& r) { return i16_of(r.bytes, cash_header_layout::account_count); }
-void set_account_count(CashHeader& r, std::int16_t v) { set_i16_of(r.bytes, cash_header_layout::account_count, v); }
-std::int16_t cash_free_head(const CashHeader& r) { return i16_of(r.bytes, cash_header_layout::cash_free_head); }
-void set_cash_free_head(CashHeader& r, std::int16_t v) { set_i16_of(r.bytes, cash_header_layout::cash_free_head, v); }
-std::int16_t account_free_head(const CashHeader& r) { return i16_of(r.bytes, cash_header_layout::account_free_head); }
-void set_account_free_head(CashHeader& r, std::int16_t v) { set_i16_of(r.bytes, cash_header_layout::account_free_head, v); }
-std::int16_t account_head(const CashHeader& r) { return i16_of(r.bytes, cash_header_layout::account_head); }
-void set_account_head(CashHeader& r, std::int16_t v) { set_i16_of(r.bytes, cash_header_layout::account_head, v); }
-std::int16_t account_tail(const CashHeader& r) { return i16_of(r.bytes, cash_header_layout::account_tail); }
-void set_account_tail(CashHeader& r, std::int16_t v) { set_i16_of(r.bytes, cash_header_layout::account_tail, v); }
+std::int16_t cash_count(const CashHeader& r) { return field_i16(r.bytes, cash_header_layout::cash_count); }
+void set_cash_count(CashHeader& r, std::int16_t v) { set_field_i16(r.bytes, cash_header_layout::cash_count, v); }
+std::int16_t account_count(const CashHeader& r) { return field_i16(r.bytes, cash_header_layout::account_count); }
+void set_account_count(CashHeader& r, std::int16_t v) { set_field_i16(r.bytes, cash_header_layout::account_count, v); }
+std::int16_t cash_free_head(const CashHeader& r) { return field_i16(r.bytes, cash_header_layout::cash_free_head); }
+void set_cash_free_head(CashHeader& r, std::int16_t v) { set_field_i16(r.bytes, cash_header_layout::cash_free_head, v); }
+std::int16_t account_free_head(const CashHeader& r) { return field_i16(r.bytes, cash_header_layout::account_free_head); }
+void set_account_free_head(CashHeader& r, std::int16_t v) { set_field_i16(r.bytes, cash_header_layout::account_free_head, v); }
+std::int16_t account_head(const CashHeader& r) { return field_i16(r.bytes, cash_header_layout::account_head); }
+void set_account_head(CashHeader& r, std::int16_t v) { set_field_i16(r.bytes, cash_header_layout::account_head, v); }
+std::int16_t account_tail(const CashHeader& r) { return field_i16(r.bytes, cash_header_layout::account_tail); }
+void set_account_tail(CashHeader& r, std::int16_t v) { set_field_i16(r.bytes, cash_header_layout::account_tail, v); }
 
 char portfolio_type(const PortfolioRecord& r) {
   return static_cast<char>(r.bytes[portfolio_layout::type.offset]);

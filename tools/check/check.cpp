@@ -616,13 +616,10 @@ class Checker {
     double realized = 0;
     void add_lot(ByteView rec) {
       const double sign = rec[transaction_layout::lot_code.offset] == 'H' ? -1.0 : 1.0;
-      quantity += sign * number_at(rec, transaction_layout::quantity_a);
-      cost += sign * number_at(rec, transaction_layout::amount_a);
+      quantity += sign * field_f64(rec, transaction_layout::quantity_a);
+      cost += sign * field_f64(rec, transaction_layout::amount_a);
     }
-    void add_closing(ByteView rec) { realized += number_at(rec, transaction_layout::gain); }
-    static double number_at(ByteView rec, RecordField f) {
-      return field_is_blank(rec, f.offset, 8) ? 0.0 : get_f64(rec, f.offset);
-    }
+    void add_closing(ByteView rec) { realized += field_f64(rec, transaction_layout::gain); }
   };
 
   // Equal as stored numbers of money and quantity are: to a millionth of
