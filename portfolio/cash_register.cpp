@@ -181,19 +181,7 @@ class Change {
 
 // Record n of cash.tr for a change: inside the file, its own number.
 MasterResult read_own(Change& c, int n, CashRecord& out) {
-  if (n < 0 || n >= c.bound()) {
-    c.damage = "cash.tr: record " + std::to_string(n) + " is outside the file";
-    return MasterResult::damaged;
-  }
-  std::optional<Bytes> rec = c.file().read(n);
-  if (!rec) return MasterResult::file_error;
-  out.bytes = std::move(*rec);
-  if (record_number(out) != n) {
-    c.damage = "cash.tr: record " + std::to_string(n) + " carries the number " +
-               std::to_string(record_number(out));
-    return MasterResult::damaged;
-  }
-  return MasterResult::ok;
+  return chain::read_own_record(c.file(), chain::cash_chain(), c.bound(), n, out.bytes, c.damage);
 }
 
 // The account code a record of cash.tr carries, read outside a change.

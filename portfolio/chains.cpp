@@ -43,6 +43,23 @@ int chain_bound(RecordFile& f, int count) {
   return total < 0 ? -1 : std::max(0, std::min(count, total));
 }
 
+MasterResult read_own_record(RecordFile& f, const ChainLayout& l, int bound, int n, Bytes& out,
+                             std::string& damage) {
+  if (n < 0 || n >= bound) {
+    damage = l.what + ": record " + std::to_string(n) + " is outside the file";
+    return MasterResult::damaged;
+  }
+  std::optional<Bytes> rec = f.read(n);
+  if (!rec) return MasterResult::file_error;
+  if (field_i16(*rec, l.record_number) != n) {
+    damage = l.what + ": record " + std::to_string(n) + " carries the number " +
+             std::to_string(field_i16(*rec, l.record_number));
+    return MasterResult::damaged;
+  }
+  out = std::move(*rec);
+  return MasterResult::ok;
+}
+
 ChainWalk walk_chain(RecordFile& f, const ChainLayout& l, int bound, const ChainEnds& ends,
                      int capacity) {
   ChainWalk w;

@@ -58,6 +58,12 @@ struct ChainWalk {
   std::string damage;
 };
 
+// Record n of a chained file for a change: inside the file (0 to bound -
+// 1) and carrying its own number in l.record_number.  ok; file_error;
+// damaged with `damage` saying why ("buy.tr: record 7 is outside the file").
+MasterResult read_own_record(RecordFile& f, const ChainLayout& l, int bound, int n, Bytes& out,
+                             std::string& damage);
+
 // Walks the chain from its head, at most `capacity` records (more is
 // damage: the first `capacity` are kept).
 ChainWalk walk_chain(RecordFile& f, const ChainLayout& l, int bound, const ChainEnds& ends,

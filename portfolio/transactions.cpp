@@ -154,19 +154,7 @@ class Change {
 // Reads lot `n` of buy.tr for a change: inside the file, carrying its own
 // number.
 MasterResult read_lot(Change& c, int n, TransactionRecord& out) {
-  if (n < 0 || n >= c.bound()) {
-    c.damage = "buy.tr: record " + std::to_string(n) + " is outside the file";
-    return MasterResult::damaged;
-  }
-  std::optional<Bytes> rec = c.file().read(n);
-  if (!rec) return MasterResult::file_error;
-  out.bytes = std::move(*rec);
-  if (record_number(out) != n) {
-    c.damage = "buy.tr: record " + std::to_string(n) + " carries the number " +
-               std::to_string(record_number(out));
-    return MasterResult::damaged;
-  }
-  return MasterResult::ok;
+  return chain::read_own_record(c.file(), chain::lot_chain(), c.bound(), n, out.bytes, c.damage);
 }
 
 }  // namespace
