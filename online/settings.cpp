@@ -210,14 +210,14 @@ KeyCode edit_service_settings(System& s, int service) {
 }
 
 int modem_settings_screen(System& s) {
-  PickListSpec spec;
-  spec.row = 3;
-  spec.column = 4;
-  spec.title = "MODEM CONFIGURATION";
-  spec.items = {service_names[0], service_names[1], service_names[2]};
+  PickListSpec services;
+  services.row = 3;
+  services.column = 4;
+  services.title = "MODEM CONFIGURATION";
+  services.items = {service_names[0], service_names[1], service_names[2]};
   int choice = 0;
   KeyCode k = 27;
-  while (pick_from_list(s, spec, choice) == key::enter) k = edit_service_settings(s, choice);
+  while (pick_from_list(s, services, choice) == key::enter) k = edit_service_settings(s, choice);
   return k;
 }
 

@@ -9,18 +9,18 @@
 
 namespace orx {
 
-KeyCode pick_from_list(UiState& s, const PickListSpec& spec, int& choice) {
-  const int count = static_cast<int>(spec.items.size());
+KeyCode pick_from_list(UiState& s, const PickListSpec& list, int& choice) {
+  const int count = static_cast<int>(list.items.size());
   if (count == 0) return key::esc;
-  std::size_t widest = spec.title.size();
-  for (const std::string& item : spec.items) widest = std::max(widest, item.size());
+  std::size_t widest = list.title.size();
+  for (const std::string& item : list.items) widest = std::max(widest, item.size());
   const int width = static_cast<int>(widest) + 2;
 
   ScopedWindow w(s);
-  w.open_titled(true, spec.row, spec.column, width, count, Border::single_line, 14, 0, 7, 0,
-                spec.title, std::nullopt);
+  w.open_titled(true, list.row, list.column, width, count, Border::single_line, 14, 0, 7, 0,
+                list.title, std::nullopt);
   show_cursor(s, false);
-  for (int i = 0; i < count; ++i) write_at(s, i, 1, spec.items[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < count; ++i) write_at(s, i, 1, list.items[static_cast<std::size_t>(i)]);
 
   int current = std::clamp(choice, 0, count - 1);
   for (;;) {
@@ -42,7 +42,7 @@ KeyCode pick_from_list(UiState& s, const PickListSpec& spec, int& choice) {
       const int letter = k;
       for (int step = 1; step <= count; ++step) {
         const int i = (current + step) % count;
-        const std::string& item = spec.items[static_cast<std::size_t>(i)];
+        const std::string& item = list.items[static_cast<std::size_t>(i)];
         if (!item.empty() && std::toupper(static_cast<unsigned char>(item[0])) == letter) {
           current = i;
           break;

@@ -30,6 +30,6 @@ struct PickListSpec {
 // Runs the pick list from item `choice` (in-out: the item chosen, or the
 // item highlighted when it was left).  Returns Enter (an item chosen), Esc
 // or ALT-X (nothing chosen); Esc at once when there are no items.
-KeyCode pick_from_list(UiState& s, const PickListSpec& spec, int& choice);
+KeyCode pick_from_list(UiState& s, const PickListSpec& list, int& choice);
 
 }  // namespace orx

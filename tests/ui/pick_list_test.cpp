@@ -18,16 +18,16 @@ struct PickListTest : ::testing::Test {
   HeadlessFrontEnd front{&clock};
   Pc pc{front, clock};
   UiState s{pc};
-  PickListSpec spec{3, 4, "ON-LINE SERVICE", {"DOW JONES", "COMPUSERVE", "WARNER"}};
+  PickListSpec list{3, 4, "ON-LINE SERVICE", {"DOW JONES", "COMPUSERVE", "WARNER"}};
 
   void SetUp() override {
     init_display(s);
     open_base_window(s);
   }
-  // The screen row of item i (the frame is at spec.row).
-  int item_row(int i) const { return spec.row + 1 + i; }
+  // The screen row of item i (the frame is at list.row).
+  int item_row(int i) const { return list.row + 1 + i; }
   // Is item i painted as the highlight (15 on 4)?
-  bool lit(int i) const { return row_attrs(pc.video, item_row(i), spec.column + 1, 1) == "4F"; }
+  bool lit(int i) const { return row_attrs(pc.video, item_row(i), list.column + 1, 1) == "4F"; }
 };
 
 TEST_F(PickListTest, DrawsTheFrameTitleAndItemsAndClosesOnEveryWayOut) {
@@ -35,16 +35,16 @@ TEST_F(PickListTest, DrawsTheFrameTitleAndItemsAndClosesOnEveryWayOut) {
   bool checked = false;
   front.check([&](const VideoMemory& v) {
     // 17 wide: the title is the widest text.
-    EXPECT_EQ(row_bytes(v, spec.row, spec.column, 1), "\xDA");
-    EXPECT_NE(row_text(v, spec.row).find("ON-LINE SERVICE"), std::string::npos);
-    EXPECT_EQ(row_bytes(v, item_row(1), spec.column + 2, 10), "COMPUSERVE");
-    EXPECT_EQ(row_attrs(v, spec.row, spec.column, 1), "0E");
+    EXPECT_EQ(row_bytes(v, list.row, list.column, 1), "\xDA");
+    EXPECT_NE(row_text(v, list.row).find("ON-LINE SERVICE"), std::string::npos);
+    EXPECT_EQ(row_bytes(v, item_row(1), list.column + 2, 10), "COMPUSERVE");
+    EXPECT_EQ(row_attrs(v, list.row, list.column, 1), "0E");
     checked = true;
   });
   for (KeyCode way_out : {key::esc, key::alt_x, key::enter}) {
     front.press(way_out);
     int choice = 1;
-    EXPECT_EQ(pick_from_list(s, spec, choice), way_out);
+    EXPECT_EQ(pick_from_list(s, list, choice), way_out);
     EXPECT_EQ(choice, 1);
     EXPECT_EQ(save_rect(s, 0, 0, 80, 25), before);
     EXPECT_EQ(current_window(s), s.windows.base_window);
@@ -69,7 +69,7 @@ TEST_F(PickListTest, CursorKeysWrapAndALetterFindsTheNextItemWithIt) {
     for (int k : c.keys) front.press(k);
     front.press(key::enter);
     int choice = 0;
-    EXPECT_EQ(pick_from_list(s, spec, choice), key::enter);
+    EXPECT_EQ(pick_from_list(s, list, choice), key::enter);
     EXPECT_EQ(choice, c.chosen) << "case with first key " << c.keys.front();
   }
 }
@@ -78,7 +78,7 @@ TEST_F(PickListTest, TheHighlightStartsOnTheGivenItemAndNoItemsIsEsc) {
   front.check([&](const VideoMemory&) { EXPECT_TRUE(lit(2)); EXPECT_FALSE(lit(0)); });
   front.press(key::enter);
   int choice = 7;  // beyond the end: the last item
-  EXPECT_EQ(pick_from_list(s, spec, choice), key::enter);
+  EXPECT_EQ(pick_from_list(s, list, choice), key::enter);
   EXPECT_EQ(choice, 2);
 
   PickListSpec empty;
