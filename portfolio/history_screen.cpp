@@ -106,7 +106,7 @@ KeyCode transaction_history(System& s) {
   HelpTopicScope help(s, history_help_topic);
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
-  w.open_titled(true, 2, 0, 80, 21, Border::single_line, 14, 0, 7, 0, " TRANSACTION HISTORY ",
+  w.open_titled(true, 2, 0, 78, 21, Border::single_line, 14, 0, 7, 0, " TRANSACTION HISTORY ",
                 std::nullopt);
   set_colors(s, 14, 0);
   write_at(s, heading_row, 1, screen_string(s, headings_line));
