@@ -249,12 +249,22 @@ KeyCode edit_history_entry(System& s, HistoryEntry& e, int market_index, bool is
 
 KeyCode history_day_window(System& s, HistoryEntry& e) {
   constexpr int rows = 12;
+  constexpr int width = 56;  // the frame gives the outer column lines
   ScopedWindow w(s);
-  const std::string title = " " + history_symbol(e.rec) + " " + history_type(e.rec) + " ";
-  w.open_titled(true, 4, 10, 58, rows + 2, Border::single_line, 7, 0, 7, 0, title,
+  std::string symbol = history_symbol(e.rec);
+  symbol.erase(symbol.find_last_not_of(' ') + 1);
+  const std::string title = " " + symbol + " PRICE HISTORY ";
+  w.open_titled(true, 4, 11, width, rows + 2, Border::single_line, 7, 0, 7, 0, title,
                 std::string_view("<ENTER> TYPE A DAY  <ESC> EXIT"));
-  write_at(s, 0, 0, "  DATE  \xB3   HIGH    \xB3    LOW    \xB3   CLOSE   \xB3  VOLUME   \xB3");
-  write_at(s, 1, 0, with_bars(day_separators, 58));
+  // The inner column lines of the day rows.
+  const std::string bars = with_bars(day_separators.substr(1, width), width);
+  write_at(s, 0, 0, "  DATE  \xB3   HIGH    \xB3    LOW    \xB3   CLOSE   \xB3  VOLUME");
+  {
+    std::string rule(width, '\xC4');
+    for (std::size_t i = 0; i < bars.size(); ++i)
+      if (bars[i] == '\xB3') rule[i] = '\xC5';
+    write_at(s, 1, 0, rule);
+  }
   const std::string start = history_start_date(e.rec);
   ListCursor c;
   c.page_rows = rows;
@@ -284,9 +294,7 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
     const int slot = c.first + r;
     const bool cursor = r == c.row;
     set_colors(s, cursor ? 15 : 7, cursor ? 4 : 0);
-    std::string line = with_bars(day_separators, 58).substr(1);
-    line.insert(0, " ");
-    write_at(s, 2 + r, 0, line);
+    write_at(s, 2 + r, 0, bars);
     if (slot < c.count) {
       std::array<std::string, 4> texts;
       if (row_texts(slot, texts) < 0) {
@@ -455,7 +463,7 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
   lw.open(true, 3, 3, 64, 13, Border::none);
   clear_window(s);
   draw_screen(s, 117);
-  if (market_index) write_at(s, 1, 42, " INDEX");
+  if (market_index) write_at(s, 1, 39, " INDEX");
   show_key_help_line(s, "<ALT-E> UPDATE PRICES  <ALT-H> PRICE HISTORY");
   const int list_window = lw.index();
   ScopedWindow ew(s);
