@@ -22,7 +22,7 @@ TEST(HistorySlots, BusinessDaysFromTheStartDate) {
       {"01/08/24", "01/13/24", 260, -1},   // Saturday holds no day
       {"01/08/24", "01/15/24", 260, 5},    // the Monday after: the weekend skipped
       {"01/08/24", "01/05/24", 260, -1},   // before the start date
-      {"12/29/99", "01/03/00", 260, 2},    // Wednesday to Monday across the century
+      {"12/29/99", "01/03/00", 260, 3},    // Wednesday to Monday across the century
       {"01/08/24", "01/03/25", 260, 259},  // the last slot kept
       {"01/08/24", "01/06/25", 260, -1},   // one beyond it
       {"01/08/24", "01/06/25", 261, 260},
