@@ -195,6 +195,33 @@ TEST_F(History, ADeletedEntryKeepsItsBlockUntilItsRecordIsReused) {
   EXPECT_EQ(read("HISTORY.PRC").size(), 2u * 260 * 16);
 }
 
+TEST_F(History, AFaultAtAnyStepOfAnAdditionLeavesItAllOrNothing) {
+  HistoryEntry a = track("AAA", "01/08/24");
+  track("BBB", "01/08/24");
+  ASSERT_EQ(write_day(*s, a, 7, day(20)), 0);
+  ASSERT_EQ(delete_history_entry(*s, a), 0);
+  auto add = [](System& sys) {
+    sys.files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+    HistoryEntry e;
+    e.rec = new_history_entry();
+    set_field_text(e.rec, hl::symbol, "xom");
+    set_history_start_date(e.rec, "02/01/24");
+    return add_history_entry(sys, e) == 0;
+  };
+  const Files before = files();
+  ASSERT_TRUE(add(*s));
+  const Files after = files();
+  put_files(before);
+  int befores = 0;
+  const int fired = for_each_fault(*this, FaultKind::IoError, fault_ops::any, add, [&](bool ok) {
+    const bool is_after = expect_before_or_after(files(), before, after);
+    EXPECT_EQ(is_after, ok);
+    befores += !is_after;
+  });
+  EXPECT_GT(fired, 5);
+  EXPECT_GT(befores, 5);
+}
+
 TEST_F(History, ALowerCaseSymbolStartingWithXIsLive) {
   track("xom", "01/08/24");
   Bytes almost(53, 'x');
@@ -283,6 +310,35 @@ TEST_F(History, ADamagedNumberOfDaysIsReportedAndNothingIsWritten) {
   front.press(key::enter);
   EXPECT_EQ(history_setup(*s, 0, h), key::esc);
   EXPECT_EQ(read("HISTORY.LST"), before);
+}
+
+TEST_F(History, TheEntriesThatNeedDataForARange) {
+  HistoryEntry a = track("AAA", "01/08/24");
+  HistoryEntry b = track("BBB", "01/08/24");
+  track("xom", "06/03/24");  // starts after the range
+  set_history_last_date(b.rec, "01/19/24");  // has the range already
+  ASSERT_EQ(write_history_entry(*s, b), 0);
+  std::string symbols;
+  for (const HistoryEntry& e : entries_needing_data(history_list(*s, all(), 0), "01/15/24",
+                                                    "01/19/24"))
+    symbols += history_symbol(e.rec);
+  EXPECT_EQ(symbols, "AAA    ");
+}
+
+TEST_F(History, TheDateRangeTakesWeekdaysInOrder) {
+  std::string from = "01/10/24", to = "01/10/24";
+  // A Saturday refused (246), then an end before the start (247), then
+  // a good range.
+  front.type("01/13/24").press(key::tab);
+  shot_then(key::enter);
+  front.type("01/05/24").press(key::f10);
+  shot_then(key::enter);
+  front.press(key::tab).type("01/03/24").press(key::f10);
+  EXPECT_EQ(history_date_range(*s, from, to), key::f10);
+  EXPECT_TRUE(shows(0, line(246)));
+  EXPECT_TRUE(shows(1, line(247)));
+  EXPECT_EQ(from, "01/03/24");
+  EXPECT_EQ(to, "01/05/24");
 }
 
 // ------------------------------------------------------------ screens
