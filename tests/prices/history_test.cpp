@@ -405,6 +405,24 @@ TEST_F(History, TheFormRefusesWhatCannotBeTracked) {
   EXPECT_TRUE(shows(0, line(246)));
 }
 
+TEST_F(History, ALaterStartDateOnTheScreenNeedsF10) {
+  HistoryEntry e = track("AAA", "01/08/24");
+  ASSERT_EQ(write_day(*s, e, 0, day(5)), 0);
+  for (const KeyCode answer : {key::esc, key::f10}) {
+    // F3, to the start date, a later one, F2, the answer to 263.
+    front.press(key::f10).press(key::f3).press(key::up).type("01/09/24").press(key::f2);
+    shot_then(answer);
+    if (answer == key::esc) front.press(key::esc);  // the form, still open
+    front.press(key::esc);
+    shots.clear();
+    EXPECT_EQ(price_history(*s, 1, 0), key::esc);
+    EXPECT_TRUE(shows(0, line(263)));
+    const HistoryEntry now = all()[0];
+    EXPECT_EQ(history_start_date(now.rec), answer == key::f10 ? "01/09/24" : "01/08/24");
+    EXPECT_EQ(std::isnan(close_at(now, 0)), answer == key::f10);
+  }
+}
+
 TEST_F(History, DeleteNeedsAltDTwice) {
   track("AAA", "01/08/24");
   track("BBB", "01/08/24");
