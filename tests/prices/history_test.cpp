@@ -300,6 +300,21 @@ TEST_F(History, DaysTypedAsTextAndBlanked) {
   EXPECT_EQ(read_day(*s, e, -1, d), -1);
 }
 
+TEST_F(History, AShortSlotFileReadsBlankAndGrowsWithBlanks) {
+  track("AAA", "01/08/24");
+  HistoryEntry b = track("BBB", "01/08/24");
+  write("HISTORY.PRC", std::string(10 * 16, ' '));  // cut short
+  HistoryDay d;
+  EXPECT_EQ(read_day(*s, b, 5, d), 0);
+  ASSERT_EQ(write_day(*s, b, 5, day(3)), 0);
+  const std::string prc = read("HISTORY.PRC");
+  ASSERT_EQ(prc.size(), 2u * 260 * 16);
+  std::string others = prc;
+  others.erase(265 * 16, 16);
+  EXPECT_EQ(others, std::string(others.size(), ' ')) << "the gap grew with blanks";
+  EXPECT_FLOAT_EQ(close_at(b, 5), 3);
+}
+
 TEST_F(History, ADamagedNumberOfDaysIsReportedAndNothingIsWritten) {
   track("AAA", "01/08/24");
   put_record("HISTORY.LST", 0, 53, "999", 10);
