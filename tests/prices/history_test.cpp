@@ -438,6 +438,24 @@ TEST_F(History, ALaterStartDateOnTheScreenNeedsF10) {
   }
 }
 
+TEST_F(History, TheModemUpdateStopsWhenNoEntryNeedsTheRange) {
+  HistoryEntry e = track("AAA", "01/08/24");
+  set_history_last_date(e.rec, "01/10/24");
+  ASSERT_EQ(write_history_entry(*s, e), 0);
+  std::vector<HistoryEntry> list = history_list(*s, all(), 0);
+  // The trading date (01/10/24), the range 01/10/24 to 01/10/24: AAA has it.
+  front.press(key::f10).press(key::f10);
+  shot_then(key::enter);
+  EXPECT_EQ(automatic_history_update(*s, list), -1);
+  EXPECT_TRUE(shows(0, line(206)));
+  // A range AAA lacks reaches the download.
+  shots.clear();
+  front.press(key::f10).press(key::tab).type("01/11/24").press(key::f10);
+  shot_then(key::enter);
+  EXPECT_EQ(automatic_history_update(*s, list), -1);
+  EXPECT_TRUE(shows(0, "NOT AVAILABLE YET")) << shots[0];
+}
+
 TEST_F(History, DeleteNeedsAltDTwice) {
   track("AAA", "01/08/24");
   track("BBB", "01/08/24");
