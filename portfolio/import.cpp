@@ -81,14 +81,6 @@ std::string refusal_text(const System& s, const PostingResult& r) {
   return r.message.empty() ? std::string("the posting refused it") : r.message;
 }
 
-// Esc while the notice is up stops before the next row.
-bool stop_asked(System& s) {
-  if (!s.pc.key_ready()) return false;
-  if (s.pc.peek_key().ascii != 27) return false;
-  s.pc.read_key();
-  return true;
-}
-
 }  // namespace
 
 std::optional<TransactionRecord> import_record(const std::vector<std::string>& columns,
@@ -138,10 +130,6 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     }
   };
   for (int r = 0; r < rows; ++r) {
-    if (stop_asked(s)) {
-      out.error = "Stopped with Esc";
-      break;
-    }
     const std::optional<std::vector<std::string>> columns =
         read_row_texts(file, r, import_columns, date_col);
     if (!columns) break;
@@ -219,8 +207,7 @@ int import_transactions(System& s) {
   std::string account;
   {
     ScopedWindow w(s);
-    // 42 by 7 with its frame.
-    open_master_window(s, w, 12, 20, 40, 5, form_line);
+    open_master_window(s, w, 12, 20, 42, 7, form_line);
     draw_form_fields(s, buf, fields, 7, 0);
     int field = 0;
     for (;;) {

@@ -48,7 +48,7 @@ struct ImportResult {
   int first_skipped_row = 0;  // from 1; 0 when none was skipped
   std::string first_skip_reason;
   std::string error;  // why the import stopped before the end ("" when it did not): the
-                      // file could not be read or is damaged, Esc, a failed posting
+                      // file could not be read or is damaged, a failed posting
 };
 
 // One row's columns as the pending transaction of its security: the
