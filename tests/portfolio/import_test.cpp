@@ -4,6 +4,7 @@
 // leaving each row posted or not.
 #include "portfolio/import.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,28 @@ TEST_F(Import, AKillLeavesEachRowPostedOrNot) {
         }
       });
   EXPECT_GT(kills, 5);
+}
+
+// The demo set's sample file imported into a demo portfolio: its three
+// purchases posted, its sale skipped, the set whole as orx-check reads it.
+TEST(ImportDemo, TheSampleFilePostsItsPurchasesAndTheSetStaysConsistent) {
+  SystemSetup u;
+  u.fresh_installation = true;
+  u.steps = step::recover | step::capacities | step::lists;
+  u.start = false;
+  TestSystem t(u);
+  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+    std::filesystem::copy_file(e.path(), t.path(e.path().filename().string()),
+                               std::filesystem::copy_options::overwrite_existing);
+  t.start();
+  System& sys = *t.s;
+  ASSERT_EQ(load_transaction_header(sys), MasterResult::ok);
+  ASSERT_EQ(select_portfolio(sys, find_portfolio(sys, "GROW")), MasterResult::ok);
+  const ImportResult r = import_named_file(sys, "IMPORT.TXT", "HRB1");
+  EXPECT_EQ(r.posted, 3);
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(r.first_skipped_row, 4);
+  expect_consistent(t.dir);
 }
 
 // The form on the screen.
