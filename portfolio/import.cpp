@@ -142,7 +142,8 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     }
     if (select_security(s, index) < 0 || current_holding_record(s) == nullptr) {
       out.status = -1;
-      out.error = "The holding of " + sym + " could not be read";
+      out.error = "Row " + std::to_string(r + 1) + ": the holding of " + sym +
+                  " could not be read";
       return out;
     }
     const SecurityRecord& sec = *current_security_record(s);
@@ -159,7 +160,7 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     const PostingResult posted = post_transaction(s, *pending, choices);
     if (posted.outcome == PostingOutcome::failed) {
       out.status = -1;
-      out.error = posted.message;
+      out.error = "Row " + std::to_string(r + 1) + ": " + posted.message;
       return out;
     }
     if (posted.outcome != PostingOutcome::posted) {
