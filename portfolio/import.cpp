@@ -103,6 +103,12 @@ std::optional<TransactionRecord> import_record(const std::vector<std::string>& c
   const auto number = [&](Column col) {
     return parse_number(c[col], static_cast<int>(c[col].size()));
   };
+  for (const Column col : {quantity_col, price_col, commission_col}) {
+    if (number(col) < 0) {
+      reason = "\"" + trimmed(c[col]) + "\" is below 0";
+      return std::nullopt;
+    }
+  }
   TransactionRecord t = new_pending_transaction(padded(c[symbol_col], 7), security_type,
                                                 date_text(*d), number(price_col), record);
   set_code(t, k);

@@ -111,6 +111,8 @@ TEST_F(Import, RowsThatCannotBeLotsAreSkippedAndCounted) {
       {"ZZZ Unknown S B 03/06/89 1 1 0 0", "symbol \"ZZZ\" is not in the security list"},
       {"AAA AcmeCorp S B 13/45/89 1 1 0 0", "\"13/45/89\" is not a date"},
       {"AAA AcmeCorp S C 03/07/89 1 1 0 0", "code \"C\" does not open a lot"},
+      {"AAA AcmeCorp S B 03/07/89 -5 1 0 0", "\"-5\" is below 0"},
+      {"AAA AcmeCorp S B 03/07/89 5 1 -1/2 0", "\"-1/2\" is below 0"},
   };
   for (const Case& c : cases) {
     const ImportResult one = import_text(c.row + "\n");
