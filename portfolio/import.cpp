@@ -6,6 +6,7 @@
 // names, which post_transaction opens as a lot in a write unit of its own.
 #include "portfolio/import.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/app/system.h"
