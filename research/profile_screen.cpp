@@ -138,8 +138,7 @@ void ProfileScreen::company_changed() {
   const std::string name = get_text(p_.fundamental, 0, company_name_length);
   const int k = find_company(s_, name);
   if (k < 0 || k == p_.fundamental_record) return;
-  if (load_fundamental(s_, k, p_) < 0) return;
-  set_field_text(p_.fundamental, fundamental_layout::company_name, name);
+  load_fundamental(s_, k, p_);
 }
 
 // Edits field n in place; true when its bytes changed.
