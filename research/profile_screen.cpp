@@ -31,7 +31,10 @@ constexpr int window_left = 4;
 constexpr int window_width = 71;
 constexpr int window_height = 19;
 constexpr int view_rows = 17;
-constexpr int line_width = window_width - 2;
+constexpr int line_width = 69;
+// The form's lines on window rows 1-17, from window column 1.
+constexpr int first_view_row = 1;
+constexpr int form_column = 1;
 constexpr std::string_view security_title = " SECURITY PROFILE ";
 constexpr std::string_view company_title = " COMPANY PROFILE  ";
 constexpr std::string_view footer = "<ESC> EXIT  <F2> SAVE  <?> RECALCULATE  <ALT-W> PRINT";
@@ -81,7 +84,7 @@ void ProfileScreen::draw() {
     const auto i = static_cast<std::size_t>(top_ + r);
     std::string text = i < lines.size() ? lines[i] : std::string();
     text.resize(static_cast<std::size_t>(line_width), ' ');
-    write_at(s_, r, 0, text);
+    write_at(s_, first_view_row + r, form_column, text);
   }
   show_title();
 }
@@ -158,7 +161,7 @@ bool ProfileScreen::edit(int n, KeyCode& k) {
   int cursor = 0;
   static constexpr auto exit_bytes = fixed_key_set(exit_key_list);
   const std::string_view exits{exit_bytes.data(), std::size(exit_key_list)};
-  k = edit_line(s_, f.line - 1 - top_, f.column, f.length, cursor, type, n == symbol_field, false, text, ' ',
+  k = edit_line(s_, first_view_row + f.line - 1 - top_, form_column + f.column, f.length, cursor, type, n == symbol_field, false, text, ' ',
                 0x4F, "", exits);
   if (k == key::esc || text == shown) return false;
   const std::string trimmed = upper_padded(text, len);

@@ -29,8 +29,8 @@ constexpr int less_offset = 16;
 constexpr int caption_column = 2;
 constexpr int caption_width = 28;
 constexpr int dots_column = 43;
-constexpr int first_criterion_row = 2;  // window row of criterion row 1
-constexpr int mode_row = 17;
+constexpr int first_criterion_row = 1;  // window row of criterion row 1 (screen row 3)
+constexpr int mode_row = 18;
 constexpr int any_column = 4;
 constexpr int all_column = 30;
 constexpr int choice_width = 20;
@@ -112,7 +112,7 @@ void CriteriaEntry::draw() {
   set_colors(s_, 15, 1);
   clear_window(s_);
   write_at(s_, 0, 1, "Select screening criteria:");
-  write_at(s_, 1, 31, "GREATER THAN      LESS THAN");
+  write_at(s_, 0, 31, "GREATER THAN      LESS THAN");
   for (int r = 1; r <= criterion_count; ++r) draw_row(r);
   draw_mode();
 }
@@ -184,8 +184,8 @@ ScreeningResult run_with_window(System& s, const ScreeningCriteria& k) {
     std::snprintf(text, sizeof text, "%4d", selected);
     write_at(s, 3, 13, text);
   });
-  write_at(s, 0, 1, "SCREENING COMPLETED");
-  write_at(s, 1, 0, screen_string(s, msg_press_key));
+  write_at(s, 4, 5, "SCREENING COMPLETED");
+  write_at(s, 5, 0, screen_string(s, msg_press_key));
   wait_key(s, "");
   return result;
 }

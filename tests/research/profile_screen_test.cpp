@@ -10,7 +10,7 @@ namespace orx::test {
 namespace {
 
 // Screen row of form line n while the form is shown from its first line.
-constexpr int row_of_line(int n) { return 2 + n; }
+constexpr int row_of_line(int n) { return 3 + n; }
 
 class ProfileScreenTest : public ResearchTest {
  protected:
@@ -45,7 +45,7 @@ TEST_F(ProfileScreenTest, OpensOnTheCurrentSecurityWithItsTitles) {
   EXPECT_NE(shot_row(0, row_of_line(1)).find("SYMBOL: BBB"), std::string::npos);
   EXPECT_NE(shot_row(1, 2).find("COMPANY PROFILE"), std::string::npos) << shots[1];
   // The end of the form: line 59 on the last row, "N.A." in field 95.
-  const std::string last = shot_row(2, 19);
+  const std::string last = shot_row(2, 20);
   EXPECT_NE(last.find("TOTAL RETURN"), std::string::npos) << shots[2];
   EXPECT_NE(last.find("N.A."), std::string::npos) << last;
 }
