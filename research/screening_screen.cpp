@@ -125,7 +125,11 @@ void CriteriaEntry::leave_input(int i, const std::string& text) {
   } else {
     const double v = parse_number(text, width_of(i));
     values_[at] = v;
-    texts_[at] = format_number(s_.numbers, v, decimals(i), width_of(i));
+    // A value too wide for its decimals is shown with fewer.
+    int places = decimals(i);
+    texts_[at] = format_number(s_.numbers, v, places, width_of(i));
+    while (places > 0 && texts_[at].find('*') != std::string::npos)
+      texts_[at] = format_number(s_.numbers, v, --places, width_of(i));
   }
   draw_row(row_of(i));
 }
@@ -185,7 +189,7 @@ ScreeningResult run_with_window(System& s, const ScreeningCriteria& k) {
     write_at(s, 3, 13, text);
   });
   write_at(s, 4, 5, "SCREENING COMPLETED");
-  write_at(s, 5, 0, screen_string(s, msg_press_key));
+  write_at(s, 5, 1, screen_string(s, msg_press_key));
   wait_key(s, "");
   return result;
 }

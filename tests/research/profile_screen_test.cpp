@@ -4,6 +4,7 @@
 #include "research/profile.h"
 #include "research/research.h"
 #include "research/research_fixture.h"
+#include "ui/help_topics.h"
 #include "ui/screen.h"
 
 namespace orx::test {
@@ -65,6 +66,22 @@ TEST_F(ProfileScreenTest, EditSaveAndReopen) {
   EXPECT_EQ(get_text(p.fundamental, 0, 20), pad("ACME TOOLS", 20));
   EXPECT_NEAR(*profile_value(p, 39), 1200, 1e-9);
   EXPECT_EQ(profile_count_on_disk(), 1);
+}
+
+TEST_F(ProfileScreenTest, NotAvailableFieldTakesANumberAndHelpIsItsTopic) {
+  portfolio_with({"AAA"});
+  front.press(key::pgdn).type("ACME").press(key::enter);  // field 26
+  for (int n = 27; n < 39; ++n) front.press(key::enter);
+  front.type("100").press(key::enter);  // field 39: figures, so the record is written
+  for (int n = 40; n < 52; ++n) front.press(key::enter);
+  front.check([this](const VideoMemory&) { EXPECT_EQ(help_topic(*s), 38); });
+  front.type("15").press(key::enter);
+  front.press(key::f2).press(key::esc);
+  EXPECT_EQ(security_profile(*s, 1), 27);
+  const Profile p = profile_of("AAA");
+  ASSERT_EQ(p.fundamental_record, 0);
+  EXPECT_NEAR(*profile_value(p, 52), 15, 1e-6);
+  EXPECT_EQ(get_text(p.fundamental, 639, 4), "N.A.");  // field 95 untouched
 }
 
 TEST_F(ProfileScreenTest, LeavingWithChangesAsksAndF2Saves) {
