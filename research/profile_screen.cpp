@@ -259,7 +259,12 @@ int security_profile(System& s, int from_menu) {
     return key::esc;
   }
   std::optional<std::vector<std::string>> form = read_profile_form(s);
-  if (!form) return key::esc;
+  if (!form) {
+    // A missing file had the disk dialog; a short one says so here.
+    message_box_wait(s, "GIF.TXT, THE PROFILE FORM, IS SHORTER THAN ITS COUNT OF LINES",
+                     screen_string(s, msg_press_key));
+    return key::esc;
+  }
   const int current = s.portfolio.current_security;
   ProfileScreen screen(s, from_menu, std::move(*form));
   return screen.run(current >= 0 ? current : 0);

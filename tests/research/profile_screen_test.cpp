@@ -84,6 +84,25 @@ TEST_F(ProfileScreenTest, NotAvailableFieldTakesANumberAndHelpIsItsTopic) {
   EXPECT_EQ(get_text(p.fundamental, 639, 4), "N.A.");  // field 95 untouched
 }
 
+TEST_F(ProfileScreenTest, AltWPrintsTheWholeForm) {
+  portfolio_with({"AAA"});
+  front.press(key::alt_w).pause_ticks(5000).press(key::esc);  // no key while it prints
+  EXPECT_EQ(security_profile(*s, 1), 27);
+  const std::string printed = read("LPT1.PRN");
+  EXPECT_NE(printed.find("SYMBOL: AAA"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("TOTAL RETURN PER SHARE"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("COMMON STOCK"), std::string::npos) << printed;
+}
+
+TEST_F(ProfileScreenTest, ShortFormIsRefusedWithAMessage) {
+  portfolio_with({"AAA"});
+  write("GIF.TXT", "59\nonly one line\n");
+  shot_then(' ');
+  EXPECT_EQ(security_profile(*s, 1), 27);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(shows(0, "GIF.TXT")) << shots[0];
+}
+
 TEST_F(ProfileScreenTest, LeavingWithChangesAsksAndF2Saves) {
   portfolio_with({"AAA"});
   select_security(*s, index_of("AAA"));
