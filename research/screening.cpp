@@ -152,13 +152,28 @@ std::vector<ScreeningColumn> screening_columns(const ScreeningCriteria& k) {
   return out;
 }
 
-int screening_report(System& s, const ScreeningCriteria& /*k*/) {
-  // The columns (screening_columns) take their field references from
-  // SCREENIN.FRM; without it there is no report.
+std::optional<std::vector<std::string>> read_screening_references(System& s) {
   DataFile f;
   set_file_name(f, "", report_file_name(s, "SCREENIN.FRM"));
-  if (file_exists(s, f, true) <= 0) return -1;
-  // The option list on RPT.INF and the security report follow here.
+  if (open_read(s, f, true) < 0) return std::nullopt;
+  std::vector<std::string> lines;
+  for (int i = 0; i <= criterion_count; ++i) {
+    LineResult line = read_line(s, f, true);
+    if (line.status != LineStatus::line) break;
+    lines.push_back(std::move(line.text));
+  }
+  close_file(s, f, true);
+  if (static_cast<int>(lines.size()) < criterion_count + 1) return std::nullopt;
+  return lines;
+}
+
+int screening_report(System& s, const ScreeningCriteria& k) {
+  const std::optional<std::vector<std::string>> references = read_screening_references(s);
+  if (!references) return -1;
+  // The columns of the report: screening_columns(k), each with its line
+  // of SCREENIN.FRM.  The option list on RPT.INF and the security report
+  // follow here.
+  (void)k;
   return 0;
 }
 

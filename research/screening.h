@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +84,10 @@ struct ScreeningColumn {
   int width = 0;
 };
 std::vector<ScreeningColumn> screening_columns(const ScreeningCriteria& k);
+
+// The 15 field references of SCREENIN.FRM (the symbol's first); nothing
+// when the file is missing or short.
+std::optional<std::vector<std::string>> read_screening_references(System& s);
 
 // The screening report after a run that selected securities.  Until the
 // report writer's security report can be reached from here it ends after

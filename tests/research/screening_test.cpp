@@ -174,6 +174,17 @@ TEST_F(ScreeningRun, NoSelectionReturnsToTheEntryAndAllModeWritesTheHotList) {
     EXPECT_EQ(included(r), symbol(r) == "BBB    ") << symbol(r);
 }
 
+TEST_F(ScreeningRun, ReportNeedsItsFieldReferences) {
+  ScreeningCriteria k;
+  k.greater[0] = 1;
+  ASSERT_TRUE(read_screening_references(*s));
+  EXPECT_EQ(read_screening_references(*s)->size(), 15u);
+  EXPECT_EQ(screening_report(*s, k), 0);
+  write("SCREENIN.FRM", "(symbol:dat:*:80:0:7:0)\n");
+  EXPECT_FALSE(read_screening_references(*s));
+  EXPECT_EQ(screening_report(*s, k), -1);
+}
+
 TEST(ShippedReportFiles, OptionListAndFieldReferences) {
   const std::filesystem::path dir = shipped_data_dir();
   std::ifstream in(dir / "RPT.INF");
