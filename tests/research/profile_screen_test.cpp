@@ -139,5 +139,19 @@ TEST_F(ProfileScreenTest, TypedSymbolAndCompanyNameSwitch) {
   EXPECT_EQ(profile_count_on_disk(), 1);
 }
 
+TEST_F(ProfileScreenTest, UnknownSymbolRunsTheNewSecurityEntry) {
+  portfolio_with({"AAA"});
+  select_security(*s, index_of("AAA"));
+  front.type("NEWCO").press(key::enter);  // field 1: no such security
+  shot_then(key::f2);                      // the security form, saved as it stands
+  shot();
+  front.press(key::esc);
+  EXPECT_EQ(security_profile(*s, 1), 27);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(shows(0, "NEWCO")) << shots[0];
+  EXPECT_NE(shot_row(1, row_of_line(1)).find("SYMBOL: NEWCO"), std::string::npos) << shots[1];
+  EXPECT_GE(index_of("NEWCO"), 0);
+}
+
 }  // namespace
 }  // namespace orx::test

@@ -8,6 +8,7 @@
 #include "research/profile.h"
 #include "research/research_fixture.h"
 #include "support/fault_rerun.h"
+#include "support/kill_rerun.h"
 
 namespace orx::test {
 namespace {
@@ -222,6 +223,27 @@ TEST_F(ProfileFiles, FailedSaveKeepsNothing) {
         EXPECT_EQ(get_i16(after.price, 258), ok ? 0 : -1);
         EXPECT_EQ(profile_count_on_disk() == 1, ok);
         EXPECT_EQ(read("COMPANY.NAM").size(), ok ? 20u : 0u);
+      });
+}
+
+TEST_F(ProfileFiles, KilledSaveIsAllOrNothing) {
+  const Profile start = profile_of("AAA");
+  const std::string names_before = read("COMPANY.NAM");
+  for_each_kill(
+      *this,
+      [&](System& sys) {
+        Profile p = start;
+        put_name(p, "ALPHA");
+        set_profile_value(p, 39, 5);
+        return save_profile(sys, p) == ProfileSave::saved;
+      },
+      [&](const KillRun& run) {
+        const Profile after = profile_of("AAA");
+        const bool saved = after.fundamental_record == 0;
+        EXPECT_TRUE(saved || run.killed) << "the save that ran to its end is kept";
+        EXPECT_EQ(get_i16(after.price, 258), saved ? 0 : -1) << "step " << run.step;
+        EXPECT_EQ(profile_count_on_disk(), saved ? 1 : 0) << "step " << run.step;
+        EXPECT_EQ(read("COMPANY.NAM"), saved ? pad("ALPHA", 20) : names_before) << "step " << run.step;
       });
 }
 

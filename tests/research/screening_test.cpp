@@ -162,7 +162,14 @@ TEST_F(ScreeningRun, NoSelectionReturnsToTheEntryAndAllModeWritesTheHotList) {
   // All mode: last price >= 15 and P/E <= 10: BBB only.
   front.type("15");
   for (int i = 0; i < 17; ++i) front.press(key::tab);  // to row 9 LESS THAN
-  front.type("10").press('X').press(key::f10);
+  front.type("10").press('X');
+  front.check([this](const VideoMemory& v) {
+    // The right choice lit; the row of one bound in the highlight colours.
+    EXPECT_EQ(row_attrs(v, 20, 36, 1), "70");
+    EXPECT_EQ(row_attrs(v, 20, 10, 1), "1F");
+    EXPECT_EQ(row_attrs(v, 3, 8, 1), "4E");
+  });
+  front.press(key::f10);
   shot_then(' ');
   EXPECT_EQ(security_screening(*s, 1), 27);
   ASSERT_EQ(shots.size(), 3u);
