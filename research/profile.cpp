@@ -299,7 +299,15 @@ int load_profile(System& s, int security_index, Profile& p) {
   if (!price) return -1;
   p.security_index = security_index;
   p.price = std::move(*price);
-  return load_fundamental(s, profile_record(sec), p);
+  // A number past the end of GIFCOM.DAT (a damaged record) names no
+  // company: the next save gives the security a record of its own.
+  int number = profile_record(sec);
+  master::RecordFile f = fundamental_file(s);
+  const int total = f.record_total();
+  f.close();
+  if (total < 0) return -1;
+  if (number < 0 || number >= total) number = no_record;
+  return load_fundamental(s, number, p);
 }
 
 ProfileSave save_profile(System& s, Profile& p) {

@@ -206,6 +206,20 @@ TEST_F(ProfileFiles, CountBehindTheFileNeverOverwritesACompany) {
   EXPECT_EQ(read("GIFCOM.DAT").substr(0, 655), std::string(655, 'x'));
 }
 
+TEST_F(ProfileFiles, RecordNumberPastTheFileNamesNoCompany) {
+  SecurityRecord sec = s->portfolio.master.securities[static_cast<std::size_t>(index_of("AAA"))];
+  set_profile_record(sec, 5000);
+  ASSERT_EQ(write_security(*s, sec), 0);
+  restart();
+  Profile p = profile_of("AAA");
+  EXPECT_EQ(p.fundamental_record, -1);
+  put_name(p, "ALPHA");
+  set_profile_value(p, 39, 5);
+  ASSERT_EQ(save_profile(*s, p), ProfileSave::saved);
+  EXPECT_EQ(p.fundamental_record, 0);
+  EXPECT_EQ(read("GIFCOM.DAT").size(), 655u);
+}
+
 TEST_F(ProfileFiles, FailedSaveKeepsNothing) {
   const Profile start = profile_of("AAA");
   for_each_fault(
