@@ -163,7 +163,7 @@ TEST_F(ScreeningRun, NoSelectionReturnsToTheEntryAndAllModeWritesTheHotList) {
   front.type("15");
   for (int i = 0; i < 17; ++i) front.press(key::tab);  // to row 9 LESS THAN
   front.type("10").press('X');
-  front.check([this](const VideoMemory& v) {
+  front.check([](const VideoMemory& v) {
     // The right choice lit; the row of one bound in the highlight colours.
     EXPECT_EQ(row_attrs(v, 20, 36, 1), "70");
     EXPECT_EQ(row_attrs(v, 20, 10, 1), "1F");
