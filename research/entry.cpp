@@ -1,18 +1,17 @@
-// Entry points not built yet: each does the least its caller needs.
+// The start-up step of the research subsystem.
+#include "portfolio/master_io.h"
+#include "research/profile.h"
 #include "research/research.h"
 
 namespace orx {
 
-int load_company_names(System& /*s*/) {
+int load_company_names(System& s) {
+  master::RecordFile f(s, master::portfolio_path(s, "COMPANY.NAM"),
+                       static_cast<int>(company_name_length));
+  const int total = f.record_total();
+  if (total < 0) return -1;
+  s.research.company_count = total;
   return 0;
-}
-
-int security_profile(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
-
-int security_screening(System& /*s*/, int /*from_menu*/) {
-  return 27;
 }
 
 }  // namespace orx

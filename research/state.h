@@ -3,6 +3,10 @@
 
 namespace orx {
 
-struct ResearchState {};
+struct ResearchState {
+  // Records of COMPANY.NAM, one per fundamental record written so far:
+  // read at start-up, kept up to date by every profile save.
+  int company_count = 0;
+};
 
 }  // namespace orx

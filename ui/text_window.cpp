@@ -333,23 +333,8 @@ void TextView::run() {
   if (framed_) select_window(s_, entry_window_);
 }
 
-// ALT-W: every line in use to the printer, until printing fails or the
-// user presses Esc or ALT-Z.
-void TextView::print() {
-  const int box = message_box(s_, screen_string(s_, msg_printing), screen_string(s_, msg_printing_hint));
-  const int port = s_.settings.printer_port;
-  bool ok = !s_.settings.memo_print_codes || send_printer_codes(s_, 1) == 0;
-  for (std::size_t i = 0; ok && i < lines_.size(); ++i) {
-    if (print_string(s_, port, lines_[i] + "\n") < 0) break;
-    if (s_.pc.key_waiting()) {
-      const KeyEvent ev = s_.pc.read_key();
-      const KeyCode pressed = key_code(ev.ascii, ev.scan);
-      if (pressed == key::esc || pressed == key::alt_z) break;
-    }
-  }
-  if (s_.settings.memo_print_codes) send_printer_codes(s_, 2);
-  close_message_box(s_, box);
-}
+// ALT-W: every line in use to the printer.
+void TextView::print() { print_text_lines(s_, lines_); }
 
 int picker_column(int width) { return std::min(width, picker_column_max); }
 
@@ -518,6 +503,24 @@ std::string text_file_path(std::string_view pattern, std::string_view name) {
   const auto cut = p.find_last_of("\\:");
   const std::string dir = cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
   return dir + file_name_of_83(name);
+}
+
+// Every line to the printer, until printing fails or the user presses Esc
+// or ALT-Z.
+void print_text_lines(UiState& s, const TextLines& lines) {
+  const int box = message_box(s, screen_string(s, msg_printing), screen_string(s, msg_printing_hint));
+  const int port = s.settings.printer_port;
+  bool ok = !s.settings.memo_print_codes || send_printer_codes(s, 1) == 0;
+  for (std::size_t i = 0; ok && i < lines.size(); ++i) {
+    if (print_string(s, port, lines[i] + "\n") < 0) break;
+    if (s.pc.key_waiting()) {
+      const KeyEvent ev = s.pc.read_key();
+      const KeyCode pressed = key_code(ev.ascii, ev.scan);
+      if (pressed == key::esc || pressed == key::alt_z) break;
+    }
+  }
+  if (s.settings.memo_print_codes) send_printer_codes(s, 2);
+  close_message_box(s, box);
 }
 
 }  // namespace orx

@@ -81,6 +81,11 @@ void fit_window(TextLines& lines, int& height, int& width);
 // nothing.  A value out of range beeps and gets its previous text back.
 KeyCode window_resizer(UiState& s, int row, int col, int& width, int& height);
 
+// Prints every line (ALT-W of the text window, and of the screens that
+// print their text the same way), with the memo pad's printer codes when
+// they are set; Esc or ALT-Z stops it.
+void print_text_lines(UiState& s, const TextLines& lines);
+
 // The memo pad's key set: ALT-W, ALT-D, ALT-I, Esc, PgUp, PgDn, Home,
 // Ctrl-End, End, F2, Shift-F2, F3, Up, Down.
 std::string_view memo_key_set();

@@ -219,7 +219,10 @@ TEST(DemoSet, PriceRecordsHoldTheSourceValues) {
       EXPECT_TRUE(field_is_blank(*rec, 78, 11)) << r.field(0);
     else
       EXPECT_EQ(get_f64(*rec, 78), std::stod(r.field(5))) << r.field(0);
-    EXPECT_EQ(get_i16(*rec, 258), -1);
+    const auto profiles = source("profiles.txt");
+    const bool profiled = std::any_of(profiles.begin(), profiles.end(),
+                                      [&](const auto& p) { return p.field(0) == r.field(0); });
+    EXPECT_EQ(get_i16(*rec, 258) >= 0, profiled) << r.field(0) << ": a fundamental record only with a profile";
     ++checked;
   }
   close_file(s, f, true);
@@ -237,6 +240,7 @@ TEST(DemoSet, BuildOutputHoldsOnlyTheMasterFiles) {
   for (const auto& h : source("hotlists.txt")) expected.insert(h.field(0) + ".HOT");
   if (!source("history.txt").empty()) expected.insert({"HISTORY.LST", "HISTORY.PRC"});
   expected.insert("IMPORT.TXT");  // the transaction import's sample, copied as it is
+  if (!source("profiles.txt").empty()) expected.insert({"GIFCOM.DAT", "COMPANY.NAM"});
   for (const auto& p : source("portfolios.txt")) {
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".sym"));
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".typ"));
