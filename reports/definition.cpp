@@ -15,8 +15,6 @@ namespace orx {
 
 namespace {
 
-constexpr int press_a_key_string = 157;
-
 std::string field(const std::string& line, std::size_t at, std::size_t n) {
   std::string out = at < line.size() ? line.substr(at, n) : "";
   out.resize(n, ' ');
@@ -170,7 +168,7 @@ bool insert_layout_blank(ReportsState& r, int x) {
     if (x > c.start && x < c.start + c.width) return false;
   // A column pushed past the layout's end would be cut: refuse that too.
   for (const ReportColumn& c : r.columns)
-    if (c.start >= x && c.start + c.width + 1 >= layout_width) return false;
+    if (c.start >= x && c.start + c.width + 1 > layout_width) return false;
   for (ReportColumn& c : r.columns)
     if (c.start >= x) ++c.start;
   for (std::string& h : r.headers) {
@@ -289,8 +287,7 @@ int load_definition(System& s, std::string_view name) {
   if (!lines) return -1;
   const std::string problem = parse_definition(s.reports, *lines);
   if (problem.empty()) return 0;
-  message_box_wait(s, "REPORT DEFINITION " + full + ": " + problem,
-                   screen_string(s, press_a_key_string));
+  message_box_wait(s, "REPORT DEFINITION " + full + " IS REFUSED:", problem);
   return -1;
 }
 

@@ -300,8 +300,8 @@ int output_row(System& s, int b, long r) {
     ReferenceValue v = evaluate_reference(*p.root, c);
     if (!v.ok) {
       if (!v.problem.empty())
-        message_box_wait(s, "REPORT COLUMN " + std::to_string(i + 1) + ": " + v.problem,
-                         screen_string(s, press_a_key_string));
+        message_box_wait(s, "REPORT COLUMN " + std::to_string(i + 1) + " CANNOT BE SHOWN:",
+                         v.problem);
       return stop(s);
     }
     const std::string cell = fitted(v.text, col.width);

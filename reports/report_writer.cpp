@@ -233,8 +233,7 @@ std::optional<std::vector<CatalogueEntry>> load_catalogue(System& s, std::string
   if (!lines) return std::nullopt;
   CatalogueParse p = parse_catalogue(*lines);
   if (!p.problem.empty()) {
-    message_box_wait(s, "FIELD CATALOGUE " + full + ": " + p.problem,
-                     screen_string(s, press_a_key_string));
+    message_box_wait(s, "FIELD CATALOGUE " + full + " IS DAMAGED:", p.problem);
     return std::nullopt;
   }
   return p.entries;
