@@ -244,7 +244,7 @@ int report_writer(System& s, int /*from_menu*/) {
   {
     HelpTopicScope topic(s, writer_options_topic);
     const int k = option_list_window(s, report_file_name(s, "rwriter.inf"));
-    if (k < 0 || k == esc) return esc;
+    if (k == -1 || k == esc) return esc;
   }
   if (report_option(r, '6') != 0) {
     if (load_definition(s, r.file_names[0]) != 0) return esc;
@@ -252,7 +252,7 @@ int report_writer(System& s, int /*from_menu*/) {
     if (report_option(r, ';') != 0) {
       HelpTopicScope topic(s, codes_topic);
       const int k = option_list_window(s, report_file_name(s, "trcodes.inf"));
-      if (k < 0 || k == esc) return esc;
+      if (k == -1 || k == esc) return esc;
     }
     const bool transactions = report_option(r, ';') != 0;
     if (column_layout_editor(s, transactions ? "transact.hed" : "symbol.hed") == esc) return esc;

@@ -6,6 +6,7 @@
 
 #include "core/numbers.h"
 #include "reports/field_reference.h"
+#include "reports/reports.h"
 #include "report_writer_fixture.h"
 #include "ui/keys.h"
 
@@ -350,6 +351,59 @@ TEST_F(ReportWriterTest, WorksheetOutputOverTheTemplate) {
   EXPECT_NE(wks.find(std::string("\x1B" "N/A    \x00", 9)), std::string::npos);
   EXPECT_NE(wks.find(std::string("\x10\x00\x1A\x00\xF2\x01\x00", 7)), std::string::npos);
   EXPECT_NE(wks.find(std::string("\x0E\x00\x0D\x00\xFF\x02\x00", 7)), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+// ------------------------------------------------------------- the flow
+
+TEST_F(ReportWriterTest, TheWholeFlowToASavedDefinitionAndBack) {
+  make_security("ABC");
+  make_security("XYZ");
+  // The options as shipped (a security report to the screen) plus "save
+  // definition" (R) named flow.def; the layout gets Symbol and Name.
+  front.press('r');
+  front.type("flow.def    ").press(key::enter);
+  front.press(key::f10);
+  front.press(key::enter);                           // Symbol at 0
+  front.press(key::down).press(key::down).press(key::enter);  // Name after it
+  front.press(key::f10);
+  front.pause_ticks(1).press(key::esc);              // the viewer
+  EXPECT_EQ(report_writer(*s, 0), 0);
+  const auto out = output();
+  ASSERT_GE(out.size(), 10u);
+  EXPECT_EQ(out[6], "Symbol  Name");
+  EXPECT_EQ(out[9], "ABC     ABC INC");
+  EXPECT_EQ(out[10], "XYZ     XYZ INC");
+  ASSERT_TRUE(exists("flow.def"));
+
+  // Loading it (Q, the name) runs the same report without the layout.
+  remove("temp.rpt");
+  // (The window's ticks were not saved with F2: "save" is off again.)
+  front.press('q');
+  front.type("flow.def    ").press(key::enter);
+  front.press(key::f10);
+  front.pause_ticks(1).press(key::esc);
+  EXPECT_EQ(report_writer(*s, 0), 0);
+  EXPECT_EQ(output(), out);
+}
+
+TEST_F(ReportWriterTest, GroupingNeedsALevelOne) {
+  // '2' for broker alone: F10 says level 1 is missing; then '1' for
+  // portfolio and '2' stays for broker.
+  std::string shown;
+  front.press('2').press(key::f10);
+  front.check([&](const VideoMemory& v) { shown = screen_text(v); }).press(key::esc);
+  front.press(key::down).press('1').press(key::f10);
+  EXPECT_EQ(grouping_window(*s), key::f10);
+  EXPECT_NE(shown.find(line(131)), std::string::npos);
+  EXPECT_EQ(s->reports.options[first_group_level_index], 1);
+  EXPECT_EQ(s->reports.options[first_group_level_index + 1], 0);
+  EXPECT_EQ(s->reports.options[first_group_level_index + 2], -1);
 }
 
 }  // namespace
