@@ -149,6 +149,18 @@ int flush_page(System& s) {
   return rc;
 }
 
+// "temp.rpt" as the viewer's frame shows a name: "TEMP    .RPT".
+std::string eight_three(std::string_view name) {
+  std::string n = upper(name);
+  n.erase(n.find_last_not_of(' ') + 1);
+  const std::size_t dot = n.find('.');
+  std::string stem = n.substr(0, std::min<std::size_t>(dot, 8));
+  std::string ext = dot == std::string::npos ? "" : n.substr(dot + 1, 3);
+  stem.resize(8, ' ');
+  ext.resize(3, ' ');
+  return stem + "." + ext;
+}
+
 int stop(System& s) {
   s.reports.output.stopped = true;
   return esc;
@@ -408,7 +420,7 @@ void finish_output(System& s) {
   setup.height = viewer_height;
   setup.width = viewer_width;
   setup.directory = s.settings.report_dir + "*.rpt";
-  setup.file_name = "TEMP    .RPT";
+  setup.file_name = eight_three(s.reports.file_names[3]);
   setup.title = "  Report Writer  ";
   setup.footer = "<F3> Resize  <F2> Save  <Shift F2> Load";
   setup.key_set = std::string(memo_key_set());

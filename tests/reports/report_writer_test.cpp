@@ -408,3 +408,33 @@ TEST_F(ReportWriterTest, GroupingNeedsALevelOne) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+TEST_F(ReportWriterTest, AKeyWhilePrintingDropsTheRestOfThePage) {
+  write_devices("LPT1 = " + path("printer.out") + "\n");
+  restart();
+  s->settings.page_pause = false;
+  s->reports.options['4' - '0'] = 1;
+  s->reports.titles = {};
+  s->reports.titles[0] = "first line";
+  ASSERT_EQ(open_output(*s, 20), 0);
+  for (int i = 0; i < 54; ++i) ASSERT_EQ(output_line(*s, "row"), 0);
+  // The 60th line flushes the page; the key comes after its first line.
+  front.press('x');
+  EXPECT_EQ(output_line(*s, "last of the page"), 'x');
+  const std::string printed = read("printer.out");
+  EXPECT_NE(printed.find("first line"), std::string::npos);
+  EXPECT_EQ(printed.find("row"), std::string::npos);
+  // Esc then ends the report.
+  front.press(key::esc);
+  EXPECT_EQ(output_line(*s, "next page"), 27);
+  EXPECT_EQ(output_line(*s, "more"), 27);
+  finish_output(*s);  // the lines before the Esc still print, none after it
+  EXPECT_NE(read("printer.out").find("next page"), std::string::npos);
+  EXPECT_EQ(read("printer.out").find("more"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orx::test
