@@ -419,7 +419,7 @@ TEST_F(ReportWriterTest, AKeyWhilePrintingDropsTheRestOfThePage) {
   s->reports.options['4' - '0'] = 1;
   s->reports.titles = {};
   s->reports.titles[0] = "first line";
-  ASSERT_EQ(open_output(*s, 20), 0);
+  ASSERT_EQ(open_output(*s, 80), 0);
   for (int i = 0; i < 54; ++i) ASSERT_EQ(output_line(*s, "row"), 0);
   // The 60th line flushes the page; the key comes after its first line.
   front.press('x');
