@@ -246,7 +246,7 @@ int open_output(System& s, int width) {
     if (put_bytes(s, o.file_name, first, true) != 0) return stop(s);
     o.file_created = true;
   }
-  if (o.to_printer && (send_printer_codes(s, 1) != 0 || send_printer_codes(s, 2) != 0))
+  if (o.to_printer && (send_printer_codes(s, 1) != 0 || send_printer_codes(s, 3) != 0))
     return stop(s);
   // The notice window, while the lines are made.
   const std::string& a = screen_string(s, notice_first_string);
@@ -380,7 +380,7 @@ void finish_output(System& s) {
   if (!o.open) return;
   if (o.line_counter > 0) flush_page(s);
   if (o.to_printer) {
-    send_printer_codes(s, 3);
+    send_printer_codes(s, 2);
     send_printer_codes(s, 4);
   }
   const bool wrote_file = o.file_created;

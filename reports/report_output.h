@@ -4,8 +4,8 @@
 // end to the text viewer.
 //
 // Where the lines go (the report options, reports/state.h):
-//   printer  option '4' set: the configured port, with the two set-up code
-//            sequences first and the two reset sequences last
+//   printer  option '4' set: the configured port, with printer code
+//            sequences 1 and 3 first and 2 and 4 last
 //   file     option '9' set, or option '4' not set: the report directory's
 //            file of option '9''s name ("temp.rpt" unless named); a name
 //            holding ".SID" is scrambled text, one holding ".WKS" a

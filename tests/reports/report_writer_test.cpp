@@ -276,11 +276,16 @@ TEST_F(ReportWriterTest, PrintingWithAFileOptionWritesTheFileToo) {
   s->reports.options['4' - '0'] = 1;
   s->reports.options['9' - '0'] = 1;
   s->reports.file_names[3] = "copy.txt    ";
+  // Code sequences 1 and 3 go first, 2 and 4 last.
+  s->settings.printer_codes = {{{'<', '1'}, {'>', '2'}, {'<', '3'}, {'>', '4'}}};
   ASSERT_EQ(open_output(*s, 20), 0);
   ASSERT_EQ(output_line(*s, "to both"), 0);
   finish_output(*s);  // printing: no viewer
   EXPECT_EQ(file_lines("copy.txt").at(5), "to both" + std::string(13, ' '));
-  EXPECT_NE(read("printer.out").find("to both"), std::string::npos);
+  const std::string printed = read("printer.out");
+  EXPECT_NE(printed.find("to both"), std::string::npos);
+  EXPECT_EQ(printed.substr(0, 4), "<1<3");
+  EXPECT_EQ(printed.substr(printed.size() - 4), ">2>4");
 }
 
 TEST_F(ReportWriterTest, FormatTwoTotalsHaveNoDecimals) {
