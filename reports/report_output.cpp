@@ -375,17 +375,19 @@ int grand_total_block(System& s) {
   return output_line(s, dash_line(s.reports, '=')) == esc ? esc : 0;
 }
 
-void finish_output(System& s) {
+int finish_output(System& s) {
   ReportOutput& o = s.reports.output;
-  if (!o.open) return;
-  if (o.line_counter > 0) flush_page(s);
+  if (!o.open) return esc;
+  int rc = o.stopped ? esc : 0;
+  if (o.line_counter > 0 && flush_page(s) == esc) rc = esc;
   if (o.to_printer) {
     send_printer_codes(s, 2);
     send_printer_codes(s, 4);
   }
   const bool wrote_file = o.file_created;
-  if (wrote_file && o.kind == OutputFileKind::worksheet)
-    put_bytes(s, o.file_name, o.worksheet.finish(), true);
+  if (wrote_file && o.kind == OutputFileKind::worksheet &&
+      put_bytes(s, o.file_name, o.worksheet.finish(), true) != 0)
+    rc = esc;
   if (o.notice_window >= 0) {
     close_window(s);
     o.notice_window = -1;
@@ -393,14 +395,14 @@ void finish_output(System& s) {
   }
   s.numbers.report_open = false;
   o.open = false;
-  if (!wrote_file || o.to_printer) return;
+  if (!wrote_file || o.to_printer) return rc;
   TextLines lines;
-  if (o.kind == OutputFileKind::worksheet) return;  // a worksheet is not text
+  if (o.kind == OutputFileKind::worksheet) return rc;  // a worksheet is not text
   const auto bytes = get_bytes(s, o.file_name);
-  if (!bytes) return;
+  if (!bytes) return rc;
   if (o.kind == OutputFileKind::scrambled) {
     auto l = unscramble_lines(*bytes);
-    if (!l) return;
+    if (!l) return rc;
     lines = std::move(*l);
   } else {
     std::string cur;
@@ -425,6 +427,7 @@ void finish_output(System& s) {
   setup.footer = "<F3> Resize  <F2> Save  <Shift F2> Load";
   setup.key_set = std::string(memo_key_set());
   text_window(s, lines, setup);
+  return rc;
 }
 
 }  // namespace orx

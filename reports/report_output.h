@@ -66,7 +66,8 @@ int output_row(System& s, int b, long r);
 int subtotal_block(System& s);
 int grand_total_block(System& s);
 // Flushes the last page, resets the printer, closes the worksheet, shows
-// a file output in the text viewer, closes the notice window.
-void finish_output(System& s);
+// a file output in the text viewer, closes the notice window.  0, or ESC
+// when the last page or the worksheet could not be written.
+int finish_output(System& s);
 
 }  // namespace orx

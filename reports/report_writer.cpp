@@ -202,7 +202,7 @@ int security_report(System& s) {
     }
   }
   if (rc == 0) rc = subtotal_block(s);
-  finish_output(s);
+  if (finish_output(s) == esc) rc = esc;
   return rc == esc ? esc : 0;
 }
 
@@ -223,7 +223,7 @@ int transaction_report(System& s) {
   if (rc == 0 && !read_chains(s, w.chains)) rc = esc;
   if (rc == 0) rc = w.level(0);
   if (rc == 0 && w.printed_any) rc = grand_total_block(s);
-  finish_output(s);
+  if (finish_output(s) == esc) rc = esc;
   return rc == esc ? esc : 0;
 }
 

@@ -443,3 +443,57 @@ TEST_F(ReportWriterTest, AKeyWhilePrintingDropsTheRestOfThePage) {
 
 }  // namespace
 }  // namespace orx::test
+
+#include "support/fault_rerun.h"
+
+namespace orx::test {
+namespace {
+
+// Every file operation of a printed transaction report with a copy to a
+// text file failing in turn: the report stops or goes on, the data set is
+// untouched, nothing hangs (the disk dialog is cancelled each time).
+TEST_F(ReportWriterTest, FaultsInAReportStopItCleanly) {
+  write_devices("LPT1 = " + path("printer.out") + "\n");
+  restart();
+  make_portfolio("MAIN");
+  make_account("ACC1");
+  cash("ACC1", "MAIN", "ABC", "S ", "BRK1", 'B', "01/05/88", "Bought ABC", 1000, 100, 10);
+  cash("ACC1", "MAIN", "XYZ", "S ", "BRK2", 'B', "01/06/88", "Bought XYZ", 50, 5, 10);
+  const std::string cash_before = read("cash.tr");
+  int stopped = 0;
+  const int fired = for_each_fault(
+      *this, FaultKind::IoError, fault_ops::any,
+      [&](System& sys) {
+        sys.files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+        sys.settings.page_pause = false;
+        ReportsState& r = sys.reports;
+        clear_layout(r);
+        CatalogueEntry date{"Date", "Date", "", 8, "(!::*:200:25:8:1)"};
+        CatalogueEntry amount{"Amount", "Amount", "", 11, "(!::*:200:52:11:7=|)"};
+        add_column(r, date, 0);
+        add_column(r, amount, 10);
+        r.options['D' - '0'] = 1;
+        r.options[';' - '0'] = 1;
+        r.options['4' - '0'] = 1;
+        r.options['9' - '0'] = 1;
+        r.file_names[3] = "copy.txt    ";
+        r.start_date = "12/31/30";
+        for (int l = 0; l < group_level_count; ++l)
+          r.options[static_cast<std::size_t>(first_group_level_index + l)] = -1;
+        r.options[first_group_level_index] = 0;  // by broker
+        const bool ok = transaction_report(sys) == 0;
+        if (!ok) ++stopped;
+        return ok;
+      },
+      [&](bool ok) {
+        EXPECT_EQ(read("cash.tr"), cash_before);
+        if (ok) {
+          EXPECT_NE(read("copy.txt").find("1050.00"), std::string::npos);
+        }
+      });
+  EXPECT_GT(fired, 5);
+  EXPECT_GT(stopped, 0);
+}
+
+}  // namespace
+}  // namespace orx::test
