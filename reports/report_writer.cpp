@@ -250,8 +250,12 @@ int report_writer(System& s, int /*from_menu*/) {
     if (load_definition(s, r.file_names[0]) != 0) return esc;
   } else {
     if (report_option(r, ';') != 0) {
+      // The codes' window gives every file-name code it has no line of
+      // "temp.rpt": the names chosen a moment ago are kept over it.
+      const auto names = r.file_names;
       HelpTopicScope topic(s, codes_topic);
       const int k = option_list_window(s, report_file_name(s, "trcodes.inf"));
+      r.file_names = names;
       if (k == -1 || k == esc) return esc;
     }
     const bool transactions = report_option(r, ';') != 0;

@@ -497,3 +497,26 @@ TEST_F(ReportWriterTest, FaultsInAReportStopItCleanly) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+TEST_F(ReportWriterTest, TheOutputFileNamedInTheOptionsSurvivesTheCodesWindow) {
+  make_portfolio("MAIN");
+  make_account("ACC1");
+  cash("ACC1", "MAIN", "ABC", "S ", "BRK1", 'B', "01/05/88", "Bought ABC", 1000, 100, 10);
+  std::filesystem::copy_file(ORX_DEFAULT_WKS, path("default.wks"));
+  // A transaction report (C) also to OUT.WKS (S); every code; Account and
+  // Amount; a worksheet shows no viewer.
+  front.press('c').press('s').type("OUT.WKS     ").press(key::enter).press(key::f10);
+  front.press(key::f10);
+  front.press(key::enter).press(key::tab).press(key::down).press(key::enter).press(key::f10);
+  EXPECT_EQ(report_writer(*s, 1), 0);
+  EXPECT_EQ(s->reports.file_names[3], "OUT.WKS     ");
+  ASSERT_TRUE(exists("OUT.WKS"));
+  EXPECT_TRUE(well_formed_worksheet(read("OUT.WKS")));
+  EXPECT_TRUE(front.script_done());
+}
+
+}  // namespace
+}  // namespace orx::test
