@@ -4,7 +4,7 @@
 //
 //   # what the file covers
 //   data
-//   portfolio CODE | security SYMBOL TYPE | account CODE
+//   portfolio CODE | security SYMBOL TYPE | account CODE | price SYMBOL VALUE DATE
 //   cash ACCOUNT|PORTFOLIO|SYMBOL|TYPE|BROKER|CODE|DATE|DESCRIPTION|AMOUNT|QUANTITY|PRICE
 //   report
 //   kind securities | transactions | grouped
@@ -23,6 +23,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "portfolio/master_files.h"
+#include "prices/current_prices.h"
 #include "report_writer_fixture.h"
 
 namespace orx::test {
@@ -75,6 +77,15 @@ class BaselineTest : public ReportWriterTest {
       } else if (word == "security") {
         const auto f = split(rest, ' ');
         make_security(f[0], f.size() > 1 ? f[1] : "S ");
+      } else if (word == "price") {
+        const auto f = split(rest, ' ');
+        ASSERT_EQ(f.size(), 3u) << line;
+        const int i = find_security(*s, f[0]);
+        ASSERT_GE(i, 0) << line;
+        ASSERT_EQ(update_price_from_posting(*s, s->portfolio.master.securities[static_cast<std::size_t>(i)],
+                                            std::stod(f[1]), f[2]),
+                  1)
+            << line;
       } else if (word == "cash") {
         const auto f = split(rest, '|');
         ASSERT_EQ(f.size(), 11u) << line;
