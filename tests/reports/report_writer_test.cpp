@@ -520,3 +520,28 @@ TEST_F(ReportWriterTest, TheOutputFileNamedInTheOptionsSurvivesTheCodesWindow) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+TEST_F(ReportWriterTest, TitlesAndHeadersAreEditedOnTheLayoutScreen) {
+  // Account at 0 (the cursor goes to 5); Shift-F3: two title lines.
+  front.press(key::enter).press(key::shift_f3);
+  front.type("First title").press(key::down).type("Second").press(key::f10);
+  // F3 at position 5: x over the caption line, Home, Ins at the column's
+  // start moves it right; Del inside it is refused (a message).
+  front.press(key::f3).type("x").press(key::home).press(key::ins);
+  front.press(key::right).press(key::del).press(key::esc);  // the message
+  front.press(key::f10).press(key::f10);
+  EXPECT_EQ(column_layout_editor(*s, "transact.hed"), key::f10);
+  const ReportsState& r = s->reports;
+  EXPECT_EQ(r.titles[0].substr(0, 12), "First title ");
+  EXPECT_EQ(r.titles[1].substr(0, 7), "Second ");
+  ASSERT_EQ(r.columns.size(), 1u);
+  EXPECT_EQ(r.columns[0].start, 1);
+  EXPECT_EQ(r.headers[0].substr(0, 8), " Acct x ");
+  EXPECT_EQ(r.headers[2].substr(0, 6), " ---- ");
+}
+
+}  // namespace
+}  // namespace orx::test
