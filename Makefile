@@ -35,6 +35,7 @@ asan: build-asan
 	  ctest -j $(JOBS) --output-on-failure --timeout 600
 
 e2e: build
+	-@tools/install-deps.sh office
 	tests/e2e/run.sh build/ormelux
 
 test: deps

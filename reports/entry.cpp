@@ -23,8 +23,4 @@ int price_history_report(System& /*s*/) {
   return 27;
 }
 
-int report_writer(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
-
 }  // namespace orx

@@ -5,9 +5,61 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
+
+#include "core/record.h"
+#include "reports/worksheet_writer.h"
 
 namespace orx {
+
+// The layout a report's lines are composed on.
+inline constexpr int layout_width = 250;
+inline constexpr int title_line_count = 5;
+inline constexpr int title_line_chars = 78;
+inline constexpr int header_line_count = 3;
+// The page buffer: 66 lines, 60 of them carrying report lines.
+inline constexpr int page_lines = 66;
+inline constexpr int page_report_lines = 60;
+// The current row of a transaction report: the cash record, its market
+// value at 160 and its unrealized gain at 172.
+inline constexpr int row_buffer_bytes = 200;
+inline constexpr int row_market_value_offset = 160;
+inline constexpr int row_unrealized_gain_offset = 172;
+
+// One column of a composed report.
+struct ReportColumn {
+  std::string reference;  // the field reference, "(stem:ext:rec:len:offset:width:format)"
+  int start = 0;          // position in the layout, 0..249
+  int width = 0;
+  double grand_total = 0;
+  double group_total = 0;
+};
+
+// Where the lines of a report go while it is produced.
+enum class OutputFileKind { text, scrambled, worksheet };
+
+struct ReportOutput {
+  bool open = false;
+  bool to_printer = false;
+  bool to_file = false;
+  OutputFileKind kind = OutputFileKind::text;
+  std::string file_name;  // full DOS name of the output file
+  int width = 80;         // the report width: characters written of each line
+  std::vector<std::string> page = std::vector<std::string>(page_lines, std::string(layout_width, ' '));
+  int line_counter = 0;   // report lines on the current page, 0..59
+  int lines_output = 0;   // report lines since the output opened
+  int notice_window = -1;
+  int previous_window = -1;
+  // The worksheet being written (a .WKS output file).
+  WorksheetWriter worksheet;
+  // Records the field references read while the output is open, by file,
+  // length and number (a report reads the same security many times).
+  std::map<std::string, Bytes> record_cache;
+  bool file_created = false;
+  bool stopped = false;  // ESC was returned: later operations do nothing
+};
 
 // The option table has one value per option code from '0': index = code - '0'.
 inline constexpr int report_option_count = 50;
@@ -29,6 +81,19 @@ struct ReportsState {
   // "mm/dd/yy"; an as-of date is the start date alone.
   std::string start_date = "        ";
   std::string end_date = "        ";
+
+  // The composed report: five title lines, three header lines of the
+  // layout's width, and the columns in the order they were added.
+  std::array<std::string, title_line_count> titles{};
+  std::array<std::string, header_line_count> headers{};
+  std::vector<ReportColumn> columns;
+  // Some column's reference holds '&': the transaction report computes
+  // market values into the row buffer.
+  bool market_value_flag = false;
+  // The current row of a transaction report (row_buffer_bytes).
+  std::string row_buffer = std::string(row_buffer_bytes, ' ');
+
+  ReportOutput output;
 };
 
 // The table index of an option code, -1 outside the table.

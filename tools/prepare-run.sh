@@ -11,6 +11,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 program_files() {
   for f in screen.inf kvii FIRST.SCR type.inf HELP.INF; do cp "$top/data/$f" "$dir/"; done
   if [ -f "$top/build/data/HELP.IDX" ]; then cp "$top/build/data/HELP.IDX" "$dir/"; fi
+  if [ -f "$top/build/data/default.wks" ] && ! ls "$dir" | grep -qix default.wks; then
+    cp "$top/build/data/default.wks" "$dir/"
+  fi
   # A file this version ships that the directory lacks (a new option list,
   # a font) is added; one the directory has, in any case, is the user's and
   # stays (names are case-blind to Ormelux).

@@ -1,0 +1,433 @@
+// The page buffer, its flushes to the printer and the output file, the
+// title, header, row and total lines, and the finish with the viewer.
+#include "reports/report_output.h"
+
+#include <algorithm>
+
+#include "core/files.h"
+#include "core/numbers.h"
+#include "core/options.h"
+#include "reports/field_reference.h"
+#include "reports/option_list.h"
+#include "ui/keys.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/text_window.h"
+#include "ui/window.h"
+
+namespace orx {
+
+namespace {
+
+constexpr int esc = 27;
+constexpr int page_pause_string = 156;
+constexpr int press_a_key_string = 157;
+constexpr int notice_first_string = 184;
+constexpr int notice_second_string = 185;
+constexpr std::string_view date_marker = "#date#";
+constexpr int title_width = 80;
+constexpr int notice_row = 14;
+constexpr int viewer_width = 76;
+constexpr int viewer_height = 19;
+constexpr std::size_t record_cache_limit = 4096;
+
+std::pair<std::string, std::string> split_name(std::string_view full) {
+  const std::size_t cut = full.find_last_of("\\:");
+  if (cut == std::string_view::npos) return {"", std::string(full)};
+  return {std::string(full.substr(0, cut + 1)), std::string(full.substr(cut + 1))};
+}
+
+std::string upper(std::string_view t) {
+  std::string out(t);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string scrambled(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(static_cast<unsigned char>(c) ^ sid_mask);
+  return out;
+}
+
+Bytes bytes_of(std::string_view t) { return Bytes(t.begin(), t.end()); }
+
+// Writes bytes at the end of a file (created when `create`).  0 or -1.
+int put_bytes(System& s, std::string_view full_name, std::string_view bytes, bool create) {
+  const auto [dir, name] = split_name(full_name);
+  DataFile f(1);
+  set_file_name(f, dir, name);
+  if ((create ? open_create(s, f, false) : open_update(s, f, false)) != 0) return -1;
+  std::int64_t at = 0;
+  if (!create) at = file_length(s, f, false);
+  int rc = at < 0 ? -1 : 0;
+  if (rc == 0 && !bytes.empty()) {
+    const Bytes b = bytes_of(bytes);
+    rc = write_record_part(s, f, b, 0, static_cast<int>(at), static_cast<int>(b.size()), false);
+  }
+  if (close_file(s, f, false) != 0) rc = -1;
+  return rc;
+}
+
+std::optional<std::string> get_bytes(System& s, std::string_view full_name) {
+  const auto [dir, name] = split_name(full_name);
+  DataFile f(1);
+  set_file_name(f, dir, name);
+  if (open_read(s, f, false) != 0) return std::nullopt;
+  const std::int64_t n = file_length(s, f, false);
+  std::optional<std::string> out;
+  if (n == 0) out = "";
+  if (n > 0 && n < (1 << 26)) {
+    auto b = read_record_part(s, f, 0, 0, static_cast<int>(n), false);
+    if (b) out = std::string(b->begin(), b->end());
+  }
+  close_file(s, f, true);
+  return out;
+}
+
+std::string portfolio_code_of(const System& s, int b) {
+  const auto& list = s.portfolio.master.portfolios;
+  if (b < 0 || b >= static_cast<int>(list.size())) return "    ";
+  return code(list[static_cast<std::size_t>(b)]);
+}
+
+std::optional<Bytes> read_portfolio_record(System& s, const std::string& file, long record,
+                                           int length) {
+  ReportOutput& o = s.reports.output;
+  const std::string key = file + "|" + std::to_string(length) + "|" + std::to_string(record);
+  if (auto it = o.record_cache.find(key); it != o.record_cache.end()) return it->second;
+  DataFile f(length);
+  set_file_name(f, s.settings.portfolio_dir, file);
+  if (open_read(s, f, false) != 0) return std::nullopt;
+  auto rec = read_record(s, f, static_cast<std::int32_t>(record), false);
+  close_file(s, f, true);
+  if (rec) {
+    if (o.record_cache.size() >= record_cache_limit) o.record_cache.clear();
+    o.record_cache[key] = *rec;
+  }
+  return rec;
+}
+
+std::string fitted(std::string_view t, int width) {
+  std::string out(t.substr(0, std::min(t.size(), static_cast<std::size_t>(std::max(width, 0)))));
+  out.resize(static_cast<std::size_t>(std::max(width, 0)), ' ');
+  return out;
+}
+
+// The page's lines as the file and the printer get them.
+int flush_page(System& s) {
+  ReportOutput& o = s.reports.output;
+  if (o.line_counter == 0) return 0;  // nothing since the last flush
+  const std::size_t w = static_cast<std::size_t>(std::clamp(o.width, 0, layout_width));
+  int rc = 0;
+  if (o.to_file && o.kind != OutputFileKind::worksheet) {
+    std::string bytes;
+    for (const std::string& l : o.page) {
+      if (o.kind == OutputFileKind::scrambled) {
+        bytes += scrambled(l.substr(0, w));
+        bytes += scrambled(sid_line_end);
+      } else {
+        bytes += l.substr(0, w);
+        bytes += '\n';
+      }
+    }
+    if (put_bytes(s, o.file_name, bytes, false) != 0) rc = esc;
+  }
+  if (rc == 0 && o.to_printer) {
+    for (const std::string& l : o.page) {
+      if (print_string(s, s.settings.printer_port, l.substr(0, w) + "\n") != 0) {
+        rc = esc;
+        break;
+      }
+      // A key drops the rest of the page; the caller reads it.
+      if (s.pc.key_ready()) break;
+    }
+    if (rc == 0 && s.settings.page_pause)
+      message_box_wait(s, page_pause_string, press_a_key_string);
+  }
+  for (std::string& l : o.page) l.assign(layout_width, ' ');
+  o.line_counter = 0;
+  return rc;
+}
+
+// "temp.rpt" as the viewer's frame shows a name: "TEMP    .RPT".
+std::string eight_three(std::string_view name) {
+  std::string n = upper(name);
+  n.erase(n.find_last_not_of(' ') + 1);
+  const std::size_t dot = n.find('.');
+  std::string stem = n.substr(0, std::min<std::size_t>(dot, 8));
+  std::string ext = dot == std::string::npos ? "" : n.substr(dot + 1, 3);
+  stem.resize(8, ' ');
+  ext.resize(3, ' ');
+  return stem + "." + ext;
+}
+
+int stop(System& s) {
+  s.reports.output.stopped = true;
+  return esc;
+}
+
+}  // namespace
+
+OutputFileKind output_kind(std::string_view name) {
+  const std::string u = upper(name);
+  if (u.find(".SID") != std::string::npos) return OutputFileKind::scrambled;
+  if (u.find(".WKS") != std::string::npos) return OutputFileKind::worksheet;
+  return OutputFileKind::text;
+}
+
+std::string scramble_lines(const std::vector<std::string>& lines) {
+  std::string out = scrambled(sid_header);
+  for (const std::string& l : lines) out += scrambled(l) + scrambled(sid_line_end);
+  return out;
+}
+
+std::optional<std::vector<std::string>> unscramble_lines(std::string_view bytes) {
+  if (bytes.size() < sid_header.size() || scrambled(bytes.substr(0, sid_header.size())) != sid_header)
+    return std::nullopt;
+  const std::string plain = scrambled(bytes.substr(sid_header.size()));
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < plain.size()) {
+    const std::size_t end = plain.find(sid_line_end, at);
+    if (end == std::string::npos) {
+      out.push_back(plain.substr(at));
+      break;
+    }
+    out.push_back(plain.substr(at, end - at));
+    at = end + sid_line_end.size();
+  }
+  return out;
+}
+
+std::string title_line(const ReportsState& r, std::string_view title) {
+  std::string t(title);
+  if (const std::size_t at = t.find(date_marker); at != std::string::npos) {
+    const std::string date = report_option(r, '5') == 1
+                                 ? "From " + r.start_date + " to " + r.end_date
+                                 : "As of " + r.start_date;
+    if (t.size() < at + date.size()) t.resize(at + date.size(), ' ');
+    t.replace(at, date.size(), date);
+  }
+  const std::size_t a = t.find_first_not_of(' ');
+  std::string line(title_width, ' ');
+  if (a == std::string::npos) return line;
+  const std::string text = t.substr(a, t.find_last_not_of(' ') - a + 1).substr(0, title_width);
+  const std::size_t left = (title_width - text.size()) / 2;
+  line.replace(left, text.size(), text);
+  return line;
+}
+
+int open_output(System& s, int width) {
+  ReportsState& r = s.reports;
+  ReportOutput& o = r.output;
+  o = ReportOutput{};
+  o.width = std::clamp(width, 1, layout_width);
+  o.to_printer = report_option(r, '4') != 0;
+  o.to_file = report_option(r, '9') != 0 || !o.to_printer;
+  o.file_name = report_file_name(s, r.file_names[3]);
+  o.kind = output_kind(o.file_name);
+  o.open = true;
+  o.previous_window = current_window(s);
+  s.numbers.report_open = true;
+  for (ReportColumn& c : r.columns) c.grand_total = c.group_total = 0;
+  if (o.to_file) {
+    std::string first;
+    if (o.kind == OutputFileKind::scrambled) first = scrambled(sid_header);
+    if (o.kind == OutputFileKind::worksheet) {
+      const auto t = get_bytes(s, s.settings.portfolio_dir + worksheet_template_name);
+      if (!t || !o.worksheet.start(*t)) {
+        if (t)
+          message_box_wait(s, "THE WORKSHEET TEMPLATE DEFAULT.WKS IS DAMAGED",
+                           screen_string(s, press_a_key_string));
+        return stop(s);
+      }
+      first = o.worksheet.finish();
+    }
+    if (put_bytes(s, o.file_name, first, true) != 0) return stop(s);
+    o.file_created = true;
+  }
+  if (o.to_printer && (send_printer_codes(s, 1) != 0 || send_printer_codes(s, 3) != 0))
+    return stop(s);
+  // The notice window, while the lines are made.
+  const std::string& a = screen_string(s, notice_first_string);
+  const std::string& b = screen_string(s, notice_second_string);
+  const int w = static_cast<int>(std::max(a.size(), b.size())) + 2;
+  o.notice_window = open_window(s, true, notice_row, (80 - (w + 2)) / 2, w, 3, Border::single_line);
+  if (o.notice_window >= 0) {
+    write_at(s, 0, (w - static_cast<int>(a.size())) / 2, a);
+    write_at(s, 2, (w - static_cast<int>(b.size())) / 2, b);
+  }
+  for (const std::string& t : r.titles) {
+    const int k = output_line(s, title_line(r, t));
+    if (k == esc) return stop(s);
+  }
+  return 0;
+}
+
+int output_line(System& s, std::string_view text) {
+  ReportOutput& o = s.reports.output;
+  if (o.stopped) return esc;
+  std::string& line = o.page[static_cast<std::size_t>(o.line_counter)];
+  line = fitted(text, layout_width);
+  ++o.line_counter;
+  ++o.lines_output;
+  if (o.line_counter == page_report_lines && flush_page(s) == esc) return stop(s);
+  if (s.pc.key_ready()) {
+    const int k = read_key_code(s);
+    if (k == esc) return stop(s);
+    return k;
+  }
+  return 0;
+}
+
+int blank_lines(System& s, int n) {
+  for (int i = 0; i < n; ++i)
+    if (output_line(s, "") == esc) return esc;
+  return 0;
+}
+
+int header_lines(System& s) {
+  for (const std::string& h : s.reports.headers)
+    if (output_line(s, h) == esc) return esc;
+  return 0;
+}
+
+int output_row(System& s, int b, long r) {
+  ReportsState& rs = s.reports;
+  ReportOutput& o = rs.output;
+  if (o.stopped) return esc;
+  ReferenceContext c;
+  c.numbers = &s.numbers;
+  c.portfolio_code = portfolio_code_of(s, b);
+  c.record_number = r;
+  c.row_buffer = rs.row_buffer;
+  c.read = [&s](const std::string& file, long rec, int length) {
+    return read_portfolio_record(s, file, rec, length);
+  };
+  std::string line(layout_width, ' ');
+  for (std::size_t i = 0; i < rs.columns.size(); ++i) {
+    ReportColumn& col = rs.columns[i];
+    ReferenceParse p = parse_reference(col.reference);
+    if (!p.root) return stop(s);
+    ReferenceValue v = evaluate_reference(*p.root, c);
+    if (!v.ok) {
+      if (!v.problem.empty())
+        message_box_wait(s, "REPORT COLUMN " + std::to_string(i + 1) + " CANNOT BE SHOWN:",
+                         v.problem);
+      return stop(s);
+    }
+    const std::string cell = fitted(v.text, col.width);
+    const double value = parse_number(cell, col.width);
+    if (o.to_file && o.kind == OutputFileKind::worksheet) {
+      const int column = static_cast<int>(i);
+      std::optional<std::string> record;
+      if (reference_numeric(col.reference)) {
+        record = number_cell(column, o.worksheet.row, value);
+      } else if (reference_format(col.reference) == 1) {
+        record = date_cell(column, o.worksheet.row, cell);
+      }
+      o.worksheet.write(record ? *record : label_cell(column, o.worksheet.row, cell, col.width));
+    }
+    line.replace(static_cast<std::size_t>(col.start), cell.size(), cell);
+    col.grand_total += value;
+    col.group_total += value;
+  }
+  const int k = output_line(s, line);
+  if (o.to_file && o.kind == OutputFileKind::worksheet) o.worksheet.next_row();
+  return k;
+}
+
+namespace {
+
+std::string dash_line(const ReportsState& r, char dash) {
+  std::string line(layout_width, ' ');
+  for (const ReportColumn& c : r.columns)
+    if (reference_totaled(c.reference))
+      line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
+                   static_cast<std::size_t>(c.width), dash);
+  return line;
+}
+
+std::string total_line(const System& s, bool grand) {
+  const ReportsState& r = s.reports;
+  std::string line(layout_width, ' ');
+  for (const ReportColumn& c : r.columns)
+    if (reference_totaled(c.reference))
+      line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
+                   format_number(s.numbers, grand ? c.grand_total : c.group_total,
+                                 total_decimals(s.numbers, c.reference), c.width));
+  return line;
+}
+
+}  // namespace
+
+int subtotal_block(System& s) {
+  if (output_line(s, dash_line(s.reports, '-')) == esc) return esc;
+  const std::string totals = total_line(s, false);
+  for (ReportColumn& c : s.reports.columns) c.group_total = 0;
+  if (output_line(s, totals) == esc) return esc;
+  return blank_lines(s, 1);
+}
+
+int grand_total_block(System& s) {
+  if (output_line(s, dash_line(s.reports, '-')) == esc) return esc;
+  if (output_line(s, total_line(s, true)) == esc) return esc;
+  return output_line(s, dash_line(s.reports, '=')) == esc ? esc : 0;
+}
+
+int finish_output(System& s) {
+  ReportOutput& o = s.reports.output;
+  if (!o.open) return esc;
+  int rc = o.stopped ? esc : 0;
+  if (o.line_counter > 0 && flush_page(s) == esc) rc = esc;
+  if (o.to_printer) {
+    send_printer_codes(s, 2);
+    send_printer_codes(s, 4);
+  }
+  const bool wrote_file = o.file_created;
+  if (wrote_file && o.kind == OutputFileKind::worksheet &&
+      put_bytes(s, o.file_name, o.worksheet.finish(), true) != 0)
+    rc = esc;
+  if (o.notice_window >= 0) {
+    close_window(s);
+    o.notice_window = -1;
+    if (o.previous_window >= 0) select_window(s, o.previous_window);
+  }
+  s.numbers.report_open = false;
+  o.open = false;
+  if (!wrote_file || o.to_printer) return rc;
+  TextLines lines;
+  if (o.kind == OutputFileKind::worksheet) return rc;  // a worksheet is not text
+  const auto bytes = get_bytes(s, o.file_name);
+  if (!bytes) return rc;
+  if (o.kind == OutputFileKind::scrambled) {
+    auto l = unscramble_lines(*bytes);
+    if (!l) return rc;
+    lines = std::move(*l);
+  } else {
+    std::string cur;
+    for (char ch : *bytes) {
+      if (ch == '\n') {
+        lines.push_back(cur);
+        cur.clear();
+      } else if (ch != '\r') {
+        cur += ch;
+      }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+  }
+  if (lines.empty()) lines.emplace_back();
+  TextWindowSpec setup;
+  setup.top_row = 2;
+  setup.height = viewer_height;
+  setup.width = viewer_width;
+  setup.directory = s.settings.report_dir + "*.rpt";
+  setup.file_name = eight_three(s.reports.file_names[3]);
+  setup.title = "  Report Writer  ";
+  setup.footer = "<F3> Resize  <F2> Save  <Shift F2> Load";
+  setup.key_set = std::string(memo_key_set());
+  text_window(s, lines, setup);
+  return rc;
+}
+
+}  // namespace orx
