@@ -39,20 +39,12 @@
 #include <vector>
 
 #include "core/record.h"
+#include "reports/worksheet_format.h"
 
 namespace orx {
 
 struct CoreState;
 struct NumberSettings;
-
-namespace worksheet_opcode {
-inline constexpr std::uint16_t end_of_file = 1;
-inline constexpr std::uint16_t active_range = 6;
-inline constexpr std::uint16_t integer_cell = 13;
-inline constexpr std::uint16_t number_cell = 14;
-inline constexpr std::uint16_t label_cell = 15;
-inline constexpr std::uint16_t formula_cell = 16;
-}  // namespace worksheet_opcode
 
 // The kind flag of a scan: one value a row, or high, low and close a row.
 inline constexpr int series_one_value = 256;

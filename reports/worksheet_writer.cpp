@@ -60,7 +60,7 @@ long spreadsheet_serial(int year, int month, int day) {
 
 std::string label_cell(int column, int row, std::string_view text, int width) {
   const std::size_t w = width < 0 ? 0 : static_cast<std::size_t>(width);
-  std::string out = head(worksheet_opcode::label, w + 7, label_format, column, row);
+  std::string out = head(worksheet_opcode::label_cell, w + 7, label_format, column, row);
   out += label_prefix;
   std::string t(text.substr(0, std::min(w, text.size())));
   t.resize(w, ' ');
@@ -70,7 +70,7 @@ std::string label_cell(int column, int row, std::string_view text, int width) {
 }
 
 std::string number_cell(int column, int row, double value) {
-  std::string out = head(worksheet_opcode::number, 13, number_format, column, row);
+  std::string out = head(worksheet_opcode::number_cell, 13, number_format, column, row);
   put_double(out, value);
   return out;
 }
@@ -79,7 +79,7 @@ std::optional<std::string> date_cell(int column, int row, std::string_view date_
   const auto d = parse_date_text(date_text.substr(0, std::min<std::size_t>(8, date_text.size())));
   if (!d) return std::nullopt;
   const int year = full_year(d->year);
-  std::string out = head(worksheet_opcode::formula, 26, date_format, column, row);
+  std::string out = head(worksheet_opcode::formula_cell, 26, date_format, column, row);
   put_double(out, static_cast<double>(spreadsheet_serial(year, d->month, d->day)));
   put16(out, date_formula_bytes);
   for (int v : {year - 1900, d->month, d->day}) {

@@ -24,17 +24,9 @@
 #include <string>
 #include <string_view>
 
-namespace orx {
+#include "reports/worksheet_format.h"
 
-namespace worksheet_opcode {
-inline constexpr std::uint16_t end_of_file = 1;
-inline constexpr std::uint16_t number = 14;
-inline constexpr std::uint16_t label = 15;
-inline constexpr std::uint16_t formula = 16;
-inline constexpr std::uint8_t integer_constant = 0x05;
-inline constexpr std::uint8_t date_function = 0x36;
-inline constexpr std::uint8_t formula_end = 0x03;
-}  // namespace worksheet_opcode
+namespace orx {
 
 inline constexpr std::size_t worksheet_template_bytes = 1536;
 inline constexpr std::size_t worksheet_leading_bytes = 1524;
