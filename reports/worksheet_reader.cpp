@@ -113,9 +113,11 @@ std::string upper(std::string_view text) {
   return t;
 }
 
+// The active range's last row, or the last cell's row when a cell lies
+// beyond it: the report writer's worksheets keep the template's range of
+// one cell, and a file is never read short of its cells.
 int last_row_of(const Worksheet& w) {
-  if (w.last_row >= 0) return w.last_row;
-  int last = -1;
+  int last = w.last_row;
   for (const WorksheetCell& c : w.cells) last = std::max(last, c.row);
   return last;
 }

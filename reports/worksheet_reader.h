@@ -115,8 +115,8 @@ struct SeriesScan {
   int kind = series_one_value;  // series_one_value or series_high_low_close
 };
 
-// The scan.  Worksheet: the rows run to the active range's last row (to
-// the last cell's row without one); the date cell (column 0) of row 0
+// The scan.  Worksheet: the rows run to the active range's last row, or
+// to the last cell's row when a cell lies beyond it; the date cell (column 0) of row 0
 // gives the first date and that of the last row the last date; a cell in
 // column 2 or beyond makes the kind 259.  Text file: every line is a row;
 // the first line's separators decide the kind, its first 8 characters

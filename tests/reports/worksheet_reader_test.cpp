@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <string>
 #include <vector>
 
 #include "reports/worksheet_bytes.h"
+#include "reports/worksheet_writer.h"
 #include "support/system_fixture.h"
 
 namespace orx::test {
@@ -211,6 +215,38 @@ TEST(WorksheetReader, FilesByName) {
   EXPECT_GT(t.s->files.dialogs_shown, dialogs);
   t.write("empty.txt", "");
   EXPECT_EQ(scan_series_file(*t.s, "empty.txt", scan), 0);
+}
+
+}  // namespace
+}  // namespace orx::test
+
+// What the report writer writes over the shipped template, the readers read
+// back: labels as typed (trailing blanks included), numbers exactly, a date
+// cell as its date, and the template's records around them skipped.
+namespace orx::test {
+namespace {
+
+TEST(WorksheetReader, ReadsBackWhatTheWriterWrote) {
+  std::ifstream in(ORX_DEFAULT_WKS, std::ios::binary);
+  const std::string templ((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WorksheetWriter w;
+  ASSERT_TRUE(w.start(templ));
+  w.write(label_cell(0, w.row, "BRAMGW", 8));
+  w.write(number_cell(1, w.row, -24.125));
+  w.write(*date_cell(2, w.row, "01/31/88"));
+  w.next_row();
+  w.write(label_cell(0, w.row, "MARWBK", 8));
+  w.write(number_cell(1, w.row, 0.5));
+  w.write(*date_cell(2, w.row, "12/23/26"));
+  const std::string file = w.finish();
+  ASSERT_TRUE(well_formed_worksheet(file));
+
+  const SeriesFile sheet = parse_series_file("OUT.WKS", Bytes(file.begin(), file.end()));
+  const auto row0 = read_row_texts(sheet, 0, 3, 2);
+  const auto row1 = read_row_texts(sheet, 1, 3, 2);
+  ASSERT_TRUE(row0 && row1);
+  EXPECT_EQ(*row0, (std::vector<std::string>{"BRAMGW  ", "-24.125", "01/31/88"}));
+  EXPECT_EQ(*row1, (std::vector<std::string>{"MARWBK  ", "0.5", "12/23/26"}));
 }
 
 }  // namespace
