@@ -164,7 +164,7 @@ void set_chart_range(ChartSlot& chart) {
 int read_composition_settings(System& s) {
   DataFile f;
   set_file_name(f, s.settings.portfolio_dir, "gswindow.dat");
-  if (file_exists(s, f, true) != 0) return -1;
+  if (file_exists(s, f, true) != 1) return -1;
   if (open_read(s, f, true) != 0) return -1;
   int n[4] = {0, 0, 0, 0};
   const int limit[4] = {1, 1, 1, 3};

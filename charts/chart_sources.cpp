@@ -200,7 +200,8 @@ std::string row_text(std::string date, const std::vector<std::optional<double>>&
 int find_chart_history(System& s, std::string_view symbol, ChartHistoryEntry& out) {
   DataFile f;
   set_file_name(f, s.settings.price_dir, "HISTORY.LST");
-  if (file_exists(s, f, true) != 0) return 0;
+  const int there = file_exists(s, f, true);
+  if (there <= 0) return there;
   const std::int64_t length = file_length(s, f, true);
   if (length < 0) return -1;
   if (open_read(s, f, false) != 0) return -1;
@@ -239,7 +240,7 @@ int read_chart_day(System& s, const ChartHistoryEntry& e, int slot, ChartDay& da
   set_file_name(f, s.settings.price_dir, "HISTORY.PRC");
   const std::int64_t at = (static_cast<std::int64_t>(e.record - 1) * e.days + slot) * slot_length;
   const std::int64_t length = file_length(s, f, true);
-  if (length < 0) return file_exists(s, f, true) == 0 ? -1 : 0;
+  if (length < 0) return file_exists(s, f, true) == 0 ? 0 : -1;
   if (at + slot_length > length) return 0;
   if (open_read(s, f, false) != 0) return -1;
   f.record_length = slot_length;
