@@ -352,7 +352,8 @@ int build_chart(System& s, int kind_index) {
     r.kind = kind;
     r.settings = s.charts.composition;
     r.value = value;
-    return finish(s, composition_chart(s, r, chart), std::move(chart));
+    const int got = composition_chart(s, r, chart);
+    return finish(s, got, std::move(chart));
   }
   int style = 2;
   if (kind == ChartKind::price) {
@@ -365,7 +366,8 @@ int build_chart(System& s, int kind_index) {
   }
   std::vector<std::string> names;
   if (!securities_window(s, kind, names)) return key::esc;
-  return finish(s, price_chart(s, kind, style, names, chart), std::move(chart));
+  const int got = price_chart(s, kind, style, names, chart);
+  return finish(s, got, std::move(chart));
 }
 
 int build_quick_chart(System& s, int item) {
@@ -380,7 +382,8 @@ int build_quick_chart(System& s, int item) {
     return key::esc;
   }
   ChartSlot chart;
-  return finish(s, composition_chart(s, r, chart), std::move(chart));
+  const int got = composition_chart(s, r, chart);
+  return finish(s, got, std::move(chart));
 }
 
 int reload_chart(System& s, int slot) {

@@ -304,7 +304,7 @@ std::optional<std::string> read_chart_series_row(System& s, std::string_view nam
   for (std::size_t i = 1; i < fields.size() && i <= 4; ++i)
     v.push_back(parse_number(fields[i], static_cast<int>(fields[i].size())));
   if (v.empty()) v.push_back(std::nullopt);
-  return row_text(lines[static_cast<std::size_t>(row)].substr(0, 8), v);
+  return row_text(fields.empty() ? std::string() : fields[0].substr(0, 8), v);
 }
 
 ChartDay series_row_values(std::string_view row) {
