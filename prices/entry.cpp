@@ -1,6 +1,7 @@
-// The start-up steps of the price subsystem and the entries not built yet.
+// The start-up steps of the price subsystem and its main-menu entries.
 #include "prices/alerts.h"
 #include "prices/current_prices.h"
+#include "prices/history_screens.h"
 #include "prices/prices.h"
 
 namespace orx {
@@ -14,8 +15,8 @@ int load_alert_list(System& s) { return load_alerts(s); }
 
 void alert_startup_check(System& s) { check_alerts(s); }
 
-int historical_prices(System& /*s*/, int /*from_menu*/, int /*market_index*/) {
-  return 27;
+int historical_prices(System& s, int from_menu, int market_index) {
+  return price_history(s, from_menu, market_index);
 }
 
 }  // namespace orx

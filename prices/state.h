@@ -19,6 +19,9 @@ struct PricesState {
   std::vector<Bytes> alerts;
   bool action_lit = false;  // the two indicators of the top line
   bool price_lit = false;
+  // The start date entered last in the history form this run ("mm/dd/yy"),
+  // the one a new entry starts with.
+  std::string history_start_date = "        ";
 };
 
 }  // namespace orx

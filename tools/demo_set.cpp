@@ -20,6 +20,7 @@
 #include "portfolio/master_io.h"
 #include "prices/alerts.h"
 #include "prices/hot_lists.h"
+#include "tools/demo_history.h"
 #include "tools/demo_source.h"
 #include "ui/screen.h"
 
@@ -583,7 +584,7 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
   } restore{s, saved};
 
   std::vector<SourceRecord> portfolios, securities, accounts, prices, transactions, splits, cash,
-      alerts, hot;
+      alerts, hot, history;
   const std::string dir = source_dir + "/";
   if (read_source(dir + "portfolios.txt", false, portfolios, error) ||
       read_source(dir + "securities.txt", false, securities, error) ||
@@ -593,7 +594,8 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
       read_source(dir + "splits.txt", true, splits, error) ||
       read_source(dir + "cash.txt", true, cash, error) ||
       read_source(dir + "alerts.txt", true, alerts, error) ||
-      read_source(dir + "hotlists.txt", true, hot, error))
+      read_source(dir + "hotlists.txt", true, hot, error) ||
+      read_source(dir + "history.txt", true, history, error))
     return -1;
   if (portfolios.empty()) {
     error = dir + "portfolios.txt: no portfolio";
@@ -620,7 +622,7 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
   }
   if (add_securities(b, securities) || add_accounts(b, accounts) || set_prices(b, prices) ||
       load_transaction_header(s) != MasterResult::ok || post_activity(b, transactions, splits, cash) ||
-      add_alerts(b, alerts) || add_hot_lists(b, hot))
+      add_alerts(b, alerts) || add_hot_lists(b, hot) || add_price_history(s, history, error))
     return -1;
   select_portfolio(s, -1);
   return 0;

@@ -1,6 +1,7 @@
 // The demo data set's alerts and hot list, as the program finds them.
 #include <filesystem>
 
+#include "prices/history.h"
 #include "prices/hot_lists.h"
 #include "prices/prices_fixture.h"
 
@@ -39,6 +40,29 @@ TEST_F(DemoPrices, TheHotListSelectsItsSecurities) {
   EXPECT_EQ(flagged, 3);
   EXPECT_TRUE(included(s->portfolio.master.securities[static_cast<std::size_t>(
       find_security(*s, pad("TIDWKE")))]));
+}
+
+TEST_F(DemoPrices, TheHistoryHoldsAYearUpToTheCurrentPrices) {
+  const std::optional<HistoryHeader> h = read_history_header(*s);
+  ASSERT_TRUE(h.has_value());
+  EXPECT_EQ(h->days, 260);
+  const auto all = read_history_entries(*s, *h);
+  ASSERT_TRUE(all.has_value());
+  const std::vector<HistoryEntry> list = history_list(*s, *all, 0);
+  ASSERT_EQ(list.size(), 4u);
+  for (const HistoryEntry& e : list) {
+    EXPECT_EQ(history_last_date(e.rec), "03/16/90") << history_symbol(e.rec);
+    HistoryDay first, last;
+    EXPECT_EQ(read_day(*s, e, 0, first), 1);
+    EXPECT_EQ(read_day(*s, e, 259, last), 1);
+  }
+  HistoryDay d;
+  ASSERT_EQ(read_day(*s, list[0], 259, d), 1);
+  EXPECT_EQ(history_symbol(list[0].rec), "BRAMGW ");
+  EXPECT_FLOAT_EQ(d.close, 42.375f);  // the day of the current price
+  const std::vector<HistoryEntry> index = history_list(*s, *all, 1);
+  ASSERT_EQ(index.size(), 1u);
+  EXPECT_EQ(history_symbol(index[0].rec), "ORMJUN ");
 }
 
 }  // namespace
