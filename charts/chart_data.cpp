@@ -254,16 +254,17 @@ std::optional<std::vector<std::string>> objectives(System& s) {
 }
 
 int gather_from_file(System& s, const CompositionRequest& r, Groups& g) {
-  SeriesFileScan scan;
-  const int rows = scan_chart_series(s, r.settings.file_name, scan);
+  const std::optional<SeriesFile> file = load_series_file(s, r.settings.file_name);
+  if (!file) return -1;
+  SeriesScan scan;
+  const int rows = scan_series(*file, scan);
   if (rows < 0) return -1;
   for (int i = 0; i < rows && i < max_chart_points; ++i) {
-    const std::optional<std::string> row = read_chart_series_row(s, r.settings.file_name, i);
+    const std::optional<std::string> row = series_row(*file, i);
     if (!row) return -1;
-    const ChartDay d = series_row_values(*row);
+    const HistoryDay d = series_row_values(*row);
     g.labels.push_back(trimmed(row->substr(0, 8)));
-    const float value = d.close != 0 ? d.close : d.high;
-    g.first.push_back(r.value == value_cost_and_value ? d.high : value);
+    g.first.push_back(r.value == value_cost_and_value ? d.high : d.close);
     g.second.push_back(d.close);
   }
   return 0;
@@ -387,9 +388,7 @@ int gather_composition(System& s, const CompositionRequest& r, ChartSlot& out) {
 
 // ------------------------------------------------------------ price kinds
 
-bool names_series_file(std::string_view entry) {
-  return trimmed(entry).find('.') != std::string::npos;
-}
+bool names_series_file(std::string_view entry) { return is_series_file_name(trimmed(entry)); }
 
 int trading_days_between(std::string_view from, std::string_view to) {
   const std::optional<Day> a = day_of(from), b = day_of(to);
@@ -406,8 +405,8 @@ int trading_days_in(std::string_view first, std::string_view last) {
 int locate_series(System& s, SeriesEntry& e) {
   e.file = names_series_file(e.name);
   if (e.file) {
-    SeriesFileScan scan;
-    const int rows = scan_chart_series(s, e.name, scan);
+    SeriesScan scan;
+    const int rows = scan_series_file(s, e.name, scan);
     if (rows < 0) return -1;
     if (rows == 0) return 0;
     e.first_date = scan.first_date;
@@ -416,8 +415,8 @@ int locate_series(System& s, SeriesEntry& e) {
   }
   const int found = find_chart_history(s, e.name, e.history);
   if (found <= 0) return found;
-  e.first_date = e.history.start_date;
-  e.last_date = e.history.last_date;
+  e.first_date = history_start_date(e.history.rec);
+  e.last_date = history_last_date(e.history.rec);
   return 1;
 }
 
@@ -440,7 +439,7 @@ bool common_range(const std::vector<SeriesEntry>& entries, std::string& first,
 namespace {
 
 // The value of a day for the kind's series k.
-float day_value(const ChartDay& d, int which) {
+float day_value(const HistoryDay& d, int which) {
   switch (which) {
     case 0: return d.high;
     case 1: return d.low;
@@ -455,26 +454,30 @@ int entry_series(System& s, const SeriesEntry& e, const std::string& first, int 
                  const std::vector<int>& which, std::vector<std::vector<float>>& out) {
   out.assign(which.size(), std::vector<float>(static_cast<std::size_t>(points), 0.0F));
   if (e.file) {
-    SeriesFileScan scan;
-    const int rows = scan_chart_series(s, e.name, scan);
+    const std::optional<SeriesFile> file = load_series_file(s, e.name);
+    if (!file) return -1;
+    SeriesScan scan;
+    const int rows = scan_series(*file, scan);
     if (rows < 0) return -1;
     for (int i = 0; i < rows; ++i) {
-      const std::optional<std::string> row = read_chart_series_row(s, e.name, i);
+      const std::optional<std::string> row = series_row(*file, i);
       if (!row) return -1;
       const std::string date = row->substr(0, 8);
       if (!is_valid_date_text(date)) continue;
       const int at = trading_days_between(first, date);
       if (at < 0 || at >= points || (day_of(date) && day_of(date)->weekday > 5)) continue;
-      const ChartDay d = series_row_values(*row);
+      const HistoryDay d = series_row_values(*row);
       for (std::size_t k = 0; k < which.size(); ++k)
         out[k][static_cast<std::size_t>(at)] = day_value(d, which[k]);
     }
     return 0;
   }
-  const int offset = trading_days_between(e.history.start_date, first);
+  const int offset = trading_days_between(history_start_date(e.history.rec), first);
   for (int i = 0; i < points; ++i) {
-    ChartDay d;
-    const int got = read_chart_day(s, e.history, offset + i, d);
+    HistoryDay d;
+    const int slot = offset + i;
+    if (slot < 0 || slot >= e.history.days) continue;
+    const int got = read_day(s, e.history, slot, d);
     if (got < 0) return -1;
     if (got == 0) continue;
     for (std::size_t k = 0; k < which.size(); ++k)

@@ -123,7 +123,7 @@ int gather_composition(System& s, const CompositionRequest& r, ChartSlot& out);
 struct SeriesEntry {
   std::string name;  // as typed, blanks trimmed
   bool file = false;
-  ChartHistoryEntry history;  // a symbol's history entry
+  HistoryEntry history;       // a symbol's history entry
   std::string first_date;     // the entry's range
   std::string last_date;
 };

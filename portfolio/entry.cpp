@@ -8,8 +8,4 @@ void flush_pending_update(System& s) {
   if (s.portfolio.pending_update) revalue_portfolios(s);
 }
 
-int import_transactions(System& /*s*/) {
-  return 27;
-}
-
 }  // namespace orx

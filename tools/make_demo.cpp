@@ -62,6 +62,14 @@ int main(int argc, char** argv) {
     fs::remove_all(scratch, ec);
     return 1;
   }
+  // The sample file of the transaction import (menu 0 item 5), as it stands.
+  fs::copy_file(demo_dir / "import.txt", scratch / "IMPORT.TXT", ec);
+  if (ec) {
+    std::fprintf(stderr, "make_demo: %s: %s\n", (demo_dir / "import.txt").c_str(),
+                 ec.message().c_str());
+    fs::remove_all(scratch, ec);
+    return 1;
+  }
   fs::remove(scratch / "memory.inf", ec);
   fs::remove(scratch / "type.inf", ec);
   fs::remove(scratch / "screen.inf", ec);

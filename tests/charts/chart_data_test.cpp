@@ -327,14 +327,14 @@ TEST_F(ChartFiles, a_worksheet_and_a_text_file_of_the_same_series_give_the_same_
   closes[4] = 0;  // no close that day in either file
   write("SERIES.WKS", worksheet_series("02/01/88", closes));
   write("SERIES.PRN", text_series("02/01/88", closes));
-  SeriesFileScan wks, prn;
-  EXPECT_EQ(scan_chart_series(*s, "SERIES.WKS", wks), 30);
-  EXPECT_EQ(scan_chart_series(*s, "SERIES.PRN", prn), 30);
+  SeriesScan wks, prn;
+  EXPECT_EQ(scan_series_file(*s, "SERIES.WKS", wks), 30);
+  EXPECT_EQ(scan_series_file(*s, "SERIES.PRN", prn), 30);
   EXPECT_EQ(wks.first_date, "02/01/88");
   EXPECT_EQ(wks.last_date, prn.last_date);
   EXPECT_EQ(wks.kind, series_high_low_close);
   EXPECT_EQ(prn.kind, series_high_low_close);
-  EXPECT_EQ(read_chart_series_row(*s, "SERIES.WKS", 2), read_chart_series_row(*s, "SERIES.PRN", 2));
+  EXPECT_EQ(read_series_row(*s, "SERIES.WKS", 2), read_series_row(*s, "SERIES.PRN", 2));
 
   for (ChartKind kind : {ChartKind::high_low_close, ChartKind::comparison}) {
     ChartSlot a, b;
@@ -344,10 +344,10 @@ TEST_F(ChartFiles, a_worksheet_and_a_text_file_of_the_same_series_give_the_same_
     EXPECT_EQ(a.points, 30);
     EXPECT_EQ(a.first_date, b.first_date);
   }
-  SeriesFileScan none;
-  EXPECT_EQ(scan_chart_series(*s, "MISSING.WKS", none), -1);
+  SeriesScan none;
+  EXPECT_EQ(scan_series_file(*s, "MISSING.WKS", none), -1);
   write("BROKEN.WKS", worksheet_series("02/01/88", closes).substr(0, 50));
-  EXPECT_EQ(scan_chart_series(*s, "BROKEN.WKS", none), -1) << "a worksheet cut short";
+  EXPECT_EQ(scan_series_file(*s, "BROKEN.WKS", none), -1) << "a worksheet cut short";
 }
 
 TEST_F(ChartFiles, gswindow_dat_keeps_the_composition_settings) {

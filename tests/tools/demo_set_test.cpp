@@ -235,6 +235,7 @@ TEST(DemoSet, BuildOutputHoldsOnlyTheMasterFiles) {
                                     "price.cur", "buy.inf",    "buy.tr",     "cash.tr",
                                     "alert.inf", "alert.dat"};
   for (const auto& h : source("hotlists.txt")) expected.insert(h.field(0) + ".HOT");
+  expected.insert("IMPORT.TXT");  // the transaction import's sample, copied as it is
   for (const auto& p : source("portfolios.txt")) {
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".sym"));
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".typ"));

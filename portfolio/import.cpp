@@ -1,0 +1,255 @@
+// The import of purchase transactions (see import.h).
+//
+// What flows through here: the form gives a file name and an account
+// code; the file is read once into a SeriesFile; each row's nine column
+// texts become a pending TransactionRecord of the security its symbol
+// names, which post_transaction opens as a lot in a write unit of its own.
+#include "portfolio/import.h"
+
+#include <cctype>
+
+#include "core/app/system.h"
+#include "core/numbers.h"
+#include "portfolio/master_files.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/posting.h"
+#include "portfolio/screen_common.h"
+#include "reports/worksheet_reader.h"
+#include "ui/edit.h"
+#include "ui/form.h"
+#include "ui/help_topics.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace orx {
+namespace {
+
+constexpr int form_line = 231;
+constexpr int unknown_account_line = 276;
+constexpr int notice_line1 = 184;
+constexpr int notice_line2 = 185;
+
+// The column widths: symbol, name, type, code, date, quantity, price,
+// commission, amount.
+constexpr std::array<std::size_t, import_columns> column_width{7, 25, 2, 2, 8, 12, 11, 8, 12};
+enum Column { symbol_col, name_col, type_col, code_col, date_col, quantity_col, price_col,
+              commission_col, amount_col };
+
+// The form's buffer: the file name at 0 (20), the account code at 20 (4).
+constexpr std::size_t form_name_offset = 0;
+constexpr int form_name_chars = 20;
+constexpr std::size_t form_account_offset = 20;
+constexpr int form_account_chars = 4;
+
+std::string cut(std::string_view text, std::size_t width) {
+  return std::string(text.substr(0, std::min(width, text.size())));
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+std::string trimmed(std::string_view text) {
+  const std::size_t a = text.find_first_not_of(' ');
+  if (a == std::string_view::npos) return {};
+  const std::size_t b = text.find_last_not_of(' ');
+  return std::string(text.substr(a, b - a + 1));
+}
+
+bool all_blank(const std::vector<std::string>& columns) {
+  for (const std::string& c : columns)
+    if (!trimmed(c).empty()) return false;
+  return true;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The security of a symbol: as written, or in capitals.
+int security_of(const System& s, const std::string& symbol) {
+  const int i = find_security(s, padded(symbol, 7));
+  return i >= 0 ? i : find_security(s, padded(upper(symbol), 7));
+}
+
+// Why the posting refused a row.
+std::string refusal_text(const System& s, const PostingResult& r) {
+  if (r.message_line != 0) return screen_string(s, r.message_line);
+  return r.message.empty() ? std::string("the posting refused it") : r.message;
+}
+
+}  // namespace
+
+std::optional<TransactionRecord> import_record(const std::vector<std::string>& columns,
+                                               std::string_view security_type, int record,
+                                               std::string& reason) {
+  std::array<std::string, import_columns> c;
+  for (std::size_t i = 0; i < c.size() && i < columns.size(); ++i)
+    c[i] = cut(columns[i], column_width[i]);
+  const std::string code_text = padded(c[code_col], 2);
+  const char k = static_cast<char>(std::toupper(static_cast<unsigned char>(code_text[0])));
+  if (!code_in(opening_codes, k)) {
+    reason = "code \"" + trimmed(code_text) + "\" does not open a lot";
+    return std::nullopt;
+  }
+  const std::optional<DateParts> d = parse_date_text(trimmed(c[date_col]));
+  if (!d) {
+    reason = "\"" + trimmed(c[date_col]) + "\" is not a date";
+    return std::nullopt;
+  }
+  const auto number = [&](Column col) {
+    return parse_number(c[col], static_cast<int>(c[col].size()));
+  };
+  TransactionRecord t = new_pending_transaction(padded(c[symbol_col], 7), security_type,
+                                                date_text(*d), number(price_col), record);
+  set_code(t, k);
+  set_qualifier(t, code_text[1]);
+  set_quantity_b(t, number(quantity_col));
+  set_commission_b(t, number(commission_col));
+  set_amount_b(t, number(amount_col));
+  recompute_amounts(t, AmountMode::lot_cost);
+  recompute_amounts(t, AmountMode::amount_from_b);
+  return t;
+}
+
+ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code) {
+  ImportResult out;
+  SeriesScan scan;
+  const int rows = scan_series(file, scan);
+  if (rows < 0) {
+    out.error = "The worksheet is damaged: " + file.sheet.damage;
+    return out;
+  }
+  const auto skip = [&](int row, std::string reason) {
+    if (out.skipped++ == 0) {
+      out.first_skipped_row = row + 1;
+      out.first_skip_reason = std::move(reason);
+    }
+  };
+  for (int r = 0; r < rows; ++r) {
+    const std::optional<std::vector<std::string>> columns =
+        read_row_texts(file, r, import_columns, date_col);
+    if (!columns) break;
+    if (all_blank(*columns)) continue;
+    const std::string sym = trimmed(cut((*columns)[symbol_col], 7));
+    const int index = security_of(s, sym);
+    if (index < 0) {
+      skip(r, "symbol \"" + sym + "\" is not in the security list");
+      continue;
+    }
+    if (select_security(s, index) < 0 || current_holding_record(s) == nullptr) {
+      out.status = -1;
+      out.error = "The holding of " + sym + " could not be read";
+      return out;
+    }
+    const SecurityRecord& sec = *current_security_record(s);
+    std::string reason;
+    const std::optional<TransactionRecord> pending =
+        import_record(*columns, type_code(sec), record_count(s.portfolio.transaction_header),
+                      reason);
+    if (!pending) {
+      skip(r, reason);
+      continue;
+    }
+    PostingChoices choices;
+    choices.account_code = padded(std::string(account_code), 4);
+    const PostingResult posted = post_transaction(s, *pending, choices);
+    if (posted.outcome == PostingOutcome::failed) {
+      out.status = -1;
+      out.error = posted.message;
+      return out;
+    }
+    if (posted.outcome != PostingOutcome::posted) {
+      skip(r, refusal_text(s, posted));
+      continue;
+    }
+    ++out.posted;
+  }
+  return out;
+}
+
+ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code) {
+  const std::optional<SeriesFile> file = load_series_file(s, trimmed(name));
+  if (!file) {
+    ImportResult out;
+    out.error = "The file " + trimmed(name) + " could not be read";
+    return out;
+  }
+  return import_file(s, *file, account_code);
+}
+
+std::array<std::string, 2> import_notice(const ImportResult& r) {
+  std::string first = "Rows posted: " + std::to_string(r.posted) +
+                      "   Rows skipped: " + std::to_string(r.skipped);
+  if (!r.error.empty()) first = r.error + ".  " + first;
+  std::string second = "Press any key to continue";
+  if (r.skipped > 0)
+    second = "First skipped: row " + std::to_string(r.first_skipped_row) + ", " +
+             r.first_skip_reason;
+  return {first, second};
+}
+
+int import_transactions(System& s) {
+  if (s.portfolio.current_portfolio < 0) {
+    show_message(s, screen_line::no_current_portfolio);
+    return 0;
+  }
+  HelpTopicScope help(s, import_help_topic);
+  Bytes buf = blank_record(form_account_offset + form_account_chars);
+  const std::array<FormField, 2> fields{{
+      {1, 17, form_name_offset, form_name_chars, 0, false, false},
+      {2, 17, form_account_offset, form_account_chars, 0, true, false},
+  }};
+  std::string name;
+  std::string account;
+  {
+    ScopedWindow w(s);
+    open_master_window(s, w, 12, 20, 42, 7, form_line);
+    draw_form_fields(s, buf, fields, 7, 0);
+    int field = 0;
+    for (;;) {
+      const FormField& f = fields[static_cast<std::size_t>(field)];
+      int unused = 0;
+      KeyCode k = edit_record_field(s, f.format, f.row, f.column, f.offset, f.length, 15, 4, buf,
+                                    form_exit_keys, f.uppercase, false, unused, 0, 0);
+      draw_record_field(s, f.row, f.column, 7, 0, buf, static_cast<int>(f.offset), f.length,
+                        f.format);
+      if (k == key::esc || k == key::alt_x) return 0;
+      if (k == key::tab || k == key::enter || k == key::down) {
+        field = (field + 1) % 2;
+        continue;
+      }
+      if (k == key::shift_tab || k == key::up) {
+        field = (field + 1) % 2;  // two fields: the previous is the next
+        continue;
+      }
+      if (k != key::f10) {
+        if (is_function_key(k) && run_function_key(s, k, 0) == key::alt_x) return 0;
+        continue;
+      }
+      account = get_text(buf, form_account_offset, form_account_chars);
+      if (find_account(s, account) < 0) {
+        show_message(s, unknown_account_line);
+        continue;
+      }
+      name = trimmed(get_text(buf, form_name_offset, form_name_chars));
+      if (name.empty()) {
+        field = 0;
+        continue;
+      }
+      break;
+    }
+  }
+  const int box = message_box(s, screen_string(s, notice_line1), screen_string(s, notice_line2));
+  const ImportResult r = import_named_file(s, name, account);
+  close_message_box(s, box);
+  s.portfolio.pending_update = true;
+  const std::array<std::string, 2> notice = import_notice(r);
+  message_box_wait(s, notice[0], notice[1]);
+  return r.status;
+}
+
+}  // namespace orx

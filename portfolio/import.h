@@ -1,0 +1,75 @@
+// The import of purchase transactions (menu 0 item 5): the rows of a
+// worksheet (a name containing ".WKS") or of a text file, each posted as a
+// new lot of the current portfolio through the posting engine, with its
+// cash records to the brokerage account the user names.
+//
+// A row has nine columns: symbol, security name (read, not posted),
+// security type (read, not posted: a lot takes its security's own type),
+// transaction code (and qualifier), date, quantity, price, commission and
+// amount.  Each column's text is cut to its field's width (7, 25, 2, 2, 8,
+// 12, 11, 8 and 12 characters); the four numbers are read back as
+// decimals or fractions ("3 1/2").  A text file's columns are separated by
+// blanks, so a name of several words must be written joined: otherwise
+// every later column moves by one.
+//
+// The file is read once.  Each row is one write unit: a stop part-way keeps
+// the rows posted before it.  A row is skipped (and counted) when its
+// symbol is not in the security list, its code does not open a lot (B, H,
+// D, G), its date is not a date, or the posting refuses it; a row with
+// nothing in it is passed over.  The import ends with a notice of the rows
+// posted and skipped, and the first skipped row's number (from 1) and why.
+//
+// Screen strings: 231 the form, 276 an account code that names no
+// brokerage account, 211 no current portfolio, 184/185 the notice while it
+// works.  Help topic 64.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "portfolio/transaction_records.h"
+
+namespace orx {
+
+struct System;
+struct SeriesFile;
+
+inline constexpr int import_help_topic = 64;
+inline constexpr int import_columns = 9;
+
+// What an import did.
+struct ImportResult {
+  int status = 0;   // 0, or -1 when a posting failed (the rows before it stay posted)
+  int posted = 0;
+  int skipped = 0;
+  int first_skipped_row = 0;  // from 1; 0 when none was skipped
+  std::string first_skip_reason;
+  std::string error;  // why the import stopped before the end ("" when it did not): the
+                      // file could not be read or is damaged, a failed posting
+};
+
+// One row's columns as the pending transaction of its security: the
+// fields cut to their widths, the numbers read back, the amounts
+// reconciled.  The type is `security_type`.  Nothing (with `reason`) when
+// the row cannot be a lot: its code does not open one, or its date is not
+// a date.
+std::optional<TransactionRecord> import_record(const std::vector<std::string>& columns,
+                                               std::string_view security_type, int record,
+                                               std::string& reason);
+
+// Posts every row of the file into the current portfolio with the cash to
+// account `account_code`.
+ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code);
+
+// Reads the file `name` once and imports it (import_file).
+ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code);
+
+// The two lines of the notice that ends an import.
+std::array<std::string, 2> import_notice(const ImportResult& r);
+
+// import_transactions (portfolio/portfolio.h): the form, then the import.
+
+}  // namespace orx

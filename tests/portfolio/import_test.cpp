@@ -1,0 +1,266 @@
+// The transaction import: rows of a text file or a worksheet posted as
+// lots of the current portfolio with their cash records; the rows that
+// cannot be lots skipped and counted; the form; a kill at any write
+// leaving each row posted or not.
+#include "portfolio/import.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "portfolio/cash_register.h"
+#include "portfolio/master_fixture.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/screens_fixture.h"
+#include "portfolio/transactions.h"
+#include "reports/worksheet_bytes.h"
+#include "reports/worksheet_reader.h"
+#include "support/check.h"
+#include "support/fault_rerun.h"
+#include "support/kill_rerun.h"
+
+namespace orx::test {
+namespace {
+
+// Portfolio P1 current, a stock AAA, an option OPT, account AA.
+class Import : public MasterTest {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(add_port("P1"), MasterResult::ok);
+    ASSERT_EQ(add_sec("AAA", "S "), MasterResult::ok);
+    ASSERT_EQ(add_sec("OPT", "O "), MasterResult::ok);
+    ASSERT_EQ(add_acct("AA"), MasterResult::ok);
+    setup().on_start = [](System& sys) {
+      load_transaction_header(sys);
+      select_portfolio(sys, 0);
+    };
+    restart();
+  }
+  ImportResult import_text(const std::string& text) {
+    write("imp.txt", text);
+    return import_named_file(*s, "imp.txt", "AA");
+  }
+  std::vector<TransactionRecord> lots_of(const char* symbol) {
+    EXPECT_GE(select_security(*s, find_security(*s, pad(symbol, 7))), 0);
+    std::vector<TransactionRecord> out;
+    EXPECT_EQ(load_lots(*s, *current_holding_record(*s), out), MasterResult::ok);
+    return out;
+  }
+  std::vector<CashRecord> cash() {
+    std::vector<CashRecord> out;
+    EXPECT_EQ(load_cash_records(*s, s->portfolio.master.accounts[0], out), MasterResult::ok);
+    return out;
+  }
+};
+
+TEST_F(Import, TextRowsBecomeLotsWithTheirCashAtTheSecuritysOwnType) {
+  // OPT's row says type S: the lot is an option's, whose price counts 100
+  // units a contract.
+  const ImportResult r = import_text(
+      "AAA AcmeCorp  S  B 03/01/89 100 10.5 25 0\n"
+      "OPT OptCall   S  B 03/02/89 2   1.25 10 0\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.posted, 2);
+  EXPECT_EQ(r.skipped, 0);
+  const std::vector<TransactionRecord> aaa = lots_of("AAA");
+  ASSERT_EQ(aaa.size(), 1u);
+  EXPECT_EQ(code(aaa[0]), 'B');
+  EXPECT_EQ(date_a(aaa[0]), "03/01/89");
+  EXPECT_DOUBLE_EQ(quantity_a(aaa[0]), 100);
+  EXPECT_DOUBLE_EQ(price_a(aaa[0]), 10.5);
+  EXPECT_DOUBLE_EQ(commission_a(aaa[0]), 25);
+  EXPECT_DOUBLE_EQ(amount_a(aaa[0]), 1075);  // worked out, not the file's 0
+  EXPECT_EQ(account_code(aaa[0]), "AA  ");
+  const std::vector<TransactionRecord> opt = lots_of("OPT");
+  ASSERT_EQ(opt.size(), 1u);
+  EXPECT_EQ(type_code(opt[0]), "O ");
+  EXPECT_DOUBLE_EQ(amount_a(opt[0]), 2 * 100 * 1.25 + 10);
+  const std::vector<CashRecord> c = cash();
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_DOUBLE_EQ(balance(c[1]), -1075 - 260);
+  EXPECT_TRUE(s->portfolio.pending_update);
+  expect_consistent(dir);
+}
+
+// A name of two words moves every later column by one: the type gets the
+// second word and the code the type, and a code that opens no lot (here
+// the type's S, or a sale) skips the row, counted.
+TEST_F(Import, RowsThatCannotBeLotsAreSkippedAndCounted) {
+  const ImportResult r = import_text(
+      "AAA Acme Corp S B 03/01/89 100 10 0 0\n"   // row 1: code "S"
+      "AAA AcmeCorp S S 03/05/89 100 12 0 0\n"    // row 2: a sale
+      "\n"                                        // nothing: passed over
+      "ZZZ Unknown S B 03/06/89 1 1 0 0\n"        // row 4: no such security
+      "AAA AcmeCorp S B 13/45/89 1 1 0 0\n"       // row 5: no date
+      "AAA AcmeCorp S B 03/07/89 0 1 0 0\n"       // row 6: no quantity (the posting's 221)
+      "AAA AcmeCorp S b 03/08/89 5 2 1 0 extra\n");  // posted: columns after the ninth ignored
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.posted, 1);
+  EXPECT_EQ(r.skipped, 5);
+  EXPECT_EQ(r.first_skipped_row, 1);
+  EXPECT_EQ(r.first_skip_reason, "code \"S\" does not open a lot");
+  const std::vector<TransactionRecord> lots = lots_of("AAA");
+  ASSERT_EQ(lots.size(), 1u);
+  EXPECT_DOUBLE_EQ(quantity_a(lots[0]), 5);  // the sale closed nothing
+  EXPECT_EQ(import_notice(r)[0], "Rows posted: 1   Rows skipped: 5");
+  EXPECT_EQ(import_notice(r)[1], "First skipped: row 1, code \"S\" does not open a lot");
+
+  struct Case {
+    std::string row, reason;
+  } cases[] = {
+      {"ZZZ Unknown S B 03/06/89 1 1 0 0", "symbol \"ZZZ\" is not in the security list"},
+      {"AAA AcmeCorp S B 13/45/89 1 1 0 0", "\"13/45/89\" is not a date"},
+      {"AAA AcmeCorp S C 03/07/89 1 1 0 0", "code \"C\" does not open a lot"},
+  };
+  for (const Case& c : cases) {
+    const ImportResult one = import_text(c.row + "\n");
+    EXPECT_EQ(one.skipped, 1) << c.row;
+    EXPECT_EQ(one.first_skip_reason, c.reason) << c.row;
+  }
+  expect_consistent(dir);
+}
+
+// A worksheet: a fraction in a label cell, a date cell, numbers; a cell in
+// column 9 ignored; a heading row skipped as an unknown symbol.
+TEST_F(Import, WorksheetRows) {
+  SheetBytes w;
+  w.range(2);
+  const char* heads[] = {"SYMBOL", "NAME", "TYPE", "CODE", "DATE", "QTY", "PRICE", "COMM", "AMT"};
+  for (int c = 0; c < 9; ++c) w.label(c, 0, heads[c]);
+  w.label(0, 1, "AAA").label(1, 1, "Acme Corp").label(2, 1, "S").label(3, 1, "B")
+      .date(4, 1, 89, 3, 1, 32568).label(5, 1, "3 1/2").number(6, 1, 20).integer(7, 1, 5)
+      .number(8, 1, 0).label(9, 1, "999");
+  w.label(0, 2, "AAA").label(3, 2, "B").number(4, 2, 32569).number(5, 2, 10).label(6, 2, "12 1/4");
+  write("IMP.WKS", w.end().str());
+  const ImportResult r = import_named_file(*s, "imp.wks", "AA");
+  EXPECT_EQ(r.posted, 2);
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(r.first_skipped_row, 1);
+  const std::vector<TransactionRecord> lots = lots_of("AAA");
+  ASSERT_EQ(lots.size(), 2u);
+  EXPECT_DOUBLE_EQ(quantity_a(lots[0]), 3.5);
+  EXPECT_EQ(date_a(lots[0]), "03/01/89");
+  EXPECT_DOUBLE_EQ(amount_a(lots[0]), 75);
+  EXPECT_EQ(date_a(lots[1]), "03/02/89");  // from the day serial
+  EXPECT_DOUBLE_EQ(price_a(lots[1]), 12.25);
+  expect_consistent(dir);
+}
+
+TEST_F(Import, FilesThatCannotBeReadPostNothing) {
+  const Files before = files();
+  ImportResult r = import_named_file(*s, "missing.txt", "AA");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.posted, 0);
+  EXPECT_NE(r.error.find("could not be read"), std::string::npos);
+  write("BAD.WKS", SheetBytes().range(0).label(0, 0, "AAA").str());  // no end record
+  r = import_named_file(*s, "bad.wks", "AA");
+  EXPECT_EQ(r.posted, 0);
+  EXPECT_NE(r.error.find("end-of-file record is missing"), std::string::npos);
+  remove("BAD.WKS");
+  EXPECT_EQ(files(), before);
+}
+
+// Each row is a write unit of its own: a kill at any write leaves the set
+// as after some number of whole rows.
+TEST_F(Import, AKillLeavesEachRowPostedOrNot) {
+  const std::string rows[] = {"AAA AcmeCorp S B 03/01/89 10 10 1 0\n",
+                              "OPT OptCall O B 03/02/89 1 2 1 0\n"};
+  write("imp1.txt", rows[0]);
+  write("imp2.txt", rows[0] + rows[1]);
+  const Files start = files();
+  std::vector<Files> states{start};
+  for (const char* name : {"imp1.txt", "imp2.txt"}) {
+    put_files(start);
+    ASSERT_EQ(import_named_file(*s, name, "AA").posted, static_cast<int>(states.size()));
+    states.push_back(files());
+  }
+  put_files(start);
+  const int kills = for_each_kill(
+      *this, [](System& sys) { return import_named_file(sys, "imp2.txt", "AA").posted == 2; },
+      [&](const KillRun& run) {
+        Files now = files();
+        now.erase("ORMELUX.JNL");
+        int rows_posted = -1;
+        for (std::size_t k = 0; k < states.size(); ++k)
+          if (now == states[k]) rows_posted = static_cast<int>(k);
+        EXPECT_GE(rows_posted, 0) << "step " << run.step << ": not as after whole rows";
+        if (!run.killed) {
+          EXPECT_EQ(rows_posted, 2);
+        }
+      });
+  EXPECT_GT(kills, 5);
+}
+
+// The demo set's sample file imported into a demo portfolio: its three
+// purchases posted, its sale skipped, the set whole as orx-check reads it.
+TEST(ImportDemo, TheSampleFilePostsItsPurchasesAndTheSetStaysConsistent) {
+  SystemSetup u;
+  u.fresh_installation = true;
+  u.steps = step::recover | step::capacities | step::lists;
+  u.start = false;
+  TestSystem t(u);
+  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+    std::filesystem::copy_file(e.path(), t.path(e.path().filename().string()),
+                               std::filesystem::copy_options::overwrite_existing);
+  t.start();
+  System& sys = *t.s;
+  ASSERT_EQ(load_transaction_header(sys), MasterResult::ok);
+  ASSERT_EQ(select_portfolio(sys, find_portfolio(sys, "GROW")), MasterResult::ok);
+  const ImportResult r = import_named_file(sys, "IMPORT.TXT", "HRB1");
+  EXPECT_EQ(r.posted, 3);
+  EXPECT_EQ(r.skipped, 1);
+  EXPECT_EQ(r.first_skipped_row, 4);
+  expect_consistent(t.dir);
+}
+
+// The form on the screen.
+class ImportForm : public ScreensTest {
+ public:
+  void SetUp() override {
+    make_account("AA");
+    portfolio_with({"AAA"});
+    load_transaction_header(*s);
+    write("imp.txt", "AAA AcmeCorp S B 03/01/89 10 10 1 0\nAAA AcmeCorp S S 03/02/89 10 10 1 0\n");
+  }
+};
+
+TEST_F(ImportForm, NoPortfolioNoForm) {
+  select_portfolio(*s, -1);
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("Choose a portfolio first"), std::string::npos);
+  });
+  front.press(key::enter);
+  EXPECT_EQ(import_transactions(*s), 0);
+}
+
+TEST_F(ImportForm, AnUnknownAccountKeepsTheFormAndF10Imports) {
+  front.type("imp.txt").press(key::tab).type("zz").press(key::f10);
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("names no brokerage account"), std::string::npos);
+  });
+  front.press(key::enter);  // the message goes; the form stays
+  front.press(key::shift_tab).press(key::tab).press(key::home).type("aa  ").press(key::f10);
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("Rows posted: 1   Rows skipped: 1"), std::string::npos)
+        << screen_text(v);
+    EXPECT_NE(screen_text(v).find("First skipped: row 2, code \"S\" does not open a lot"),
+              std::string::npos);
+  });
+  front.press(key::enter);
+  EXPECT_EQ(import_transactions(*s), 0);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_GE(select_security(*s, find_security(*s, pad("AAA", 7))), 0);
+  std::vector<TransactionRecord> lots;
+  ASSERT_EQ(load_lots(*s, *current_holding_record(*s), lots), MasterResult::ok);
+  EXPECT_EQ(lots.size(), 1u);
+}
+
+TEST_F(ImportForm, EscLeavesWithNothingRead) {
+  const Files before = files();
+  front.type("imp.txt").press(key::esc);
+  EXPECT_EQ(import_transactions(*s), 0);
+  EXPECT_EQ(files(), before);
+}
+
+}  // namespace
+}  // namespace orx::test
