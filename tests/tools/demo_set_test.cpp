@@ -236,6 +236,7 @@ TEST(DemoSet, BuildOutputHoldsOnlyTheMasterFiles) {
                                     "alert.inf", "alert.dat"};
   for (const auto& h : source("hotlists.txt")) expected.insert(h.field(0) + ".HOT");
   expected.insert("IMPORT.TXT");  // the transaction import's sample, copied as it is
+  if (!source("history.txt").empty()) expected.insert({"HISTORY.LST", "HISTORY.PRC"});
   for (const auto& p : source("portfolios.txt")) {
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".sym"));
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".typ"));
