@@ -135,11 +135,12 @@ int letter_menu(System& s, const LetterMenu& menu, int marked) {
   if (menu.keys_line > 0) lines.push_back(screen_string(s, menu.keys_line));
   std::size_t cols = 0;
   for (const std::string& l : lines) cols = std::max(cols, l.size());
-  GraphicsWindow w(s, static_cast<int>(cols) + 2, static_cast<int>(lines.size()) + 1);
+  GraphicsWindow w(s, static_cast<int>(cols) + 2,
+                   static_cast<int>(lines.size()) + (menu.keys_line > 0 ? 2 : 1));
   w.put(0, std::max(0, (w.cols() - static_cast<int>(lines[0].size())) / 2), lines[0]);
   for (int i = 0; i < menu.count; ++i)
     w.put(i + 2, 1, lines[static_cast<std::size_t>(i) + 1], i == marked);
-  if (menu.keys_line > 0) w.put(menu.count + 2, 1, lines.back());
+  if (menu.keys_line > 0) w.put(menu.count + 3, 1, lines.back());
   for (;;) {
     const KeyCode k = workspace_key(s);
     if (k == key::esc) return -1;
