@@ -405,10 +405,21 @@ int trading_days_in(std::string_view first, std::string_view last) {
 int locate_series(System& s, SeriesEntry& e) {
   e.file = names_series_file(e.name);
   if (e.file) {
+    const std::optional<SeriesFile> file = load_series_file(s, e.name);
+    if (!file) {
+      e.problem = "cannot be read";
+      return -1;
+    }
     SeriesScan scan;
-    const int rows = scan_series_file(s, e.name, scan);
-    if (rows < 0) return -1;
-    if (rows == 0) return 0;
+    const int rows = scan_series(*file, scan);
+    if (rows < 0) {
+      e.problem = file->sheet.damage.empty() ? "is damaged" : file->sheet.damage;
+      return -1;
+    }
+    if (rows == 0) {
+      e.problem = "holds no rows";
+      return 0;
+    }
     e.first_date = scan.first_date;
     e.last_date = scan.last_date;
     return 1;

@@ -188,11 +188,7 @@ bool locate_entries(System& s, const std::vector<std::string>& names,
     const int found = locate_series(s, e);
     if (found < 0 && !e.file) return false;  // the file layer has reported it
     if (found <= 0) {
-      char line[80];
-      std::snprintf(line, sizeof line, e.file ? "The series file %s cannot be read." :
-                                                "%s has no price history.",
-                    n.c_str());
-      chart_message_text(s, line);
+      chart_message_text(s, e.file ? n + ": " + e.problem : n + " has no price history.");
       return false;
     }
     entries.push_back(std::move(e));

@@ -348,6 +348,18 @@ TEST_F(ChartFiles, a_worksheet_and_a_text_file_of_the_same_series_give_the_same_
   EXPECT_EQ(scan_series_file(*s, "MISSING.WKS", none), -1);
   write("BROKEN.WKS", worksheet_series("02/01/88", closes).substr(0, 50));
   EXPECT_EQ(scan_series_file(*s, "BROKEN.WKS", none), -1) << "a worksheet cut short";
+  write("EMPTY.PRN", "");
+  struct Case {
+    const char* name;
+    int found;
+  };
+  for (const Case c : {Case{"BROKEN.WKS", -1}, Case{"MISSING.PRN", -1}, Case{"EMPTY.PRN", 0}}) {
+    SeriesEntry e;
+    e.name = c.name;
+    EXPECT_EQ(locate_series(*s, e), c.found) << c.name;
+    EXPECT_TRUE(e.file);
+    EXPECT_FALSE(e.problem.empty()) << c.name << ": the message says why";
+  }
 }
 
 TEST_F(ChartFiles, gswindow_dat_keeps_the_composition_settings) {

@@ -265,6 +265,15 @@ TEST_F(ChartScreen, a_refused_chart_shows_its_message_and_the_kind_menu_comes_ba
   EXPECT_EQ(chart_screens(*s, 2), 27) << "the cost and value of P3: only zeros";
 }
 
+TEST_F(ChartScreen, a_damaged_series_file_is_refused_with_a_message) {
+  write("BROKEN.WKS", std::string("\x0F\x00\x40\x00short", 9));
+  front.type("cc").type("BROKEN.WKS").press(key::enter);
+  front.press(key::enter);  // the message
+  front.press(key::esc);    // the kind menu
+  EXPECT_EQ(chart_screens(*s, 0), 27);
+  EXPECT_EQ(chart_count(s->charts), 0);
+}
+
 TEST_F(ChartScreen, the_quick_charts_of_the_menu_take_the_current_portfolio) {
   ASSERT_EQ(select_portfolio(*s, port("P1")), MasterResult::ok);
   EXPECT_EQ(chart_screens(*s, 1), 1);
