@@ -274,6 +274,20 @@ TEST_F(ChartScreen, a_damaged_series_file_is_refused_with_a_message) {
   EXPECT_EQ(chart_count(s->charts), 0);
 }
 
+TEST_F(ChartScreen, a_damaged_history_says_so_on_the_text_screen) {
+  put_record("HISTORY.LST", 0, 53, "999", 10);
+  front.type("cc").type("ACME").press(key::enter);
+  front.check([this](const VideoMemory& v) {
+    EXPECT_FALSE(s->pc.graphics.showing());
+    EXPECT_NE(screen_text(v).find("HISTORY.LST"), std::string::npos);
+  });
+  front.press(key::enter);  // the history's message
+  front.check([this](const VideoMemory&) { EXPECT_TRUE(s->pc.graphics.showing()); });
+  front.press(key::esc);  // the kind menu, over the picture again
+  EXPECT_EQ(chart_screens(*s, 0), 27);
+  EXPECT_EQ(chart_count(s->charts), 0);
+}
+
 TEST_F(ChartScreen, the_quick_charts_of_the_menu_take_the_current_portfolio) {
   ASSERT_EQ(select_portfolio(*s, port("P1")), MasterResult::ok);
   EXPECT_EQ(chart_screens(*s, 1), 1);
