@@ -206,7 +206,10 @@ bool locate_entries(System& s, const std::vector<std::string>& names,
 struct PeriodField {
   int row, col, width;
 };
+// The period numbers are 3 characters wide ("  1"), more for a file of
+// more than 999 rows.
 constexpr PeriodField period_fields[4] = {{3, 15, 3}, {3, 37, 8}, {4, 15, 3}, {4, 37, 8}};
+int period_width(int periods) { return periods > 999 ? 5 : 3; }
 
 }  // namespace
 
@@ -232,8 +235,8 @@ bool period_window(System& s, const std::string& range_first, const std::string&
   auto text_of = [&](int field) -> std::string {
     char b[16];
     switch (field) {
-      case 0: std::snprintf(b, sizeof b, "%3d", p_first); return b;
-      case 2: std::snprintf(b, sizeof b, "%3d", p_last); return b;
+      case 0: std::snprintf(b, sizeof b, "%*d", period_width(periods), p_first); return b;
+      case 2: std::snprintf(b, sizeof b, "%*d", period_width(periods), p_last); return b;
       case 1: return p_first == 1 ? range_first : date_of(p_first);
       default: return date_of(p_last);
     }
@@ -247,7 +250,8 @@ bool period_window(System& s, const std::string& range_first, const std::string&
   int at = 0;
   for (;;) {
     draw();
-    const PeriodField& pf = period_fields[at];
+    PeriodField pf = period_fields[at];
+    if (at == 0 || at == 2) pf.width = period_width(periods);
     std::string t = text_of(at);
     const KeyCode k = w.edit(pf.row, pf.col, pf.width, t, true, exits);
     if (k == key::esc) return false;
