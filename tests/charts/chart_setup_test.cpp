@@ -187,6 +187,16 @@ TEST_F(Composition, a_series_file_replaces_the_positions) {
   EXPECT_EQ(gather_composition(*s, r, slot), chart_string::too_many_groups);
   r.settings.file_name = "NONE.PRN";
   EXPECT_EQ(gather_composition(*s, r, slot), -1);
+
+  // Cost and value: the first and third of four amounts.
+  write("COSTVAL.PRN", "EQUITY 80 0 100 0\nBONDS 60 0 50 0\n");
+  r = request(ChartKind::composition, 1, value_cost_and_value);
+  r.settings.file_name = "COSTVAL.PRN";
+  ASSERT_EQ(gather_composition(*s, r, slot), 0);
+  EXPECT_EQ(slot.labels, (std::vector<std::string>{"EQUITY", "BONDS"}));
+  ASSERT_EQ(slot.series.size(), 2u);
+  EXPECT_EQ(slot.series[0], (std::vector<float>{80, 60}));
+  EXPECT_EQ(slot.series[1], (std::vector<float>{100, 50}));
 }
 
 // ------------------------------------------------------------- screens
