@@ -11,6 +11,7 @@
 #include "charts/chart_data.h"
 #include "portfolio/master_files.h"
 #include "prices/current_prices.h"
+#include "support/fault_rerun.h"
 #include "support/system_fixture.h"
 
 namespace orx {
@@ -382,6 +383,24 @@ TEST_F(ChartFiles, gswindow_dat_keeps_the_composition_settings) {
   write("gswindow.dat", "0\n1\n0\n1\n");
   EXPECT_EQ(read_composition_settings(*s), 0) << "no file name line: none";
   EXPECT_EQ(s->charts.composition.file_name, "");
+}
+
+TEST_F(ChartFiles, a_failed_save_of_the_settings_leaves_gswindow_dat_as_it_was) {
+  const std::string before = "0\n0\n0\n0\nOLD.PRN\n", after = "1\n0\n1\n3\nALLOC.PRN\n";
+  write("gswindow.dat", before);
+  int kept = 0;
+  const int fired = test::for_each_fault(
+      *this, FaultKind::IoError, fault_ops::any,
+      [&](System& sys) {
+        sys.charts.composition = {1, 0, 1, 3, "ALLOC.PRN"};
+        return write_composition_settings(sys) == 0;
+      },
+      [&](bool ok) {
+        EXPECT_EQ(read("gswindow.dat"), ok ? after : before);
+        kept += !ok;
+      });
+  EXPECT_GT(fired, 2);
+  EXPECT_GT(kept, 2);
 }
 
 }  // namespace
