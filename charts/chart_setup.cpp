@@ -208,7 +208,7 @@ struct PeriodField {
 };
 // The period numbers are 3 characters wide ("  1"), more for a file of
 // more than 999 rows.
-constexpr PeriodField period_fields[4] = {{3, 15, 3}, {3, 37, 8}, {4, 15, 3}, {4, 37, 8}};
+constexpr PeriodField period_fields[4] = {{3, 15, 3}, {4, 15, 8}, {5, 15, 3}, {6, 15, 8}};
 int period_width(int periods) { return periods > 999 ? 5 : 3; }
 
 }  // namespace
@@ -220,17 +220,18 @@ bool period_window(System& s, const std::string& range_first, const std::string&
   TopicGuard help(s, topic::period);
   const int periods = trading_days_in(range_first, range_last);
   int p_first = 1, p_last = periods;
-  GraphicsWindow w(s, 46, 8);
+  // Narrow enough for the 40 columns of the 320-pixel mode.
+  GraphicsWindow w(s, 36, 10);
   char line[80];
   std::snprintf(line, sizeof line, "There are %d periods in the file.", periods);
   w.put(0, 1, line);
   std::snprintf(line, sizeof line, "Range: %s to %s", range_first.c_str(), range_last.c_str());
   w.put(1, 1, line);
   w.put(3, 1, "First period:");
-  w.put(3, 24, "First date:");
-  w.put(4, 1, "Last period:");
-  w.put(4, 24, "Last date:");
-  w.put(6, 1, "F10 accept  Esc cancel");
+  w.put(4, 1, "First date:");
+  w.put(5, 1, "Last period:");
+  w.put(6, 1, "Last date:");
+  w.put(8, 1, "F10 accept  Esc cancel");
   auto date_of = [&](int p) { return add_business_days(range_first, p - 1); };
   auto text_of = [&](int field) -> std::string {
     char b[16];
