@@ -11,6 +11,7 @@
 
 #include "charts/chart_data.h"
 #include "charts/charts.h"
+#include "charts/graphics.h"
 #include "portfolio/master_files.h"
 #include "prices/current_prices.h"
 #include "support/system_fixture.h"
@@ -244,6 +245,29 @@ TEST_F(ChartScreen, a_price_chart_from_the_kind_menu) {
   EXPECT_EQ(c.names, std::vector<std::string>{"ACME"});
   EXPECT_EQ(c.series[0].front(), 30);
   EXPECT_EQ(c.region, 1);
+}
+
+TEST_F(ChartScreen, a_new_period_reloads_a_price_chart_in_its_slot) {
+  front.type("cc").type("ACME").press(key::enter).press(key::f10);
+  ASSERT_EQ(chart_screens(*s, 0), 1);
+  s->charts.slots[0].region = 6;
+  const int creation = s->charts.slots[0].creation;
+  // Periods 5 to 10 in graphics; then Esc keeps the chart as it is.
+  install_graphics_driver(*s);
+  enter_graphics(*s);
+  front.type("  5").press(key::tab).press(key::tab).type(" 10").press(key::f10);
+  EXPECT_EQ(reload_chart(*s, 0), 1);
+  const ChartSlot& c = s->charts.slots[0];
+  EXPECT_EQ(c.points, 6);
+  EXPECT_EQ(c.first_date, add_business_days("01/04/88", 4));
+  EXPECT_EQ(c.series[0].front(), 34);
+  EXPECT_EQ(c.region, 6);
+  EXPECT_EQ(c.creation, creation);
+  front.press(key::esc);
+  EXPECT_EQ(reload_chart(*s, 0), 27);
+  EXPECT_EQ(s->charts.slots[0].points, 6);
+  EXPECT_EQ(reload_chart(*s, 1), 27) << "a free slot";
+  leave_graphics(*s);
 }
 
 TEST_F(ChartScreen, the_period_window_checks_its_dates) {
