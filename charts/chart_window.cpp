@@ -84,8 +84,10 @@ KeyCode GraphicsWindow::edit(int row, int col, int width, std::string& text, boo
       put(row, col, text.substr(0, static_cast<std::size_t>(width)));
       return k;
     }
-    if (k == key::enter ||
-        (k != 0 && exit_keys.find(key_set_byte(k)) != std::string_view::npos)) {
+    // A key set names extended keys by 80h + scan: only a control or an
+    // extended key can be one of them, never a typed character.
+    const bool control = k < 32 && k != 0;
+    if (k == key::enter || (control && exit_keys.find(key_set_byte(k)) != std::string_view::npos)) {
       text = t;
       put(row, col, t);
       return k;
