@@ -195,6 +195,33 @@ TEST_F(History, ADeletedEntryKeepsItsBlockUntilItsRecordIsReused) {
   EXPECT_EQ(read("HISTORY.PRC").size(), 2u * 260 * 16);
 }
 
+TEST_F(History, AFaultAtAnyStepOfAnAdditionLeavesItAllOrNothing) {
+  HistoryEntry a = track("AAA", "01/08/24");
+  track("BBB", "01/08/24");
+  ASSERT_EQ(write_day(*s, a, 7, day(20)), 0);
+  ASSERT_EQ(delete_history_entry(*s, a), 0);
+  auto add = [](System& sys) {
+    sys.files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+    HistoryEntry e;
+    e.rec = new_history_entry();
+    set_field_text(e.rec, hl::symbol, "xom");
+    set_history_start_date(e.rec, "02/01/24");
+    return add_history_entry(sys, e) == 0;
+  };
+  const Files before = files();
+  ASSERT_TRUE(add(*s));
+  const Files after = files();
+  put_files(before);
+  int befores = 0;
+  const int fired = for_each_fault(*this, FaultKind::IoError, fault_ops::any, add, [&](bool ok) {
+    const bool is_after = expect_before_or_after(files(), before, after);
+    EXPECT_EQ(is_after, ok);
+    befores += !is_after;
+  });
+  EXPECT_GT(fired, 5);
+  EXPECT_GT(befores, 5);
+}
+
 TEST_F(History, ALowerCaseSymbolStartingWithXIsLive) {
   track("xom", "01/08/24");
   Bytes almost(53, 'x');
@@ -273,6 +300,21 @@ TEST_F(History, DaysTypedAsTextAndBlanked) {
   EXPECT_EQ(read_day(*s, e, -1, d), -1);
 }
 
+TEST_F(History, AShortSlotFileReadsBlankAndGrowsWithBlanks) {
+  track("AAA", "01/08/24");
+  HistoryEntry b = track("BBB", "01/08/24");
+  write("HISTORY.PRC", std::string(10 * 16, ' '));  // cut short
+  HistoryDay d;
+  EXPECT_EQ(read_day(*s, b, 5, d), 0);
+  ASSERT_EQ(write_day(*s, b, 5, day(3)), 0);
+  const std::string prc = read("HISTORY.PRC");
+  ASSERT_EQ(prc.size(), 2u * 260 * 16);
+  std::string others = prc;
+  others.erase(265 * 16, 16);
+  EXPECT_EQ(others, std::string(others.size(), ' ')) << "the gap grew with blanks";
+  EXPECT_FLOAT_EQ(close_at(b, 5), 3);
+}
+
 TEST_F(History, ADamagedNumberOfDaysIsReportedAndNothingIsWritten) {
   track("AAA", "01/08/24");
   put_record("HISTORY.LST", 0, 53, "999", 10);
@@ -283,6 +325,35 @@ TEST_F(History, ADamagedNumberOfDaysIsReportedAndNothingIsWritten) {
   front.press(key::enter);
   EXPECT_EQ(history_setup(*s, 0, h), key::esc);
   EXPECT_EQ(read("HISTORY.LST"), before);
+}
+
+TEST_F(History, TheEntriesThatNeedDataForARange) {
+  HistoryEntry a = track("AAA", "01/08/24");
+  HistoryEntry b = track("BBB", "01/08/24");
+  track("xom", "06/03/24");  // starts after the range
+  set_history_last_date(b.rec, "01/19/24");  // has the range already
+  ASSERT_EQ(write_history_entry(*s, b), 0);
+  std::string symbols;
+  for (const HistoryEntry& e : entries_needing_data(history_list(*s, all(), 0), "01/15/24",
+                                                    "01/19/24"))
+    symbols += history_symbol(e.rec);
+  EXPECT_EQ(symbols, "AAA    ");
+}
+
+TEST_F(History, TheDateRangeTakesWeekdaysInOrder) {
+  std::string from = "01/10/24", to = "01/10/24";
+  // A Saturday refused (246), then an end before the start (247), then
+  // a good range.
+  front.type("01/13/24").press(key::tab);
+  shot_then(key::enter);
+  front.type("01/05/24").press(key::f10);
+  shot_then(key::enter);
+  front.press(key::tab).type("01/03/24").press(key::f10);
+  EXPECT_EQ(history_date_range(*s, from, to), key::f10);
+  EXPECT_TRUE(shows(0, line(246)));
+  EXPECT_TRUE(shows(1, line(247)));
+  EXPECT_EQ(from, "01/03/24");
+  EXPECT_EQ(to, "01/05/24");
 }
 
 // ------------------------------------------------------------ screens
@@ -347,6 +418,42 @@ TEST_F(History, TheFormRefusesWhatCannotBeTracked) {
   shots.clear();
   EXPECT_EQ(edit_history_entry(*s, e, 0, true), key::esc);
   EXPECT_TRUE(shows(0, line(246)));
+}
+
+TEST_F(History, ALaterStartDateOnTheScreenNeedsF10) {
+  HistoryEntry e = track("AAA", "01/08/24");
+  ASSERT_EQ(write_day(*s, e, 0, day(5)), 0);
+  for (const KeyCode answer : {key::esc, key::f10}) {
+    // F3, to the start date, a later one, F2, the answer to 263.
+    front.press(key::f10).press(key::f3).press(key::up).type("01/09/24").press(key::f2);
+    shot_then(answer);
+    if (answer == key::esc) front.press(key::esc);  // the form, still open
+    front.press(key::esc);
+    shots.clear();
+    EXPECT_EQ(price_history(*s, 1, 0), key::esc);
+    EXPECT_TRUE(shows(0, line(263)));
+    const HistoryEntry now = all()[0];
+    EXPECT_EQ(history_start_date(now.rec), answer == key::f10 ? "01/09/24" : "01/08/24");
+    EXPECT_EQ(std::isnan(close_at(now, 0)), answer == key::f10);
+  }
+}
+
+TEST_F(History, TheModemUpdateStopsWhenNoEntryNeedsTheRange) {
+  HistoryEntry e = track("AAA", "01/08/24");
+  set_history_last_date(e.rec, "01/10/24");
+  ASSERT_EQ(write_history_entry(*s, e), 0);
+  std::vector<HistoryEntry> list = history_list(*s, all(), 0);
+  // The trading date (01/10/24), the range 01/10/24 to 01/10/24: AAA has it.
+  front.press(key::f10).press(key::f10);
+  shot_then(key::enter);
+  EXPECT_EQ(automatic_history_update(*s, list), -1);
+  EXPECT_TRUE(shows(0, line(206)));
+  // A range AAA lacks reaches the download.
+  shots.clear();
+  front.press(key::f10).press(key::tab).type("01/11/24").press(key::f10);
+  shot_then(key::enter);
+  EXPECT_EQ(automatic_history_update(*s, list), -1);
+  EXPECT_TRUE(shows(0, "NOT AVAILABLE YET")) << shots[0];
 }
 
 TEST_F(History, DeleteNeedsAltDTwice) {
