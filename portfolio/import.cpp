@@ -6,6 +6,7 @@
 // names, which post_transaction opens as a lot in a write unit of its own.
 #include "portfolio/import.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/app/system.h"
@@ -103,6 +104,12 @@ std::optional<TransactionRecord> import_record(const std::vector<std::string>& c
   const auto number = [&](Column col) {
     return parse_number(c[col], static_cast<int>(c[col].size()));
   };
+  for (const Column col : {quantity_col, price_col, commission_col}) {
+    if (number(col) < 0) {
+      reason = "\"" + trimmed(c[col]) + "\" is below 0";
+      return std::nullopt;
+    }
+  }
   TransactionRecord t = new_pending_transaction(padded(c[symbol_col], 7), security_type,
                                                 date_text(*d), number(price_col), record);
   set_code(t, k);
@@ -142,7 +149,8 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     }
     if (select_security(s, index) < 0 || current_holding_record(s) == nullptr) {
       out.status = -1;
-      out.error = "The holding of " + sym + " could not be read";
+      out.error = "Row " + std::to_string(r + 1) + ": the holding of " + sym +
+                  " could not be read";
       return out;
     }
     const SecurityRecord& sec = *current_security_record(s);
@@ -159,7 +167,7 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     const PostingResult posted = post_transaction(s, *pending, choices);
     if (posted.outcome == PostingOutcome::failed) {
       out.status = -1;
-      out.error = posted.message;
+      out.error = "Row " + std::to_string(r + 1) + ": " + posted.message;
       return out;
     }
     if (posted.outcome != PostingOutcome::posted) {

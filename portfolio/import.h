@@ -15,9 +15,10 @@
 // The file is read once.  Each row is one write unit: a stop part-way keeps
 // the rows posted before it.  A row is skipped (and counted) when its
 // symbol is not in the security list, its code does not open a lot (B, H,
-// D, G), its date is not a date, or the posting refuses it; a row with
-// nothing in it is passed over.  The import ends with a notice of the rows
-// posted and skipped, and the first skipped row's number (from 1) and why.
+// D, G), its date is not a date, a number is below 0, or the posting
+// refuses it (no quantity, for one); a row with nothing in it is passed
+// over.  The import ends with a notice of the rows posted and skipped, and
+// the first skipped row's number (from 1) and why.
 //
 // Screen strings: 231 the form, 276 an account code that names no
 // brokerage account, 211 no current portfolio, 184/185 the notice while it
@@ -54,8 +55,8 @@ struct ImportResult {
 // One row's columns as the pending transaction of its security: the
 // fields cut to their widths, the numbers read back, the amounts
 // reconciled.  The type is `security_type`.  Nothing (with `reason`) when
-// the row cannot be a lot: its code does not open one, or its date is not
-// a date.
+// the row cannot be a lot: its code does not open one, its date is not a
+// date, or its quantity, price or commission is below 0.
 std::optional<TransactionRecord> import_record(const std::vector<std::string>& columns,
                                                std::string_view security_type, int record,
                                                std::string& reason);

@@ -147,6 +147,8 @@ std::optional<std::vector<std::string>> read_row_texts(const SeriesFile& file, i
 std::optional<std::string> series_row(const SeriesFile& file, int row);
 
 // ------------------------------------------------ through the file layer
+// Each of these reads the file whole; a caller that reads many rows loads
+// the file once (load_series_file) and uses series_row or read_row_texts.
 
 // Reads the file (a DOS name, as the user typed it) once, whole, through
 // the file layer (its dialog when it cannot be opened or read).  Nothing

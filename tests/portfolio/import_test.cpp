@@ -111,6 +111,8 @@ TEST_F(Import, RowsThatCannotBeLotsAreSkippedAndCounted) {
       {"ZZZ Unknown S B 03/06/89 1 1 0 0", "symbol \"ZZZ\" is not in the security list"},
       {"AAA AcmeCorp S B 13/45/89 1 1 0 0", "\"13/45/89\" is not a date"},
       {"AAA AcmeCorp S C 03/07/89 1 1 0 0", "code \"C\" does not open a lot"},
+      {"AAA AcmeCorp S B 03/07/89 -5 1 0 0", "\"-5\" is below 0"},
+      {"AAA AcmeCorp S B 03/07/89 5 1 -1/2 0", "\"-1/2\" is below 0"},
   };
   for (const Case& c : cases) {
     const ImportResult one = import_text(c.row + "\n");
@@ -160,35 +162,71 @@ TEST_F(Import, FilesThatCannotBeReadPostNothing) {
   EXPECT_EQ(files(), before);
 }
 
-// Each row is a write unit of its own: a kill at any write leaves the set
-// as after some number of whole rows.
-TEST_F(Import, AKillLeavesEachRowPostedOrNot) {
-  const std::string rows[] = {"AAA AcmeCorp S B 03/01/89 10 10 1 0\n",
-                              "OPT OptCall O B 03/02/89 1 2 1 0\n"};
-  write("imp1.txt", rows[0]);
-  write("imp2.txt", rows[0] + rows[1]);
-  const Files start = files();
-  std::vector<Files> states{start};
-  for (const char* name : {"imp1.txt", "imp2.txt"}) {
+// Each row is a write unit of its own: a kill at any write, or a failed
+// disk operation at any step, leaves the set as after some number of
+// whole rows; a failed posting stops the import with -1 and keeps the
+// rows before it.
+class ImportUnits : public Import {
+ public:
+  void SetUp() override {
+    Import::SetUp();
+    const std::string rows[] = {"AAA AcmeCorp S B 03/01/89 10 10 1 0\n",
+                                "OPT OptCall O B 03/02/89 1 2 1 0\n"};
+    write("imp1.txt", rows[0]);
+    write("imp2.txt", rows[0] + rows[1]);
+    start = files();
+    states = {start};
+    for (const char* name : {"imp1.txt", "imp2.txt"}) {
+      put_files(start);
+      ASSERT_EQ(import_named_file(*s, name, "AA").posted, static_cast<int>(states.size()));
+      states.push_back(files());
+    }
     put_files(start);
-    ASSERT_EQ(import_named_file(*s, name, "AA").posted, static_cast<int>(states.size()));
-    states.push_back(files());
   }
-  put_files(start);
+  // How many whole rows the files hold now (-1: not a state after whole rows).
+  int rows_posted() const {
+    Files now = files();
+    now.erase("ORMELUX.JNL");
+    for (std::size_t k = 0; k < states.size(); ++k)
+      if (now == states[k]) return static_cast<int>(k);
+    return -1;
+  }
+  Files start;
+  std::vector<Files> states;
+};
+
+TEST_F(ImportUnits, AKillLeavesEachRowPostedOrNot) {
   const int kills = for_each_kill(
       *this, [](System& sys) { return import_named_file(sys, "imp2.txt", "AA").posted == 2; },
       [&](const KillRun& run) {
-        Files now = files();
-        now.erase("ORMELUX.JNL");
-        int rows_posted = -1;
-        for (std::size_t k = 0; k < states.size(); ++k)
-          if (now == states[k]) rows_posted = static_cast<int>(k);
-        EXPECT_GE(rows_posted, 0) << "step " << run.step << ": not as after whole rows";
+        const int rows = rows_posted();
+        EXPECT_GE(rows, 0) << "step " << run.step << ": not as after whole rows";
         if (!run.killed) {
-          EXPECT_EQ(rows_posted, 2);
+          EXPECT_EQ(rows, 2);
         }
       });
   EXPECT_GT(kills, 5);
+}
+
+TEST_F(ImportUnits, AFailedStepStopsTheImportAndKeepsTheRowsBefore) {
+  ImportResult last;
+  const int faults = for_each_fault(
+      *this, FaultKind::IoError, fault_ops::write,
+      [&](System& sys) {
+        last = import_named_file(sys, "imp2.txt", "AA");
+        return last.posted == 2;
+      },
+      [&](bool ok) {
+        const int rows = rows_posted();
+        EXPECT_EQ(rows, last.posted) << "what the import said it posted is what stays";
+        if (ok) {
+          EXPECT_EQ(last.status, 0);
+        } else if (last.status == -1) {
+          EXPECT_NE(last.error.find("Row " + std::to_string(last.posted + 1)), std::string::npos)
+              << last.error;
+        }
+      });
+  EXPECT_GT(faults, 5);
 }
 
 // The demo set's sample file imported into a demo portfolio: its three
