@@ -426,9 +426,11 @@ void SimService::compuserve_quote(const std::string& line) {
     const SimQuote* q = find_quote(line);
     if (!q || q->later)
       say("I&Q Issue not found\r\n");
-    else
+    else if (stock_form(q->type))
       say(number(q->volume) + " " + number(q->high) + " " + number(q->high - q->low) + " " +
           number(q->high - q->last) + "\r\n");
+    else  // one price a day
+      say(number(q->volume) + " " + number(q->last) + " 0 0\r\n");
   }
   say("Symbol: ");
 }
