@@ -428,7 +428,7 @@ int interactive_session(System& s, int service) {
   close_session_windows(s);
   {
     ScopedWindow w(s);
-    w.open(true, 1, 0, 80, 23, Border::none);
+    w.open(true, 0, 0, 78, 23, Border::none);
     // 4.
     for (;;) {
       if (outcome == 2) terminal(s, port);
