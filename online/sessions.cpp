@@ -305,6 +305,7 @@ int quick_quotes(System& s, int /*from_menu*/) {
 }
 
 KeyCode view_quick_quotes(System& s, bool run_function_keys) {
+  clear_bottom_line(s);
   write_bottom_line(s, 1, screen_string(s, 180));
   const int window = current_window(s);
   // The records the header promises, every one of them, or none at all.
