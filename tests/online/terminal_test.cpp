@@ -102,3 +102,52 @@ TEST_F(TerminalTest, AnInteractiveSessionLogsOnAndHangsUpAtAltZ) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+// QUOTE.PRC of `stored` records under a header that says `header`.
+std::string quote_file(int header, int stored) {
+  std::string file(260, ' ');
+  file[0] = static_cast<char>(header);
+  file[1] = 0;
+  for (int i = 0; i < stored; ++i) {
+    Bytes rec = blank_record(260);
+    rec[2] = 0;
+    put_text(rec, 3, 7, i == 0 ? "BRAMGW " : "QUILFP ");
+    put_text(rec, 10, 2, "S ");
+    put_text(rec, 37, 8, "03/19/90");
+    put_f64(rec, 45, 43.125 + i);
+    file += std::string(rec.begin(), rec.end());
+  }
+  return file;
+}
+
+class QuickQuoteViewTest : public OnlineTest {};
+
+TEST_F(QuickQuoteViewTest, AFileShorterThanItsHeaderIsDeleted) {
+  write("QUOTE.PRC", quote_file(3, 2));
+  EXPECT_EQ(view_quick_quotes(*s, true), key::esc);
+  EXPECT_FALSE(std::filesystem::exists(path("QUOTE.PRC")));
+}
+
+TEST_F(QuickQuoteViewTest, EveryRecordIsARowAndTheHighlightedOneIsShownInDetail) {
+  write("QUOTE.PRC", quote_file(2, 2));
+  ScopedWindow w(*s);
+  w.open(true, 2, 2, 76, 13, Border::single_line);
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(row_text(v, 6).find("BRAMGW   S"), std::string::npos) << screen_text(v);
+    EXPECT_NE(row_text(v, 6).find("43.13"), std::string::npos);
+    EXPECT_NE(row_text(v, 7).find("QUILFP"), std::string::npos);
+    EXPECT_NE(row_text(v, 24).find("<ESC> EXIT"), std::string::npos);
+  });
+  front.press(key::down).check([](const VideoMemory& v) {
+    EXPECT_NE(row_text(v, 18).find("QUILFP"), std::string::npos) << screen_text(v);
+  });
+  front.press(key::esc);
+  EXPECT_EQ(view_quick_quotes(*s, true), key::esc);
+  EXPECT_TRUE(std::filesystem::exists(path("QUOTE.PRC")));
+}
+
+}  // namespace
+}  // namespace orx::test
