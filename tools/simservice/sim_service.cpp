@@ -89,6 +89,7 @@ std::string SimService::transmit(std::uint32_t, std::size_t room) {
 void SimService::receive(std::string_view bytes) {
   for (const char c : bytes) {
     if (closed_) return;
+    if (c == 17 || c == 19) continue;  // the caller's flow control, not text
     if (state_ == State::b_ident) {
       // The terminal identifier is one letter, no CR.
       if (c == '\r' || c == '\n') continue;
