@@ -3,6 +3,7 @@
 #include "online/quotes.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -67,6 +68,17 @@ bool all_blank(std::string_view line, std::size_t from, std::size_t to) {
 
 bool in_range(const Quote& q) { return q.high >= q.last && q.last >= q.low; }
 
+// A value as the float of a Quote; a value no price or volume can be (not
+// a number, or beyond a float) makes the answer unusable.
+constexpr double largest_value = 1e12;
+float as_float(double v, bool& usable) {
+  if (!std::isfinite(v) || std::fabs(v) >= largest_value) {
+    usable = false;
+    return 0.0f;
+  }
+  return static_cast<float>(v);
+}
+
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> out(1);
   for (const char c : text) {
@@ -124,49 +136,51 @@ int parse_dow_jones(int type_index, std::string_view answer, std::string_view tr
   const std::string line = without_line_ends(answer);
   if (line.find("ERR") != std::string::npos) return -1;
   Quote q;
+  bool usable = true;
   q.date = std::string(trading_date);
   switch (query_class(type_index)) {
     case ',':
     case '-':
       if (line.size() < 40) {
         // Only the closing price: the previous session's.
-        q.last = static_cast<float>(price_at(line, 10));
+        q.last = as_float(price_at(line, 10), usable);
         q.date = std::string(previous_date);
       } else if (all_blank(line, 35, 49)) {
-        q.last = static_cast<float>(price_at(line, 10));
-        q.volume = static_cast<float>(price_at(line, 60));
+        q.last = as_float(price_at(line, 10), usable);
+        q.volume = as_float(price_at(line, 60), usable);
       } else {
-        q.last = static_cast<float>(price_at(line, 50));
-        q.high = static_cast<float>(price_at(line, 30));
-        q.low = static_cast<float>(decimal_at(line, 40, price_width));
-        q.volume = static_cast<float>(decimal_at(line, 60, std::string::npos));
+        q.last = as_float(price_at(line, 50), usable);
+        q.high = as_float(price_at(line, 30), usable);
+        q.low = as_float(decimal_at(line, 40, price_width), usable);
+        q.volume = as_float(decimal_at(line, 60, std::string::npos), usable);
         if (!in_range(q)) return -1;
       }
       break;
     case '/':
-      q.last = static_cast<float>(price_at(line, 50));
-      if (q.last == 0) q.last = static_cast<float>(price_at(line, 10));
-      q.volume = static_cast<float>(price_at(line, 60));
+      q.last = as_float(price_at(line, 50), usable);
+      if (q.last == 0) q.last = as_float(price_at(line, 10), usable);
+      q.volume = as_float(price_at(line, 60), usable);
       break;
     case '#': {
       // A quotation in 32nds: "99.16" is 99 16/32.
       const std::string field = line.size() > 10 ? line.substr(10, price_width) : "";
       const std::size_t dot = field.find('.');
       if (dot == std::string::npos) {
-        q.last = static_cast<float>(parse_number(field, static_cast<int>(price_width)));
+        q.last = as_float(parse_number(field, static_cast<int>(price_width)), usable);
       } else {
         const long whole = std::strtol(field.substr(0, dot).c_str(), nullptr, 10);
         const long thirty_seconds = std::strtol(field.substr(dot + 1).c_str(), nullptr, 10);
-        q.last = static_cast<float>(static_cast<double>(whole) +
-                                    static_cast<double>(thirty_seconds) / 32.0);
+        q.last = as_float(static_cast<double>(whole) + static_cast<double>(thirty_seconds) / 32.0,
+                          usable);
       }
-      q.high = line.size() > 30 ? static_cast<float>(price_at(line, 30)) : 0.0f;
+      q.high = line.size() > 30 ? as_float(price_at(line, 30), usable) : 0.0f;
       break;
     }
     default:  // '+' funds (a type without a class is never asked)
-      q.last = static_cast<float>(price_at(line, 10));
+      q.last = as_float(price_at(line, 10), usable);
       break;
   }
+  if (!usable) return -1;
   quote = q;
   return 0;
 }
@@ -178,14 +192,16 @@ int parse_compuserve(int /*type_index*/, std::string_view answer, std::string_vi
   const std::vector<std::string> fields = split(trimmed(line), ' ');
   if (fields.size() < 4) return -1;
   Quote q;
+  bool usable = true;
   q.date = std::string(trading_date);
   const double volume = decimal_of(fields[0]);
   const double high = decimal_of(fields[1]);
-  q.volume = static_cast<float>(volume);
-  q.high = static_cast<float>(high);
-  q.low = static_cast<float>(high - decimal_of(fields[2]));
-  q.last = static_cast<float>(high - decimal_of(fields[3]));
+  q.volume = as_float(volume, usable);
+  q.high = as_float(high, usable);
+  q.low = as_float(high - decimal_of(fields[2]), usable);
+  q.last = as_float(high - decimal_of(fields[3]), usable);
   if (!in_range(q)) return -1;
+  if (!usable) return -1;
   quote = q;
   return 0;
 }
@@ -196,24 +212,26 @@ int parse_warner(int type_index, std::string_view answer, Quote& quote) {
   const std::vector<std::string> fields = split(line, ',');
   const std::size_t commas = fields.size() - 1;
   Quote q;
+  bool usable = true;
   if (display_group(type_index) == 0) {
     // symbol, last, high, low, volume in tens, date
     if (commas < 5) return -1;
-    q.last = static_cast<float>(decimal_of(fields[1]));
-    q.high = static_cast<float>(decimal_of(fields[2]));
-    q.low = static_cast<float>(decimal_of(fields[3]));
-    q.volume = static_cast<float>(decimal_of(fields[4]) * 10.0);
+    q.last = as_float(decimal_of(fields[1]), usable);
+    q.high = as_float(decimal_of(fields[2]), usable);
+    q.low = as_float(decimal_of(fields[3]), usable);
+    q.volume = as_float(decimal_of(fields[4]) * 10.0, usable);
     const std::optional<std::string> date = warner_date(fields[5]);
     if (!date || !in_range(q)) return -1;
     q.date = *date;
   } else {
     // symbol, last, date
     if (commas != 2) return -1;
-    q.last = static_cast<float>(decimal_of(fields[1]));
+    q.last = as_float(decimal_of(fields[1]), usable);
     const std::optional<std::string> date = warner_date(fields[2]);
     if (!date) return -1;
     q.date = *date;
   }
+  if (!usable) return -1;
   quote = q;
   return 0;
 }

@@ -82,6 +82,7 @@ TEST(QuoteParsers, CompuServe) {
       {"not known", 0, "I&Q Issue not found", -1},
       {"too few numbers", 0, "1200 25", -1},
       {"last above the high", 0, "100 25 1 -1", -1},
+      {"a volume no float holds", 0, "1e40 25 1 0", -1},
   };
   for (const Case& c : cases) {
     Quote q;
