@@ -1,0 +1,84 @@
+// The automatic price update as the user runs it: the trading date, the
+// selection, the chooser, the session against the simulated service over
+// the built-in modem, then the review list, or none when the user gives
+// up in the chooser.
+#include <gtest/gtest.h>
+
+#include "online/online.h"
+#include "online/sessions.h"
+#include "platform/headless.h"
+#include "platform/serial_modem.h"
+#include "prices/prices_fixture.h"
+#include "tools/simservice/sim_service.h"
+#include "ui/keys.h"
+
+namespace orx::test {
+namespace {
+
+// Keys typed while a session runs would end its waits: the keys after a
+// session come after this pause (far more than a short session takes).
+constexpr std::uint32_t session_ticks = 6000;
+
+class AutomaticUpdate : public PricesTest {
+ protected:
+  void SetUp() override {
+    copy_shipped("SELPRICE.INF");
+    ServiceSettings& v = s->online.services[0];
+    v[ServiceSettings::heading] = "DOW JONES";
+    v[ServiceSettings::password] = "SECRET";
+    v[ServiceSettings::phone_number] = "A";
+    for (const auto f : {ServiceSettings::dial_method, ServiceSettings::network, ServiceSettings::port})
+      v[f] = "0";
+    v[ServiceSettings::speed] = "2";
+  }
+  void modem_to_sim(sim::Options opt) {
+    s->pc.serial.attach(0, std::make_unique<HayesModem>(
+                               clock, [opt](const std::string&, std::string&) -> std::unique_ptr<FarEnd> {
+                                 return std::make_unique<sim::SimService>(sim::Network::packet_a, opt);
+                               }));
+  }
+  std::vector<std::string> shots;
+  void shot() {
+    front.check([this](const VideoMemory& v) { shots.push_back(screen_text(v)); });
+  }
+};
+
+TEST_F(AutomaticUpdate, ACompletedSessionShowsTheNewPricesInTheReviewList) {
+  portfolio_with({"BRAMGW", "QUILFP"});
+  modem_to_sim({});
+  s->portfolio.pending_update = false;
+  front.press(key::f10).press(key::f10).press(key::enter).press(key::enter);
+  front.pause_ticks(session_ticks);
+  shot();
+  front.press(key::esc);
+  automatic_price_update(*s, 1);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find("SECURITY NAME"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("43.13"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("27.88"), std::string::npos) << shots[0];
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), 45), 43.125);
+  EXPECT_EQ(get_text(price_of("QUILFP"), 37, 8), s->prices.trading_date);
+  EXPECT_TRUE(s->portfolio.pending_update);
+  EXPECT_TRUE(front.script_done());
+}
+
+TEST_F(AutomaticUpdate, GivingUpInTheChooserShowsNoList) {
+  portfolio_with({"BRAMGW"});
+  sim::Options silent;
+  silent.silent = true;  // connects, then says nothing: the log-on fails
+  modem_to_sim(silent);
+  s->portfolio.pending_update = false;
+  front.press(key::f10).press(key::f10).press(key::enter).press(key::enter);
+  front.pause_ticks(session_ticks);
+  shot();
+  front.press(key::esc);  // the chooser again: given up
+  EXPECT_EQ(automatic_price_update(*s, 1), key::esc);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find("MODEM CONFIGURATION"), std::string::npos) << shots[0];
+  EXPECT_TRUE(front.script_done());
+  EXPECT_TRUE(field_is_blank(price_of("BRAMGW"), 45, 8));
+  EXPECT_FALSE(s->portfolio.pending_update);
+}
+
+}  // namespace
+}  // namespace orx::test
