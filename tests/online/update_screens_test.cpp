@@ -82,3 +82,41 @@ TEST_F(AutomaticUpdate, GivingUpInTheChooserShowsNoList) {
 
 }  // namespace
 }  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+class QuickQuotes : public AutomaticUpdate {};
+
+TEST_F(QuickQuotes, ABlankRowIsAskedForAndAnUnknownTypeBecomesS) {
+  portfolio_with({"BRAMGW"});
+  modem_to_sim({});
+  front.press(key::enter);  // Download New Quotes
+  front.type("BRAMGW").press(key::tab).press(key::tab);
+  front.type("X").press(key::tab).press(key::tab);
+  front.type("PENGRO").press(key::tab).type("ZZ").press(key::tab);
+  front.press(key::esc);  // the type list, left as it was: "S "
+  for (int i = 0; i < 4; ++i) front.press(key::up);
+  front.press(key::alt_b).press(key::f10).press(key::enter).press(key::enter);
+  front.pause_ticks(session_ticks);
+  shot();
+  front.press(key::esc);
+  EXPECT_EQ(quick_quotes(*s, 1), key::esc);
+  ASSERT_EQ(shots.size(), 1u);
+  const std::string& screen = shots[0];
+  const auto row = [&](int r) {
+    std::size_t at = 0;
+    for (int i = 0; i < r; ++i) at = screen.find('\n', at) + 1;
+    return screen.substr(at, screen.find('\n', at) - at);
+  };
+  EXPECT_NE(row(6).find("BRAMGW   S"), std::string::npos) << screen;
+  EXPECT_NE(row(6).find("43.13"), std::string::npos) << screen;
+  EXPECT_EQ(row(7).find_first_of("0123456789"), std::string::npos) << screen;
+  EXPECT_NE(row(8).find("PENGRO   S"), std::string::npos) << screen;
+  const std::string file = read("QUOTE.PRC");
+  EXPECT_EQ(file.size(), 4u * 260);
+  EXPECT_EQ(file[0], 3);
+}
+
+}  // namespace
+}  // namespace orx::test
