@@ -429,7 +429,7 @@ int interactive_session(System& s, int service) {
   close_session_windows(s);
   {
     ScopedWindow w(s);
-    w.open(true, 0, 0, 78, 23, Border::none);
+    w.open(true, 0, -1, 80, 23, Border::none);  // rows 1 to 23, all 80 columns
     // 4.
     for (;;) {
       if (outcome == 2) terminal(s, port);

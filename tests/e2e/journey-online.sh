@@ -40,6 +40,8 @@ orx_keys Right Right Right
 orx_wait_for "Automatic price update"
 orx_keys u
 orx_wait_for "CURRENT TRADING DATE"
+trading=$(orx_screen | grep -oE "DATE  [0-9]{2}/[0-9]{2}/[0-9]{2}" | head -1 | cut -c7-)
+[ -n "$trading" ] || orx_fail "no trading date shown"
 orx_keys F10
 orx_wait_for "All securities"
 orx_keys F10
@@ -52,10 +54,9 @@ orx_wait_for "DOWNLOAD NEWS & ERRORS" "$session_timeout"
 orx_expect "***NEWS: MARKETS OPEN HIGHER"
 orx_keys Escape
 orx_wait_gone "DOWNLOAD NEWS & ERRORS"
-# The review list: the simulated service's prices, dated today.
+# The review list: the simulated service's prices, dated the trading date.
 orx_wait_for "SECURITY NAME"
-today=$(date +%m/%d/%y)
-orx_screen | grep -E "BRAMGW +S +Brambleton Gearworks +43\.13 +201500 $today" >/dev/null ||
+orx_screen | grep -E "BRAMGW +S +Brambleton Gearworks +43\.13 +201500 $trading" >/dev/null ||
   orx_fail "the review list does not show BRAMGW's new price"
 orx_expect "Ashcombe Unit Trust         9.86"
 orx_keys Escape

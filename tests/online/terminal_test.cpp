@@ -20,7 +20,7 @@ class TerminalTest : public OnlineTest {
   // In the session's window: the 23 lines between the top and bottom lines.
   void run_terminal() {
     ScopedWindow w(*s);
-    w.open(true, 0, 0, 78, 23, Border::none);
+    w.open(true, 0, -1, 80, 23, Border::none);  // rows 1 to 23, all 80 columns
     terminal(*s, 0);
   }
 };
@@ -42,7 +42,7 @@ TEST_F(TerminalTest, CaptureDropsCrAndWritesALineForEveryLineFeed) {
   front.pause_ticks(60);
   front.check([](const VideoMemory& v) {
     EXPECT_NE(row_text(v, 24).find("Downloading..."), std::string::npos);
-    EXPECT_EQ(row_text(v, 1).substr(1, 10), "first line");  // shown as it arrives
+    EXPECT_EQ(row_text(v, 1).substr(0, 10), "first line");  // shown as it arrives
   });
   front.press(key::alt_r).press(key::alt_z);
   run_terminal();
