@@ -80,6 +80,52 @@ TEST_F(AutomaticUpdate, GivingUpInTheChooserShowsNoList) {
   EXPECT_FALSE(s->portfolio.pending_update);
 }
 
+TEST_F(AutomaticUpdate, ABrokenSessionShowsItsMessagesAndKeepsWhatItStored) {
+  portfolio_with({"BRAMGW", "QUILFP"});
+  // The inputs the host has had before the second symbol: from a whole call.
+  sim::Options opt;
+  auto counted = std::make_shared<sim::SimService>(sim::Network::packet_a, opt);
+  s->pc.serial.attach(0, std::make_unique<HayesModem>(
+                             clock, [counted](const std::string&, std::string&) -> std::unique_ptr<FarEnd> {
+                               struct Shared final : FarEnd {
+                                 std::shared_ptr<sim::SimService> far;
+                                 void receive(std::string_view b) override { far->receive(b); }
+                                 std::string transmit(std::uint32_t n, std::size_t r) override {
+                                   return far->transmit(n, r);
+                                 }
+                                 bool closed() const override { return far->closed(); }
+                               };
+                               auto f = std::make_unique<Shared>();
+                               f->far = counted;
+                               return f;
+                             }));
+  const std::vector<QuoteRequest> list = {make_quote_request("BRAMGW", "S ", 0),
+                                          make_quote_request("QUILFP", "S ", 1)};
+  ASSERT_EQ(quote_session(*s, QuoteDestination::quick_quotes, 0, list), 0);
+  int second = 0;
+  while (counted->lines()[static_cast<std::size_t>(second)].find("QUILFP") == std::string::npos) ++second;
+
+  opt.drop_after = second + 1;
+  modem_to_sim(opt);
+  s->portfolio.pending_update = false;
+  front.press(key::f10).press(key::f10).press(key::enter).press(key::enter);
+  front.pause_ticks(session_ticks);
+  shot();
+  front.press(key::esc);  // the messages
+  shot();
+  front.press(key::esc);  // the chooser: given up
+  EXPECT_EQ(automatic_price_update(*s, 1), key::esc);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("DOWNLOAD NEWS & ERRORS"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("Communication problems - download aborted"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("QUILFP"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[1].find("MODEM CONFIGURATION"), std::string::npos) << shots[1];
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), 45), 43.125);
+  EXPECT_TRUE(field_is_blank(price_of("QUILFP"), 45, 8));
+  EXPECT_TRUE(s->portfolio.pending_update);  // BRAMGW's price is revalued all the same
+  EXPECT_TRUE(front.script_done());
+}
+
 }  // namespace
 }  // namespace orx::test
 
