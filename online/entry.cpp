@@ -1,20 +1,8 @@
-// Entry points not built yet: each does the least its caller needs.
+// The start-up step of the on-line subsystem.
 #include "online/online.h"
 
 namespace orx {
 
 void online_first_setup(System& /*s*/) {}
-
-int automatic_price_update(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
-
-int quick_quotes(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
-
-int online_session(System& /*s*/, int /*from_menu*/) {
-  return 27;
-}
 
 }  // namespace orx

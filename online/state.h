@@ -51,6 +51,12 @@ struct OnlineState {
   // its prompt): DTR dropped, the port closed, the failure reported.
   int hang_up_tries = 3;
   bool hang_up_gave_up = false;  // the last hang_up_until_done did
+  // A quote session wrote a line to DOWNLOAD.MSG: the messages are shown
+  // after it.
+  bool news = false;
+  // The terminal's capture: the file is open while capturing.
+  bool capturing = false;
+  std::string capture_line;  // the line collected so far (at most 256 bytes)
 };
 
 }  // namespace orx

@@ -3,6 +3,11 @@
 //   orx-simservice [--host 127.0.0.1] [--port 7300] [--password SECRET]
 //                  [--wrong-password] [--drop-after N] [--silent] [--garbage]
 //                  [--flood] [--format N] [--calls N] [--idle-exit S]
+//                  [--quotes FILE] [--unknown] [--news TEXT] [--date YYMMDD]
+//
+// The hosts answer quotes from FILE (see read_quote_file), or for the demo
+// data set's securities without it; --unknown makes every symbol unknown,
+// --news adds a Dow Jones news notice after the first quote.
 //
 // Listens on port (packet network A), port + 1 (packet network B) and
 // port + 2 (the CompuServe network).  It stops after --calls calls have
@@ -34,6 +39,16 @@ int main(int argc, char** argv) {
     else if (a == "--garbage") opt.garbage = true;
     else if (a == "--flood") opt.flood = true;
     else if (a == "--format" && has_value) opt.format_answers = std::atoi(argv[++i]);
+    else if (a == "--quotes" && has_value) {
+      std::string why;
+      if (!orx::sim::read_quote_file(argv[++i], opt.quotes, &why)) {
+        std::fprintf(stderr, "orx-simservice: %s\n", why.c_str());
+        return 2;
+      }
+    }
+    else if (a == "--unknown") opt.unknown_symbols = true;
+    else if (a == "--news" && has_value) opt.news = argv[++i];
+    else if (a == "--date" && has_value) opt.date = argv[++i];
     else if (a == "--calls" && has_value) calls = std::atoi(argv[++i]);
     else if (a == "--idle-exit" && has_value) idle_exit_s = std::atol(argv[++i]);
     else {

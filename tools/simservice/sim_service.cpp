@@ -8,7 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace orx::sim {
 namespace {
@@ -85,6 +89,7 @@ std::string SimService::transmit(std::uint32_t, std::size_t room) {
 void SimService::receive(std::string_view bytes) {
   for (const char c : bytes) {
     if (closed_) return;
+    if (c == 17 || c == 19) continue;  // the caller's flow control, not text
     if (state_ == State::b_ident) {
       // The terminal identifier is one letter, no CR.
       if (c == '\r' || c == '\n') continue;
@@ -240,7 +245,9 @@ void SimService::on_line(const std::string& line) {
           quote_mode_ = true;
           say("\r\nCURRENT QUOTES - ENTER QUERY\r\n");
         }
-      } else if (!quote_mode_) {
+      } else if (quote_mode_) {
+        dow_jones_quote(line);
+      } else {
         say("\r\nENTER QUERY\r\n");
       }
       break;
@@ -253,8 +260,14 @@ void SimService::on_line(const std::string& line) {
       }
       break;
     case State::cs_menu:
-      if (line == "110") quote_mode_ = true;
-      say("\r\n");
+      if (quote_mode_) {
+        compuserve_quote(line);
+      } else if (line == "110") {
+        quote_mode_ = true;
+        say("\r\nSymbol: ");
+      } else {
+        say("\r\n");
+      }
       break;
     case State::wn_ready:
       if (line == "WARNERC.FINLIB") {
@@ -275,7 +288,167 @@ void SimService::on_line(const std::string& line) {
       }
       break;
     case State::wn_tickers:
+      if (!line.empty()) tickers_.push_back(line);
+      else if (!warner_answered_) warner_quotes();
       break;
+  }
+}
+
+// ----------------------------------------------------------- quotes
+
+namespace {
+
+std::string number(double v) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  std::string out = text;
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
+std::string column(const std::string& text) {
+  std::string c = text.substr(0, 10);
+  c.resize(10, ' ');
+  return c;
+}
+
+// Stocks, warrants and options have the long answer forms.
+bool stock_form(const std::string& type) { return !type.empty() && (type[0] == 'S' || type[0] == 'O'); }
+
+}  // namespace
+
+std::vector<SimQuote> demo_quotes() {
+  return {
+      {"BRAMGW", "S ", 43.125, 43.5, 42.25, 201500},  {"QUILFP", "S ", 27.875, 28.0, 27.25, 88100},
+      {"MARWBK", "S ", 60.75, 61.5, 60.25, 243900},   {"TIDWKE", "S ", 19.0, 19.25, 18.5, 398200},
+      {"LARKSP", "S ", 34.5, 34.75, 33.5, 611000},    {"COPFEN", "S ", 9.375, 9.5, 9.0, 70400},
+      {"OSTWCH", "S ", 54.25, 54.75, 53.5, 120900},   {"HAVINS", "S ", 13.125, 13.25, 12.75, 18800},
+      {"TIDWKP", "SP", 24.375, 24.5, 24.25, 9100},    {"BRAMCV", "SC", 38.75, 39.0, 38.5, 2800},
+      {"FENWHR", "SU", 6.875, 7.0, 6.75, 16200},      {"LARKWT", "SW", 4.25, 4.5, 4.125, 31000},
+      {"QUIL04", "B ", 98.75, 9.25, 0, 110},          {"MARW11", "BC", 104.5, 7.0, 0, 50},
+      {"GOVN95", "BU", 101.5, 8.45, 0, 0},            {"VESS08", "BM", 96.875, 7.05, 0, 0},
+      {"BRMJUL", "O ", 2.75, 2.875, 2.5, 1620},       {"PENGRO", "M ", 14.71, 0, 0, 0},
+      {"GLENIN", "MC", 11.5, 0, 0, 0},                {"ASHUT12", "MU", 9.86, 0, 0, 0},
+      {"SALTEQ", "ML", 22.58, 0, 0, 0},               {"BRAKBF", "MB", 10.09, 0, 0, 0},
+  };
+}
+
+bool read_quote_file(const std::string& path, std::vector<SimQuote>& out, std::string* why) {
+  std::ifstream in(path);
+  if (!in) {
+    if (why) *why = path + ": cannot be read";
+    return false;
+  }
+  out.clear();
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line);
+    SimQuote q;
+    std::string type, last;
+    if (!(fields >> q.symbol) || q.symbol[0] == '#') continue;
+    if (!(fields >> type >> last) || q.symbol.size() > 7 || type.size() > 2) {
+      if (why) *why = path + ": line " + std::to_string(n) + " is not SYMBOL TYPE LAST [HIGH LOW VOLUME]";
+      return false;
+    }
+    q.type = type;
+    q.type.resize(2, ' ');
+    if (last == "LATER") {
+      q.later = true;
+    } else {
+      q.last = std::atof(last.c_str());
+      fields >> q.high >> q.low >> q.volume;
+    }
+    out.push_back(q);
+  }
+  return true;
+}
+
+const SimQuote* SimService::find_quote(const std::string& symbol) const {
+  if (opt_.unknown_symbols) return nullptr;
+  for (const SimQuote& q : opt_.quotes)
+    if (q.symbol == symbol) return &q;
+  return nullptr;
+}
+
+// A Dow Jones request: the query class, then the symbol.  The answer is a
+// heading and a line of fixed 10-column fields: symbol, close, open,
+// high, low, last, volume; the bond lines give 32nds and the rate.
+void SimService::dow_jones_quote(const std::string& line) {
+  if (line.empty()) return;
+  const char cls = line[0];
+  const SimQuote* q = find_quote(trimmed(line.substr(1)));
+  if (!q || std::string(",/#-+").find(cls) == std::string::npos) {
+    say("\r\nINVALID\r\n");
+    return;
+  }
+  if (q->later) {
+    say("\r\nLATER.\r\n");
+    return;
+  }
+  std::string answer;
+  if (cls == '#') {
+    const double whole = std::floor(q->last);
+    char price[32];
+    std::snprintf(price, sizeof price, "%.0f.%02.0f", whole, std::round((q->last - whole) * 32));
+    say("\r\nISSUE     BID       ASKED     YIELD\r\n");
+    answer = column(q->symbol) + column(price) + column(price) + number(q->high);
+  } else if (cls == '+') {
+    say("\r\nFUND      NAV       OFFER     VOL\r\n");
+    answer = column(q->symbol) + column(number(q->last)) + number(q->last);
+  } else if (cls == '/') {
+    say("\r\nBOND      CLOSE                         LAST      VOL\r\n");
+    answer = column(q->symbol) + column(number(q->last)) + std::string(30, ' ') +
+             column(number(q->last)) + number(q->volume);
+  } else {
+    say("\r\nSTOCK     CLOSE     OPEN      HIGH      LOW       LAST      VOL\r\n");
+    if (q->high == 0 && q->low == 0)
+      answer = column(q->symbol) + number(q->last);  // no trading yet: the close alone
+    else
+      answer = column(q->symbol) + column(number(q->last)) + column(number(q->last)) +
+               column(number(q->high)) + column(number(q->low)) + column(number(q->last)) +
+               number(q->volume);
+  }
+  say(answer + "\r\n");
+  if (!opt_.news.empty() && !news_sent_) {
+    news_sent_ = true;
+    say("\r\nNEWS: " + opt_.news + "\r\n\x1e");
+  } else {
+    say("\x1e");
+  }
+}
+
+// A CompuServe request: the symbol, echoed, then volume, high, the
+// day's range and the fall from the high to the last price.
+void SimService::compuserve_quote(const std::string& line) {
+  if (!line.empty()) {
+    say("\r\n" + line + "\r\n");
+    const SimQuote* q = find_quote(line);
+    if (!q || q->later)
+      say("I&Q Issue not found\r\n");
+    else if (stock_form(q->type))
+      say(number(q->volume) + " " + number(q->high) + " " + number(q->high - q->low) + " " +
+          number(q->high - q->last) + "\r\n");
+    else  // one price a day
+      say(number(q->volume) + " " + number(q->last) + " 0 0\r\n");
+  }
+  say("Symbol: ");
+}
+
+// The Warner answers to the tickers sent: comma lines, the date last.
+void SimService::warner_quotes() {
+  warner_answered_ = true;
+  say("\r\nEND*\r\nQUEUE: " + std::to_string(tickers_.size()) + "\r\nREADY?\r\n");
+  for (const std::string& t : tickers_) {
+    const SimQuote* q = find_quote(t);
+    if (!q || q->later)
+      say(t + ",NA,NA,NA\r\n");
+    else if (stock_form(q->type))
+      say(t + "," + number(q->last) + "," + number(q->high) + "," + number(q->low) + "," +
+          number(std::round(q->volume / 10)) + "," + opt_.date + "\r\n");
+    else
+      say(t + "," + number(q->last) + "," + opt_.date + "\r\n");
   }
 }
 

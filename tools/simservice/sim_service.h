@@ -27,6 +27,28 @@ namespace orx::sim {
 enum class Network { packet_a = 0, packet_b = 1, own = 2 };
 enum class Host { none, dow_jones, compuserve, warner };
 
+// One security the simulated hosts know: its type code (two characters)
+// and its prices; `later` makes Dow Jones answer "LATER." for it.
+struct SimQuote {
+  std::string symbol;
+  std::string type = "S ";
+  double last = 0;
+  double high = 0;
+  double low = 0;
+  double volume = 0;
+  bool later = false;
+};
+
+// The quotes of the demo data set's securities, a little moved.
+std::vector<SimQuote> demo_quotes();
+
+// A quote file: one security a line, "#" lines and blank lines skipped:
+//   SYMBOL TYPE LAST HIGH LOW VOLUME    (TYPE "S", "SP", "B"...; HIGH, LOW
+//                                        and VOLUME may be left off)
+//   SYMBOL TYPE LATER                   (Dow Jones has no data for it yet)
+// false, and *why names the line, when a line is not of these forms.
+bool read_quote_file(const std::string& path, std::vector<SimQuote>& out, std::string* why);
+
 struct Options {
   std::string password = "SECRET";  // the password every host accepts
   std::string user_id = "";         // CompuServe: accepted ID ("" any)
@@ -36,6 +58,10 @@ struct Options {
   bool garbage = false;             // answer everything with noise
   bool flood = false;               // after connecting, 10 MB without a line end
   int format_answers = 0;           // Dow Jones: "//CQE" answered FORMAT this many times
+  std::vector<SimQuote> quotes = demo_quotes();  // what the hosts answer
+  bool unknown_symbols = false;     // every symbol unknown (INVALID, I&Q, NA,NA,NA)
+  std::string news;                 // Dow Jones: a news notice after the first quote
+  std::string date = "900319";      // Warner's answer date, YYMMDD
 };
 
 class SimService final : public FarEnd {
@@ -85,6 +111,13 @@ class SimService final : public FarEnd {
   void on_line(const std::string& line);
   void start_host(Host h);
   void password_line(const std::string& line);
+  const SimQuote* find_quote(const std::string& symbol) const;
+  void dow_jones_quote(const std::string& line);
+  void compuserve_quote(const std::string& line);
+  void warner_quotes();
+  bool news_sent_ = false;
+  bool warner_answered_ = false;
+  std::vector<std::string> tickers_;
 };
 
 // The address of each host on each network, as the caller sends it.
