@@ -7,7 +7,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev
           libgmock-dev libbenchmark-dev libpng-dev libchafa-dev libglib2.0-dev tmux)
 [ "${1:-}" = "bench" ] && packages+=(hledger ledger)
-[ "${1:-}" = "office" ] && packages+=(libreoffice-calc)
+# The spreadsheet alone, without the suite's recommended extras.
+extra=()
+[ "${1:-}" = "office" ] && packages+=(libreoffice-calc) && extra+=(--no-install-recommends)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -18,4 +20,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}"
+$sudo apt-get install -y -qq "${extra[@]}" "${missing[@]}"
