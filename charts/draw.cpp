@@ -306,8 +306,11 @@ void draw_parts(System& s, const ChartSlot& c, const ChartLayout& l) {
   const double aspect = (4.0 / 3.0) * g.height() / g.width();
   int ry = std::max(2, l.plot.height / 2 - 2);
   int rx = static_cast<int>(ry / aspect);
-  if (rx > l.plot.width / 3 - 4) {
-    rx = std::max(2, l.plot.width / 3 - 4);
+  // Room for the legend at the right: a box and 14 characters.
+  const int legend_w = 16 * f.width;
+  const int most_rx = std::max(2, (l.plot.width - legend_w - 8) / 2);
+  if (rx > most_rx) {
+    rx = most_rx;
     ry = std::max(2, static_cast<int>(rx * aspect));
   }
   const int cx = l.plot.left + rx + 4, cy = l.plot.top + l.plot.height / 2;
@@ -326,7 +329,7 @@ void draw_parts(System& s, const ChartSlot& c, const ChartLayout& l) {
       g.rectangle(legend_x, legend_y + 1, legend_x + f.width, legend_y + f.height - 2, color);
       char b[48];
       const std::string label = i < c.labels.size() ? trimmed(c.labels[i]) : "";
-      std::snprintf(b, sizeof b, "%-8.8s %5.1f%%", label.c_str(), v[i] / total * 100);
+      std::snprintf(b, sizeof b, "%-7.7s%6.1f%%", label.c_str(), v[i] / total * 100);
       text_within(s, legend_x + 2 * f.width, legend_y, b, l.region.right() - 2, top_color(g));
       legend_y += f.height + 1;
     }
@@ -495,6 +498,13 @@ ChartLayout chart_layout(const System& s, const ChartSlot& c) {
   const Font& f = slot_font(s, 0);
   ChartLayout l;
   l.region = region_rect(c.region, g.width(), g.height());
+  // The workspace's top line keeps its rule: with the tall font it reaches
+  // below the regions' first row.
+  const int below_top_line = f.height + 3;
+  if (l.region.top < below_top_line) {
+    l.region.height -= below_top_line - l.region.top;
+    l.region.top = below_top_line;
+  }
   l.title_y = l.region.top + 2;
   const bool many = c.kind == ChartKind::comparison || c.kind == ChartKind::relative;
   const int top = l.title_y + f.height + 3 + (many ? f.height + 2 : 0);

@@ -64,10 +64,8 @@ void open_screen(System& s) {
 
 void clear_plotting_area(System& s) {
   GraphicsAdapter& g = s.pc.graphics;
-  g.fill_rect(0, 8, g.width() - 1, g.height() - 1, 0);
-  // The top line's rule reaches below row 8 with the tall font.
   const Font& f = slot_font(s, 0);
-  g.line(0, f.height + 2, g.width() - 1, f.height + 2, top_color(s));
+  g.fill_rect(0, f.height + 3, g.width() - 1, g.height() - 1, 0);
 }
 
 // A new chart of the kind menu; after a built chart it is current, drawn
@@ -511,9 +509,18 @@ int print_picture(System& s) {
 int run_workspace(System& s, int item) {
   ChartsState& cs = s.charts;
   cs.reopen = cs.redraw = false;
+  // The drawing order of the charts there are, oldest at the back.
   cs.drawing_order = {-1, -1, -1, -1};
+  for (int i = 0; i < chart_slot_count; ++i)
+    if (cs.slots[static_cast<std::size_t>(i)].creation >= 0) cs.drawing_order[static_cast<std::size_t>(i)] = i;
+  std::sort(cs.drawing_order.begin(), cs.drawing_order.end(), [&](int a, int b) {
+    const int ca = a < 0 ? -1 : cs.slots[static_cast<std::size_t>(a)].creation;
+    const int cb = b < 0 ? -1 : cs.slots[static_cast<std::size_t>(b)].creation;
+    return ca > cb;
+  });
   cs.next_region = 1;
   open_screen(s);
+  redraw_workspace(s);  // charts laid out before (none from the menu)
   bool built = false;
   auto first_chart = [&] {
     if (item == 0) {
