@@ -48,10 +48,9 @@ KeyCode workspace_key(System& s) {
 // mode chosen in the graphics settings window stays while the adapter
 // has it.  1 when a chart was built, 27 otherwise.
 int chart_screens(System& s, int item) {
-  const int chosen_mode = s.charts.mode_index;
   install_graphics_driver(s);
   if (s.charts.driver.adapter == 4) return 27;
-  if (mode_allowed(s.charts.driver.adapter, chosen_mode)) s.charts.mode_index = chosen_mode;
+  if (mode_allowed(s.charts.driver.adapter, s.charts.chosen_mode)) s.charts.mode_index = s.charts.chosen_mode;
   read_composition_settings(s);
   clear_chart_slots(s.charts);
   push_help_topic(s, workspace_help_topic);

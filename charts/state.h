@@ -103,6 +103,7 @@ struct ChartsState {
   bool reopen = false;      // the mode changed: the workspace starts again in it
   bool redraw = false;      // the scale changed: every chart is drawn again
   bool in_settings = false; // the graphics settings window is open
+  int chosen_mode = -1;     // the mode chosen there (-1 none: the adapter's own)
 };
 
 }  // namespace orx

@@ -439,7 +439,7 @@ int graphics_settings_window(System& s) {
       if (k == key::esc) break;
       if (k == key::f10 || k == key::enter) {
         if (mode != cs.mode_index) {
-          cs.mode_index = mode;
+          cs.mode_index = cs.chosen_mode = mode;
           cs.reopen = true;
           result = 2;
         }
@@ -521,16 +521,14 @@ int run_workspace(System& s, int item) {
   cs.next_region = 1;
   open_screen(s);
   redraw_workspace(s);  // charts laid out before (none from the menu)
-  bool built = false;
+  const int first_creation = cs.creation_counter;
   auto first_chart = [&] {
     if (item == 0) {
       // The kind menu again after a refused chart, until Esc.
       while (chart_count(cs) == 0 && !cs.reopen)
         if (new_chart(s) < 0) return;
-      built = built || chart_count(cs) > 0;
     } else if (build_quick_chart(s, item) == 1) {
       show_new_chart(s);
-      built = true;
     }
   };
   first_chart();
@@ -552,15 +550,13 @@ int run_workspace(System& s, int item) {
       redraw_workspace(s);
     }
     if (chart_count(cs) == 0) break;
-    const int before = cs.creation_counter;
     const KeyCode k = workspace_key(s);
     if (cs.reopen || cs.redraw) continue;
     if (k == key::esc) break;
     workspace_command(s, k);
-    if (cs.creation_counter != before) built = true;
   }
   leave_graphics(s);
-  return built ? 1 : key::esc;
+  return cs.creation_counter != first_creation ? 1 : key::esc;
 }
 
 }  // namespace orx

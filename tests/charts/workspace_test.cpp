@@ -426,22 +426,32 @@ TEST_F(Workspace, a_logarithmic_axis_over_values_at_or_below_1_falls_back_to_lin
 }
 
 TEST_F(Workspace, the_time_axis_writes_four_digit_years) {
-  // A chart over the turn of 1999 to 2000 and one of 2026: their years'
-  // pixels against the text drawn alone.
+  // A chart from December 2025 into 2026: the month and year labels at the
+  // first point and at the change to January, against the texts drawn
+  // alone.
   ChartSlot c = price_chart(ChartKind::price, 60);
   c.first_date = "12/01/25";
   lay_out({{c, 1}});
-  const ChartLayout l = chart_layout(*s, s->charts.slots[0]);
+  ChartSlot& shown = s->charts.slots[0];
+  const ChartLayout l = chart_layout(*s, shown);
+  const PlotMap m = chart_plot_map(*s, shown);
   const Font& f = slot_font(*s, 0);
-  GraphicsAdapter probe;
-  probe.set_mode(s->charts.mode_index, true);
-  const int x = std::max(l.region.left + 1, l.plot.left - f.width * 3 / 2);
-  probe.text(x, l.axis_y + f.height + 1, "2025", f, 15);
-  for (int dy = 0; dy < f.height; ++dy)
-    for (int dx = 0; dx < 4 * f.width; ++dx) {
-      const int px = x + dx, py = l.axis_y + f.height + 1 + dy;
-      ASSERT_EQ(s->pc.graphics.pixel(px, py) != 0, probe.pixel(px, py) != 0) << dx << "," << dy;
-    }
+  auto expect_text = [&](int x, int y, const std::string& text) {
+    GraphicsAdapter probe;
+    probe.set_mode(s->charts.mode_index, true);
+    probe.text(x, y, text, f, 15);
+    for (int dy = 0; dy < f.height; ++dy)
+      for (int dx = 0; dx < static_cast<int>(text.size()) * f.width; ++dx)
+        ASSERT_EQ(s->pc.graphics.pixel(x + dx, y + dy) != 0, probe.pixel(x + dx, y + dy) != 0)
+            << text << " at " << dx << "," << dy;
+  };
+  const int first_x = std::max(l.region.left + 1, m.column(0) - f.width * 3 / 2);
+  expect_text(first_x, l.axis_y, "Dec");
+  expect_text(first_x, l.axis_y + f.height + 1, "2025");
+  const int january = trading_days_between("12/01/25", "01/01/26");
+  const int jan_x = m.column(january) - f.width * 3 / 2;
+  expect_text(jan_x, l.axis_y, "Jan");
+  expect_text(jan_x, l.axis_y + f.height + 1, "2026");
   leave_graphics(*s);
 }
 
