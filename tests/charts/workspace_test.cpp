@@ -501,6 +501,33 @@ TEST_F(Workspace, charts_move_between_regions_and_s_takes_the_next) {
   EXPECT_EQ(chart_count(s->charts), 2);
 }
 
+TEST_F(Workspace, a_fifth_chart_takes_the_place_of_the_one_in_its_region_or_the_oldest) {
+  lay_out({{composition_chart(ChartKind::composition, value_current), 6},
+           {composition_chart(ChartKind::parts, value_current), 7},
+           {price_chart(ChartKind::high_low_close, 30), 8},
+           {price_chart(ChartKind::price, 30), 9}});
+  // Shift+7: the chart of region 7 goes; Shift+1: no chart is there, the
+  // oldest (region 6) goes and its region is the new chart's.
+  front.type("&");
+  type_price_chart();
+  front.check([&](const VideoMemory&) {
+    EXPECT_EQ(s->charts.slots[1].kind, ChartKind::price);
+    EXPECT_EQ(s->charts.slots[1].region, 7);
+    EXPECT_EQ(s->charts.slots[1].creation, 4);
+    EXPECT_EQ(s->charts.current_chart, 1);
+  });
+  front.type("!");
+  type_price_chart();
+  front.check([&](const VideoMemory&) {
+    EXPECT_EQ(s->charts.slots[0].kind, ChartKind::price);
+    EXPECT_EQ(s->charts.slots[0].region, 6);
+    EXPECT_EQ(s->charts.slots[0].creation, 5);
+    EXPECT_EQ(chart_count(s->charts), 4);
+  });
+  front.press(key::esc);
+  EXPECT_EQ(run_workspace(*s, 0), 1);
+}
+
 TEST_F(Workspace, keys_that_do_not_apply_open_the_not_available_window) {
   ASSERT_EQ(select_portfolio(*s, -1), MasterResult::ok);
   // A composition chart has no period, zoom, trend or average; a price
