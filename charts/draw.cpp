@@ -633,6 +633,15 @@ void draw_chart(System& s, int slot) {
   const std::string cut = title.substr(0, static_cast<std::size_t>(std::max(0, room)));
   g.text(l.region.left + (l.region.width - static_cast<int>(cut.size()) * f.width) / 2, l.title_y, cut,
          f, top_color(g));
+  // Every series the kind draws must hold a value for every point.
+  const std::size_t needed = c.kind == ChartKind::high_low_close ? 4 : 1;
+  bool whole = c.series.size() >= needed;
+  for (const std::vector<float>& v : c.series) whole = whole && v.size() >= static_cast<std::size_t>(c.points);
+  if (!whole) {
+    text_within(s, l.region.left + f.width, l.title_y + f.height + 4, "The chart's data are incomplete.",
+                l.region.right(), top_color(g));
+    return;
+  }
   if (c.kind == ChartKind::parts) {
     draw_parts(s, c, l);
     return;

@@ -425,6 +425,24 @@ TEST_F(Workspace, a_logarithmic_axis_over_values_at_or_below_1_falls_back_to_lin
   leave_graphics(*s);
 }
 
+TEST_F(Workspace, a_single_point_is_drawn_and_has_no_line_or_average) {
+  s->charts.log_scale = false;
+  ChartSlot c = price_chart(ChartKind::high_low_close, 1);
+  lay_out({{c, 1}});
+  const PlotMap m = chart_plot_map(*s, s->charts.slots[0]);
+  EXPECT_EQ(m.x_step(), 0);
+  const int x = m.column(0);
+  EXPECT_EQ(x, m.left + m.width / 2);
+  EXPECT_NE(s->pc.graphics.pixel(x, m.row(c.series[2][0])), 0) << "the close of the one day";
+  EXPECT_FALSE(draw_trend_line(*s, 0));
+  EXPECT_FALSE(draw_moving_average(*s, 0, AverageMethod::simple, 1, 0));
+  // A slot whose series are short of its points is said so, not drawn.
+  ChartSlot short_one = price_chart(ChartKind::high_low_close, 10);
+  short_one.series.resize(2);
+  lay_out({{short_one, 1}});
+  leave_graphics(*s);
+}
+
 TEST_F(Workspace, the_time_axis_writes_four_digit_years) {
   // A chart from December 2025 into 2026: the month and year labels at the
   // first point and at the change to January, against the texts drawn
