@@ -42,6 +42,9 @@ int series_color(const GraphicsAdapter& g, int i) {
     constexpr int c16[5] = {3, 2, 1, 12, 10};
     return c16[i % 5];
   }
+  // The EGA monochrome mode's colour 2 blinks: its lines take video and
+  // intense video only.
+  if (g.mode().index == 3) return i % 2 == 0 ? 1 : 3;
   if (colors >= 4) return 1 + i % 3;
   return 1;
 }
@@ -50,6 +53,7 @@ int series_color(const GraphicsAdapter& g, int i) {
 std::uint16_t series_dash(const GraphicsAdapter& g, int i) {
   const int colors = g.mode().colors;
   if (colors >= 16) return dashes[0];
+  if (g.mode().index == 3) return dashes[(i / 2) % 5];
   if (colors >= 4) return dashes[(i / 3) % 5];
   return dashes[i % 5];
 }

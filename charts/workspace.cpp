@@ -68,8 +68,8 @@ void clear_plotting_area(System& s) {
   g.fill_rect(0, f.height + 3, g.width() - 1, g.height() - 1, 0);
 }
 
-// A new chart of the kind menu; after a built chart it is current, drawn
-// and at the front.  1 built, 27 not.
+// The chart just built (store_chart made it current): drawn, at the
+// front of the drawing order.
 void show_new_chart(System& s) {
   const int slot = s.charts.current_chart;
   ChartSlot& c = s.charts.slots[static_cast<std::size_t>(slot)];
