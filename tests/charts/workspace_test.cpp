@@ -590,6 +590,26 @@ TEST_F(Workspace, the_trend_line_and_an_average_by_keys) {
   EXPECT_EQ(chart_screens(*s, 0), 1);
 }
 
+TEST_F(Workspace, d_takes_a_new_period_for_a_price_chart_only) {
+  lay_out({{composition_chart(ChartKind::composition, value_current), 6}});
+  front.type("(");  // a price chart in region 9
+  type_price_chart();
+  front.type("d").type("  5").press(key::tab).press(key::tab).type(" 14").press(key::f10);
+  front.check([&](const VideoMemory&) {
+    const ChartSlot& c = s->charts.slots[1];
+    EXPECT_EQ(c.points, 10);
+    EXPECT_EQ(c.creation, 1) << "the chart keeps its number";
+    EXPECT_EQ(c.region, 9);
+    EXPECT_EQ(c.first_date, add_business_days("12/28/87", 4));
+  });
+  // The composition chart has no period.
+  front.type("s").type("d");
+  front.check([&](const VideoMemory&) { EXPECT_EQ(s->charts.current_chart, 0); });
+  front.press(key::enter);  // the not-available window
+  front.press(key::esc);
+  EXPECT_EQ(run_workspace(*s, 0), 1);
+}
+
 TEST_F(Workspace, zoom_shows_a_part_of_the_chart) {
   type_price_chart();
   front.type("z").type("  5").press(key::enter).type(" 24").press(key::enter);
@@ -658,9 +678,13 @@ TEST_F(Workspace, p_prints_the_picture_as_png_on_the_chart_printer) {
 
 TEST_F(Workspace, the_graphics_settings_window_changes_the_scale_and_reopens_in_a_new_mode) {
   type_price_chart();
+  std::vector<std::uint8_t> linear;
+  front.check([&](const VideoMemory&) { linear = s->pc.graphics.pixels(); });
   front.press(key::alt_g).type("b").press(key::f10);  // logarithmic
   front.check([&](const VideoMemory&) {
     EXPECT_TRUE(s->charts.log_scale);
+    EXPECT_NE(s->pc.graphics.pixels(), linear) << "the chart drawn again on the new axis";
+    EXPECT_TRUE(chart_plot_map(*s, s->charts.slots[0]).logarithmic);
     EXPECT_EQ(s->pc.graphics.height(), 350);
   });
   front.press(key::alt_g).type("d").press(key::f10);  // mode 1, 640x200
