@@ -4,6 +4,7 @@
 #include "charts/charts.h"
 #include "charts/chart_data.h"
 #include "charts/graphics.h"
+#include "charts/workspace.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 
@@ -24,39 +25,36 @@ int graphics_startup(System& s) {
 }
 
 // A key for the workspace, answering the companion's resume request while
-// it waits.
+// it waits.  ALT-G opens the graphics settings window: a new scale comes
+// back as no key (0), a new mode as Esc, which ends every window on the
+// way back to the workspace, which then opens again in the mode.
 KeyCode workspace_key(System& s) {
   for (;;) {
-    poll_resume_request(s);
-    if (s.pc.key_waiting() || s.pc.front().input_ended()) break;
-    s.pc.idle();
+    for (;;) {
+      poll_resume_request(s);
+      if (s.pc.key_waiting() || s.pc.front().input_ended()) break;
+      s.pc.idle();
+    }
+    const KeyCode k = read_key_code(s);
+    if (k != key::alt_g || s.charts.in_settings || !s.charts.graphics_active) return k;
+    const int changed = graphics_settings_window(s);
+    if (changed == 2) return key::esc;
+    if (changed == 1) return 0;
   }
-  return read_key_code(s);
 }
 
-// The charts screen of a menu item: item 0 asks for the kind (again after
-// a refused chart, until Esc), items 1 and 2 build their composition chart
-// at once.  Until the workspace draws its charts, the screen goes back to
-// text once a chart is built.
+// The charts screen of a menu item: the workspace, which item 0 opens
+// with the kind menu and items 1 and 2 with their composition chart.  The
+// mode chosen in the graphics settings window stays while the adapter
+// has it.  1 when a chart was built, 27 otherwise.
 int chart_screens(System& s, int item) {
   install_graphics_driver(s);
   if (s.charts.driver.adapter == 4) return 27;
+  if (mode_allowed(s.charts.driver.adapter, s.charts.chosen_mode)) s.charts.mode_index = s.charts.chosen_mode;
   read_composition_settings(s);
   clear_chart_slots(s.charts);
   push_help_topic(s, workspace_help_topic);
-  enter_graphics(s);
-  int built = 27;
-  if (item == 0) {
-    for (;;) {
-      const int kind = choose_chart_kind(s);
-      if (kind < 0) break;
-      built = build_chart(s, kind);
-      if (built == 1) break;
-    }
-  } else {
-    built = build_quick_chart(s, item);
-  }
-  leave_graphics(s);
+  const int built = run_workspace(s, item);
   pop_help_topic(s);
   return built == 1 ? 1 : 27;
 }

@@ -59,6 +59,11 @@ struct ChartSlot {
   int creation = -1;   // -1: free
   float scale_low = 0;   // the value axis, lower and upper end
   float scale_high = 0;
+  // The workspace's view of it: the points shown (zoom; count 0 = all) and
+  // kind A's first group shown.
+  int view_first = 0;
+  int view_count = 0;
+  int first_group = 0;
 };
 
 // The composition settings, kept in gswindow.dat and shared with the
@@ -91,6 +96,14 @@ struct ChartsState {
   // The last period chosen (first and last date), kept for the next chart.
   std::string period_first = "        ";
   std::string period_last = "        ";
+  // The workspace: the slots most recently drawn first (-1 none), the value
+  // axis, and the graphics settings window's requests.
+  std::array<int, chart_slot_count> drawing_order{-1, -1, -1, -1};
+  bool log_scale = false;
+  bool reopen = false;      // the mode changed: the workspace starts again in it
+  bool redraw = false;      // the scale changed: every chart is drawn again
+  bool in_settings = false; // the graphics settings window is open
+  int chosen_mode = -1;     // the mode chosen there (-1 none: the adapter's own)
 };
 
 }  // namespace orx

@@ -22,21 +22,51 @@ RgbImage framebuffer_image(const GraphicsAdapter& a) {
   return img;
 }
 
-int write_png(const GraphicsAdapter& a, const std::string& path, std::string* why) {
-  png_image img;
+namespace {
+
+// The colour-mapped image of the framebuffer and its colour map.
+void describe(const GraphicsAdapter& a, png_image& img, std::vector<std::uint8_t>& colormap) {
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   img.width = static_cast<png_uint_32>(a.width());
   img.height = static_cast<png_uint_32>(a.height());
   img.format = PNG_FORMAT_RGB_COLORMAP;
   img.colormap_entries = static_cast<png_uint_32>(a.mode().colors);
-  std::vector<std::uint8_t> colormap(static_cast<std::size_t>(a.mode().colors) * 3);
+  colormap.assign(static_cast<std::size_t>(a.mode().colors) * 3, 0);
   for (int i = 0; i < a.mode().colors; ++i) {
     const Rgb c = a.palette(i);
     colormap[static_cast<std::size_t>(i) * 3] = c.r;
     colormap[static_cast<std::size_t>(i) * 3 + 1] = c.g;
     colormap[static_cast<std::size_t>(i) * 3 + 2] = c.b;
   }
+}
+
+}  // namespace
+
+int encode_png(const GraphicsAdapter& a, std::vector<std::uint8_t>& out, std::string* why) {
+  png_image img;
+  std::vector<std::uint8_t> colormap;
+  describe(a, img, colormap);
+  png_alloc_size_t size = 0;
+  if (png_image_write_to_memory(&img, nullptr, &size, 0, a.pixels().data(), 0, colormap.data()) == 0) {
+    if (why) *why = img.message;
+    png_image_free(&img);
+    return -1;
+  }
+  out.assign(size, 0);
+  if (png_image_write_to_memory(&img, out.data(), &size, 0, a.pixels().data(), 0, colormap.data()) == 0) {
+    if (why) *why = img.message;
+    png_image_free(&img);
+    return -1;
+  }
+  out.resize(size);
+  return 0;
+}
+
+int write_png(const GraphicsAdapter& a, const std::string& path, std::string* why) {
+  png_image img;
+  std::vector<std::uint8_t> colormap;
+  describe(a, img, colormap);
   if (png_image_write_to_file(&img, path.c_str(), 0, a.pixels().data(), 0, colormap.data()) == 0) {
     if (why) *why = img.message;
     png_image_free(&img);

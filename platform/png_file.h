@@ -25,6 +25,8 @@ RgbImage framebuffer_image(const GraphicsAdapter& adapter);
 // Writes an 8-bit palette PNG of the framebuffer to a Linux path; 0 or -1
 // (with the reason in *why when given).
 int write_png(const GraphicsAdapter& adapter, const std::string& linux_path, std::string* why = nullptr);
+// The same PNG into memory (for a printer port); 0 or -1.
+int encode_png(const GraphicsAdapter& adapter, std::vector<std::uint8_t>& out, std::string* why = nullptr);
 // Reads any PNG as RGB (palette, grey and alpha are expanded, alpha dropped);
 // 0 or -1.
 int read_png(const std::string& linux_path, RgbImage& out, std::string* why = nullptr);

@@ -236,6 +236,7 @@ TEST_F(ChartScreen, a_price_chart_from_the_kind_menu) {
   front.type("cc");  // kind C, closes
   front.type("ACME").press(key::enter);
   front.press(key::f10);  // every period
+  front.press(key::esc);  // the workspace
   EXPECT_EQ(chart_screens(*s, 0), 1);
   const ChartSlot& c = s->charts.slots[0];
   EXPECT_EQ(c.creation, 0);
@@ -248,7 +249,7 @@ TEST_F(ChartScreen, a_price_chart_from_the_kind_menu) {
 }
 
 TEST_F(ChartScreen, a_new_period_reloads_a_price_chart_in_its_slot) {
-  front.type("cc").type("ACME").press(key::enter).press(key::f10);
+  front.type("cc").type("ACME").press(key::enter).press(key::f10).press(key::esc);
   ASSERT_EQ(chart_screens(*s, 0), 1);
   s->charts.slots[0].region = 6;
   const int creation = s->charts.slots[0].creation;
@@ -278,6 +279,7 @@ TEST_F(ChartScreen, the_period_window_checks_its_dates) {
   front.type("01/18/88").press(key::enter);
   front.press(key::down).type("01/11/88").press(key::f10).press(key::enter);
   front.press(key::up).type(" 15").press(key::f10);
+  front.press(key::esc);  // the workspace
   EXPECT_EQ(chart_screens(*s, 0), 1);
   const ChartSlot& c = s->charts.slots[0];
   EXPECT_EQ(c.kind, ChartKind::high_low_close);
@@ -324,6 +326,7 @@ TEST_F(ChartScreen, a_damaged_history_says_so_on_the_text_screen) {
 
 TEST_F(ChartScreen, the_quick_charts_of_the_menu_take_the_current_portfolio) {
   ASSERT_EQ(select_portfolio(*s, port("P1")), MasterResult::ok);
+  front.press(key::esc).press(key::esc);  // each workspace
   EXPECT_EQ(chart_screens(*s, 1), 1);
   const ChartSlot& b = s->charts.slots[0];
   EXPECT_EQ(b.kind, ChartKind::parts);
@@ -347,7 +350,7 @@ TEST_F(ChartScreen, the_composition_settings_window_saves_gswindow_dat) {
 
   // Accepted settings and a value choice build the chart.
   write("gswindow.dat", "0\n0\n0\n2\n\n");
-  front.type("b").press(key::f10).type("a");
+  front.type("b").press(key::f10).type("a").press(key::esc);
   EXPECT_EQ(chart_screens(*s, 0), 1);
   EXPECT_EQ(s->charts.slots[0].labels, (std::vector<std::string>{"TA", "TB"}));
   EXPECT_EQ(s->charts.slots[0].series[0], (std::vector<float>{110, 50}));

@@ -3,8 +3,9 @@
 # pixels: the kind menu, the composition settings window with the
 # portfolio list in text mode between two pictures and F2 saving
 # gswindow.dat, a price chart of BRAMGW from its history over every
-# period, and the quick charts of the current portfolio; each built or
-# refused chart brings the menu back.
+# period, and the quick charts of the current portfolio; a refused
+# chart brings the menu back, a built one the workspace, which Esc
+# leaves.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
@@ -68,6 +69,9 @@ orx_literal "BRAMGW"
 orx_keys Enter
 sleep 0.3
 orx_keys F10
+sleep 0.5
+wait_picture "the price chart in the workspace"
+orx_keys Escape
 wait_menu "after the price chart"
 
 # The chart of the current portfolio's value: parts of a whole, which
@@ -79,6 +83,9 @@ orx_keys Enter
 wait_menu "after the refused chart"
 sleep 0.3
 orx_keys o
+sleep 0.5
+wait_picture "the chart of cost and value in the workspace"
+orx_keys Escape
 wait_menu "after the chart of cost and value"
 
 orx_keys M-q
