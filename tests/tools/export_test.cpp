@@ -1,4 +1,4 @@
-// orx-export: hledger's balances of the exported journal give, holding by
+// orx-export: hledger's (and ledger's) balances of the exported journal give, holding by
 // holding, the quantities and market values of the holding records (to
 // the cent) and, portfolio by portfolio, their total market value; the
 // CSV files have their header rows and a row for every lot and cash
@@ -41,9 +41,9 @@ int run(const std::string& command, std::string& output) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool hledger_installed() {
+bool installed(const std::string& program) {
   std::string out;
-  return run("hledger --version", out) == 0;
+  return run(program + " --version", out) == 0;
 }
 
 // A fresh installation with the demo set laid over it, as the run command
@@ -93,17 +93,43 @@ struct Machine {
   std::unique_ptr<System> s;
 };
 
-// Exports the set in dir, runs hledger on the journal and compares its
-// balances with the holding records of every portfolio.
-void expect_hledger_matches_holdings(const std::string& dir) {
+// "account|balance" lines of ledger's balance format.
+std::map<std::string, std::string> bar_balances(const std::string& text) {
+  std::map<std::string, std::string> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line))
+    if (const std::size_t bar = line.find('|'); bar != std::string::npos)
+      out[line.substr(0, bar)] = line.substr(bar + 1);
+  return out;
+}
+
+// The asset accounts' balances by the peer, valued (-V) or in units.
+std::map<std::string, std::string> peer_balances(const std::string& program, const std::string& journal,
+                                                 bool valued) {
+  std::string out;
+  const std::string v = valued ? " -V" : "";
+  if (program == "hledger") {
+    EXPECT_EQ(run("hledger -f '" + journal + "' bal" + v + " assets -O csv", out), 0) << out;
+    return csv_balances(out);
+  }
+  EXPECT_EQ(run("ledger -f '" + journal + "' bal" + v +
+                    " --flat --no-total --balance-format '%(account)|%(scrub(display_total))\\n' '^assets'",
+                out),
+            0)
+      << out;
+  return bar_balances(out);
+}
+
+// Exports the set in dir, runs the peer's balance on the journal and
+// compares it with the holding records of every portfolio.
+void expect_balances_match_holdings(const std::string& dir, const std::string& program) {
+  SCOPED_TRACE(program);
   const std::string journal = dir + "/export.journal";
   std::string out;
   ASSERT_EQ(run(std::string(ORX_EXPORT_BIN) + " '" + dir + "' > '" + journal + "'", out), 0) << out;
-  std::string values_csv, units_csv;
-  ASSERT_EQ(run("hledger -f '" + journal + "' bal -V assets -O csv", values_csv), 0) << values_csv;
-  ASSERT_EQ(run("hledger -f '" + journal + "' bal assets -O csv", units_csv), 0) << units_csv;
-  const auto values = csv_balances(values_csv);
-  const auto units = csv_balances(units_csv);
+  const auto values = peer_balances(program, journal, true);
+  const auto units = peer_balances(program, journal, false);
 
   Machine m(dir);
   System& s = *m.s;
@@ -141,10 +167,17 @@ void expect_hledger_matches_holdings(const std::string& dir) {
 }
 
 TEST(Export, HledgerBalancesOfTheDemoSetAreItsHoldings) {
-  if (!hledger_installed()) GTEST_SKIP() << "hledger is not installed (tools/install-deps.sh bench)";
+  if (!installed("hledger")) GTEST_SKIP() << "hledger is not installed (tools/install-deps.sh bench)";
   test::DataDir data;
   install_demo(data);
-  expect_hledger_matches_holdings(data.path());
+  expect_balances_match_holdings(data.path(), "hledger");
+}
+
+TEST(Export, LedgerBalancesOfTheDemoSetAreItsHoldings) {
+  if (!installed("ledger")) GTEST_SKIP() << "ledger is not installed (tools/install-deps.sh bench)";
+  test::DataDir data;
+  install_demo(data);
+  expect_balances_match_holdings(data.path(), "ledger");
 }
 
 // The benchmark's set takes about a minute to post: the comparison runs on
@@ -153,8 +186,8 @@ TEST(Export, HledgerBalancesOfTheDemoSetAreItsHoldings) {
 TEST(Export, HledgerBalancesOfTheBenchSetAreItsHoldings) {
   const char* dir = std::getenv("ORX_BENCH_SET_DIR");
   if (!dir) GTEST_SKIP() << "ORX_BENCH_SET_DIR is not set (make_bench_set data DIR makes the set)";
-  if (!hledger_installed()) GTEST_SKIP() << "hledger is not installed (tools/install-deps.sh bench)";
-  expect_hledger_matches_holdings(dir);
+  if (!installed("hledger")) GTEST_SKIP() << "hledger is not installed (tools/install-deps.sh bench)";
+  expect_balances_match_holdings(dir, "hledger");
 }
 
 TEST(Export, CsvHasAHeaderAndARowPerRecord) {
