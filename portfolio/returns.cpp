@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -188,6 +189,23 @@ struct Event {
   long day = 0;
   double quantity = 0;
   double flow = 0;
+  // A transfer moves no money but moves this many units at their market
+  // value: the flow becomes -moved x price x multiplier once every price
+  // is known.
+  double moved = 0;
+};
+
+// A transfer of a lot between two portfolios, from the pair of cash
+// records it posted in the lot's account (the source's first: records of
+// one date keep their order).
+struct Transfer {
+  std::string from;    // portfolio codes
+  std::string to;
+  std::string symbol;  // 7 characters
+  double acquired = 0;  // date_key of the lot's date A
+  long day = 0;
+  double quantity = 0;
+  bool used = false;
 };
 
 struct HoldingActivity {
@@ -333,7 +351,7 @@ bool walk_chain(const std::vector<TransactionRecord>& all, int first, Next next,
 
 // The events of one lot and its closings.
 bool lot_events(const std::vector<TransactionRecord>& all, const TransactionRecord& lot,
-                Holding& h) {
+                PriceBook& book, std::vector<Event>& out) {
   const char k = code(lot);
   const bool is_short = k == 'H';
   const double sign = is_short ? -1.0 : 1.0;
@@ -341,8 +359,8 @@ bool lot_events(const std::vector<TransactionRecord>& all, const TransactionReco
     double flow = 0;
     if (k == 'B') flow = -amount_b(lot);
     if (k == 'H') flow = amount_b(lot);
-    h.series.events.push_back({*day, sign * opening_quantity(lot), flow});
-    if (price_b(lot) > 0) h.book->add(*day, 2, price_b(lot));
+    out.push_back({*day, sign * opening_quantity(lot), flow, 0});
+    if (price_b(lot) > 0) book.add(*day, 2, price_b(lot));
   }
   return walk_chain(all, first_closing(lot), [](const TransactionRecord& r) { return next_closing(r); },
                     [&](const TransactionRecord& c) {
@@ -363,8 +381,8 @@ bool lot_events(const std::vector<TransactionRecord>& all, const TransactionReco
                         case 'R': flow = amount_b(c); break;
                         default: return;
                       }
-                      h.series.events.push_back({*day, quantity, flow});
-                      if (ck != 'R' && price_b(c) > 0) h.book->add(*day, 2, price_b(c));
+                      out.push_back({*day, quantity, flow, 0});
+                      if (ck != 'R' && price_b(c) > 0) book.add(*day, 2, price_b(c));
                     });
 }
 
@@ -446,47 +464,111 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
 
   // The live cash records: each account's chain.
   std::map<std::string, std::vector<Event>> cash_flows;  // portfolio code + symbol
+  std::vector<Transfer> transfers;
   for (const AccountRecord& a : m.accounts) {
+    std::vector<const CashRecord*> moves;  // the account's transfer records, in chain order
     int n = first_cash(a);
     for (std::size_t steps = 0; n != no_record; ++steps) {
       if (n < 0 || static_cast<std::size_t>(n) >= src.cash.size() || steps > src.cash.size()) {
-        why = "cash.tr, the cash records of account " + code(a) + ": a link leaves the file";
+        why = "cash.tr, the cash records of account " + trimmed(code(a)) + ": a link leaves the file";
         return -1;
       }
       const CashRecord& c = src.cash[static_cast<std::size_t>(n)];
       n = next(c);
       const std::string sym = symbol(c);
       if (field_is_blank(c.bytes, cash_layout::symbol.offset, cash_layout::symbol.width)) continue;
+      if (code(c) == 'T') moves.push_back(&c);
       if (code_in(cash_description_codes, code(c))) continue;  // the cash side of a transaction
       if (const auto day = day_number(date(c)))
-        cash_flows[portfolio_code(c) + sym].push_back({*day, 0, signed_cash_amount(code(c), amount(c))});
+        cash_flows[portfolio_code(c) + sym].push_back({*day, 0, signed_cash_amount(code(c), amount(c)), 0});
+    }
+    // Each source record with the next record of the same lot's move into
+    // another portfolio.
+    std::vector<bool> paired(moves.size());
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      if (paired[i]) continue;
+      const CashRecord& out_rec = *moves[i];
+      for (std::size_t j = i + 1; j < moves.size(); ++j) {
+        const CashRecord& in_rec = *moves[j];
+        if (paired[j] || symbol(in_rec) != symbol(out_rec) || date(in_rec) != date(out_rec) ||
+            acquisition_date(in_rec) != acquisition_date(out_rec) ||
+            quantity(in_rec) != quantity(out_rec) || portfolio_code(in_rec) == portfolio_code(out_rec))
+          continue;
+        paired[i] = paired[j] = true;
+        if (const auto day = day_number(date(out_rec)))
+          transfers.push_back({portfolio_code(out_rec), portfolio_code(in_rec), symbol(out_rec),
+                               date_key(acquisition_date(out_rec)), *day, quantity(out_rec), false});
+        break;
+      }
     }
   }
 
-  // Each portfolio's holdings and their events.
-  std::vector<std::vector<Holding>> held(portfolios.size());
+  // Each portfolio's holdings (by security index) and their events.  A
+  // transferred lot's events before its move belong to the portfolio it
+  // came from, which sees the move as its market value taken out; the
+  // portfolio it went to sees it put in.
+  std::map<std::string, std::size_t> chosen;  // portfolio code -> place in `portfolios`
+  for (std::size_t pi = 0; pi < portfolios.size(); ++pi)
+    chosen.emplace(code(m.portfolios[static_cast<std::size_t>(portfolios[pi])]), pi);
+  std::vector<std::map<int, Holding>> held(portfolios.size());
+  const auto holding_of = [&](std::size_t pi, int si) -> Holding& {
+    auto [it, made] = held[pi].try_emplace(si);
+    if (made) {
+      const SecurityRecord& sec = m.securities[static_cast<std::size_t>(si)];
+      it->second.security = si;
+      it->second.multiplier = price_multiplier(type_code(sec));
+      it->second.book = &src.books[book_key(symbol(sec), type_code(sec))];
+    }
+    return it->second;
+  };
+  // Events of a portfolio by its code (dropped when it is not chosen).
+  const auto give = [&](const std::string& portfolio, int si, const Event& e) {
+    if (auto it = chosen.find(portfolio); it != chosen.end())
+      holding_of(it->second, si).series.events.push_back(e);
+  };
   for (std::size_t pi = 0; pi < portfolios.size(); ++pi) {
     const PortfolioRecord& port = m.portfolios[static_cast<std::size_t>(portfolios[pi])];
     std::vector<Bytes> sym;
     if (!read_all_records(s, master::portfolio_path(s, portfolio_file_name(code(port), ".sym")),
                           static_cast<int>(holding_layout::length), sym, why))
       return -1;
-    for (std::size_t si = 0; si < m.securities.size(); ++si) {
-      const SecurityRecord& sec = m.securities[si];
+    for (std::size_t si_u = 0; si_u < m.securities.size(); ++si_u) {
+      const int si = static_cast<int>(si_u);
+      const SecurityRecord& sec = m.securities[si_u];
       const int n = record_number(sec);
-      Holding h;
-      h.security = static_cast<int>(si);
-      h.multiplier = price_multiplier(type_code(sec));
-      h.book = &src.books[book_key(symbol(sec), type_code(sec))];
+      PriceBook& book = src.books[book_key(symbol(sec), type_code(sec))];
       if (n >= 0 && static_cast<std::size_t>(n) < sym.size()) {
         const HoldingRecord hr{sym[static_cast<std::size_t>(n)]};
         bool closings_whole = true;
-        const bool lots_whole = walk_chain(src.transactions, first_lot(hr),
-                                           [](const TransactionRecord& r) { return next_lot(r); },
-                                           [&](const TransactionRecord& lot) {
-                                             if (!lot_events(src.transactions, lot, h))
-                                               closings_whole = false;
-                                           });
+        const bool lots_whole = walk_chain(
+            src.transactions, first_lot(hr), [](const TransactionRecord& r) { return next_lot(r); },
+            [&](const TransactionRecord& lot) {
+              std::vector<Event> events;
+              if (!lot_events(src.transactions, lot, book, events)) closings_whole = false;
+              const double sign = code(lot) == 'H' ? -1.0 : 1.0;
+              // Back through the lot's moves, the latest first.
+              std::string owner = code(port);
+              long boundary = std::numeric_limits<long>::max();
+              for (;;) {
+                Transfer* move = nullptr;
+                for (Transfer& t : transfers)
+                  if (!t.used && t.to == owner && t.symbol == symbol(sec) &&
+                      t.acquired == date_key(date_a(lot)) && t.day <= boundary &&
+                      (move == nullptr || t.day > move->day))
+                    move = &t;
+                if (move == nullptr) break;
+                move->used = true;
+                for (const Event& e : events)
+                  if (e.day >= move->day && e.day < boundary) give(owner, si, e);
+                const double q = sign * move->quantity;
+                give(owner, si, {move->day, q, 0, q});
+                give(move->from, si, {move->day, -q, 0, -q});
+                owner = move->from;
+                boundary = move->day;
+              }
+              for (const Event& e : events)
+                if (e.day < boundary) give(owner, si, e);
+            });
         if (!lots_whole || !closings_whole) {
           why = "buy.tr, the lots of " + trimmed(symbol(sec)) + " in portfolio " + trimmed(code(port)) +
                 ": a link leaves the file";
@@ -494,17 +576,20 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
         }
       }
       if (auto it = cash_flows.find(code(port) + symbol(sec)); it != cash_flows.end())
-        h.series.events.insert(h.series.events.end(), it->second.begin(), it->second.end());
-      if (h.series.events.empty()) continue;
-      held[pi].push_back(std::move(h));
+        for (const Event& e : it->second) give(code(port), si, e);
     }
   }
+  // The moves at their market values, now that every price is known.
+  for (auto& by_security : held)
+    for (auto& [si, h] : by_security)
+      for (Event& e : h.series.events)
+        if (e.moved != 0.0) e.flow = -e.moved * h.book->at(e.day) * h.multiplier;
 
   // The rows.
   for (std::size_t pi = 0; pi < portfolios.size(); ++pi) {
     const PortfolioRecord& port = m.portfolios[static_cast<std::size_t>(portfolios[pi])];
     std::vector<const Holding*> all;
-    for (Holding& h : held[pi]) {
+    for (auto& [si, h] : held[pi]) {
       h.series.finish();
       all.push_back(&h);
     }

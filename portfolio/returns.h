@@ -18,7 +18,11 @@
 //               security and is not the cash side of a transaction of
 //               buy.tr (income, interest, a payment) is a flow of that
 //               holding, in the direction its code gives.  Cash records
-//               without a security are the account's own and no flow.
+//               without a security are the account's own and no flow.  A
+//               transfer's pair of records (the source portfolio's first)
+//               says when a lot moved: before it the lot is the source's,
+//               which sees the lot's market value that day taken out, and
+//               the portfolio it went to sees it put in.
 //   HISTORY.LST, HISTORY.PRC  read once each: the closing prices of every
 //               tracked security and of the market index.
 //   price.cur   the current price of each security and its date.

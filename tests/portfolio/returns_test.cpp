@@ -200,6 +200,47 @@ TEST(DemoReturns, FollowTheSourceFlows) {
   EXPECT_NEAR(b->time_weighted.percent, b->money_weighted.percent, 1e-6);
 }
 
+// COPFEN's newer lot (400 bought at 8.25 for 3,335.00) moved from GROW
+// to RET on 12/01/89: GROW sees it taken out at its market value that day
+// and RET sees it put in.  COPFEN has no history: its latest known price
+// then is its purchase's 8.25.
+TEST(DemoReturns, ATransferIsTheLotsValueOutOfOnePortfolioIntoTheOther) {
+  test::DataDir data;
+  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+    std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
+                               std::filesystem::copy_options::overwrite_existing);
+  Machine m(data.path());
+  System& s = *m.s;
+  ASSERT_EQ(compute_capacities(s), 0);
+  ASSERT_EQ(load_master_lists(s), 0);
+  const int grow = find_portfolio(s, "GROW");
+  const int ret = find_portfolio(s, "RET ");
+  ASSERT_GE(grow, 0);
+  ASSERT_GE(ret, 0);
+  ReturnRows rows;
+  std::string why;
+  ASSERT_EQ(fill_return_rows(s, {grow, ret}, {"01/01/89", "03/16/90"}, rows, why), 0) << why;
+  const ReturnRow* from = find_row(rows, "GROW", "COPFEN");
+  const ReturnRow* to = find_row(rows, "RET", "COPFEN");
+  ASSERT_NE(from, nullptr);
+  ASSERT_NE(to, nullptr);
+  EXPECT_NEAR(from->net_flows, -4545 - 3335 + 400 * 8.25, 1e-6);
+  EXPECT_NEAR(from->end_value, 600 * 9.125, 1e-6);
+  EXPECT_NEAR(to->start_value, 0, 1e-9);
+  EXPECT_NEAR(to->net_flows, -400 * 8.25, 1e-6);
+  EXPECT_NEAR(to->end_value, 400 * 9.125, 1e-6);
+  // RET's COPFEN: 3,300.00 in on 12/01/89, 3,650.00 on 03/16/90, 105 days.
+  ASSERT_EQ(to->money_weighted.state, ReturnState::value);
+  EXPECT_NEAR(to->money_weighted.percent,
+              (std::pow(3650.0 / 3300.0, 365.0 / 105.0) - 1) * 100, 1e-6);
+
+  // Before the move, the lot is GROW's alone.
+  ASSERT_EQ(fill_return_rows(s, {grow, ret}, {"09/01/89", "11/30/89"}, rows, why), 0) << why;
+  EXPECT_EQ(find_row(rows, "RET", "COPFEN"), nullptr);
+  ASSERT_NE(find_row(rows, "GROW", "COPFEN"), nullptr);
+  EXPECT_NEAR(find_row(rows, "GROW", "COPFEN")->start_value, 1000 * 8.25, 1e-6);
+}
+
 TEST(DemoReturns, ABadPeriodIsRefused) {
   test::DataDir data;
   Machine m(data.path());
