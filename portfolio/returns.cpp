@@ -144,6 +144,58 @@ ReturnValue time_weighted_return(const std::vector<SubPeriod>& periods, long fir
   return growth_return(factor, first_day, last_day);
 }
 
+// ------------------------------------------------------- lots that moved
+
+std::vector<LotMove> pair_lot_moves(const std::vector<const CashRecord*>& chain) {
+  std::vector<const CashRecord*> moves;
+  for (const CashRecord* c : chain)
+    if (code(*c) == 'T' && !field_is_blank(c->bytes, cash_layout::symbol.offset, cash_layout::symbol.width))
+      moves.push_back(c);
+  std::vector<LotMove> out;
+  std::vector<bool> paired(moves.size());
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    if (paired[i]) continue;
+    const CashRecord& a = *moves[i];
+    for (std::size_t j = i + 1; j < moves.size(); ++j) {
+      const CashRecord& b = *moves[j];
+      if (paired[j] || symbol(b) != symbol(a) || date(b) != date(a) ||
+          acquisition_date(b) != acquisition_date(a) || quantity(b) != quantity(a) ||
+          portfolio_code(b) == portfolio_code(a))
+        continue;
+      paired[i] = paired[j] = true;
+      out.push_back({portfolio_code(a), portfolio_code(b), symbol(a), acquisition_date(a), date(a),
+                     quantity(a)});
+      break;
+    }
+  }
+  return out;
+}
+
+std::vector<const LotMove*> moves_of_lot(const std::vector<LotMove>& moves, std::vector<bool>& taken,
+                                         std::string_view holder, const TransactionRecord& lot) {
+  std::vector<const LotMove*> out;
+  std::string owner(holder);
+  double boundary = std::numeric_limits<double>::max();
+  const std::string sym = symbol(lot);
+  const double acquired = date_key(date_a(lot));
+  for (;;) {
+    std::size_t best = moves.size();
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+      const LotMove& m = moves[i];
+      const double when = date_key(m.date);
+      if (!taken[i] && m.to == owner && m.symbol == sym && date_key(m.acquired) == acquired &&
+          when <= boundary && (best == moves.size() || when > date_key(moves[best].date)))
+        best = i;
+    }
+    if (best == moves.size()) break;
+    taken[best] = true;
+    out.insert(out.begin(), &moves[best]);
+    owner = moves[best].from;
+    boundary = date_key(moves[best].date);
+  }
+  return out;
+}
+
 // ------------------------------------------------------------ the rows
 
 namespace {
@@ -195,18 +247,6 @@ struct Event {
   double moved = 0;
 };
 
-// A transfer of a lot between two portfolios, from the pair of cash
-// records it posted in the lot's account (the source's first: records of
-// one date keep their order).
-struct Transfer {
-  std::string from;    // portfolio codes
-  std::string to;
-  std::string symbol;  // 7 characters
-  double acquired = 0;  // date_key of the lot's date A
-  long day = 0;
-  double quantity = 0;
-  bool used = false;
-};
 
 struct HoldingActivity {
   int security = 0;  // index into master.securities
@@ -464,9 +504,9 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
 
   // The live cash records: each account's chain.
   std::map<std::string, std::vector<Event>> cash_flows;  // portfolio code + symbol
-  std::vector<Transfer> transfers;
+  std::vector<LotMove> moves;
   for (const AccountRecord& a : m.accounts) {
-    std::vector<const CashRecord*> moves;  // the account's transfer records, in chain order
+    std::vector<const CashRecord*> chain;  // the account's records with a security, in chain order
     int n = first_cash(a);
     for (std::size_t steps = 0; n != no_record; ++steps) {
       if (n < 0 || static_cast<std::size_t>(n) >= src.cash.size() || steps > src.cash.size()) {
@@ -477,31 +517,15 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
       n = next(c);
       const std::string sym = symbol(c);
       if (field_is_blank(c.bytes, cash_layout::symbol.offset, cash_layout::symbol.width)) continue;
-      if (code(c) == 'T') moves.push_back(&c);
+      chain.push_back(&c);
       if (code_in(cash_description_codes, code(c))) continue;  // the cash side of a transaction
       if (const auto day = day_number(date(c)))
         cash_flows[portfolio_code(c) + sym].push_back({*day, 0, signed_cash_amount(code(c), amount(c)), 0});
     }
-    // Each source record with the next record of the same lot's move into
-    // another portfolio.
-    std::vector<bool> paired(moves.size());
-    for (std::size_t i = 0; i < moves.size(); ++i) {
-      if (paired[i]) continue;
-      const CashRecord& out_rec = *moves[i];
-      for (std::size_t j = i + 1; j < moves.size(); ++j) {
-        const CashRecord& in_rec = *moves[j];
-        if (paired[j] || symbol(in_rec) != symbol(out_rec) || date(in_rec) != date(out_rec) ||
-            acquisition_date(in_rec) != acquisition_date(out_rec) ||
-            quantity(in_rec) != quantity(out_rec) || portfolio_code(in_rec) == portfolio_code(out_rec))
-          continue;
-        paired[i] = paired[j] = true;
-        if (const auto day = day_number(date(out_rec)))
-          transfers.push_back({portfolio_code(out_rec), portfolio_code(in_rec), symbol(out_rec),
-                               date_key(acquisition_date(out_rec)), *day, quantity(out_rec), false});
-        break;
-      }
-    }
+    const std::vector<LotMove> these = pair_lot_moves(chain);
+    moves.insert(moves.end(), these.begin(), these.end());
   }
+  std::vector<bool> taken(moves.size());
 
   // Each portfolio's holdings (by security index) and their events.  A
   // transferred lot's events before its move belong to the portfolio it
@@ -547,24 +571,20 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
               if (!lot_events(src.transactions, lot, book, events)) closings_whole = false;
               const double sign = code(lot) == 'H' ? -1.0 : 1.0;
               // Back through the lot's moves, the latest first.
+              const std::vector<const LotMove*> path = moves_of_lot(moves, taken, code(port), lot);
               std::string owner = code(port);
               long boundary = std::numeric_limits<long>::max();
-              for (;;) {
-                Transfer* move = nullptr;
-                for (Transfer& t : transfers)
-                  if (!t.used && t.to == owner && t.symbol == symbol(sec) &&
-                      t.acquired == date_key(date_a(lot)) && t.day <= boundary &&
-                      (move == nullptr || t.day > move->day))
-                    move = &t;
-                if (move == nullptr) break;
-                move->used = true;
+              for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                const LotMove& move = **it;
+                const std::optional<long> day = day_number(move.date);
+                if (!day) break;
                 for (const Event& e : events)
-                  if (e.day >= move->day && e.day < boundary) give(owner, si, e);
-                const double q = sign * move->quantity;
-                give(owner, si, {move->day, q, 0, q});
-                give(move->from, si, {move->day, -q, 0, -q});
-                owner = move->from;
-                boundary = move->day;
+                  if (e.day >= *day && e.day < boundary) give(owner, si, e);
+                const double q = sign * move.quantity;
+                give(owner, si, {*day, q, 0, q});
+                give(move.from, si, {*day, -q, 0, -q});
+                owner = move.from;
+                boundary = *day;
               }
               for (const Event& e : events)
                 if (e.day < boundary) give(owner, si, e);

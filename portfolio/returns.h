@@ -46,6 +46,8 @@
 #include <string>
 #include <vector>
 
+#include "portfolio/transaction_records.h"
+
 namespace orx {
 
 struct System;
@@ -102,6 +104,31 @@ ReturnValue time_weighted_return(const std::vector<SubPeriod>& periods, long fir
 // A period's growth factor (1.10 for 10 percent) as a ReturnValue, annual
 // for a period of a year or more.
 ReturnValue growth_return(double factor, long first_day, long last_day);
+
+// ------------------------------------------------------- lots that moved
+
+// A lot's move between two portfolios.  A transfer posts two cash records
+// in the lot's account, the source portfolio's first, both with the
+// symbol, the date, the lot's acquisition date and its quantity; records
+// of one date keep the order they were posted in.
+struct LotMove {
+  std::string from;      // portfolio codes, 4 characters
+  std::string to;
+  std::string symbol;    // 7 characters
+  std::string acquired;  // the lot's date A
+  std::string date;      // the move's
+  double quantity = 0;
+};
+
+// The moves of one account's cash records, given in chain order.
+std::vector<LotMove> pair_lot_moves(const std::vector<const CashRecord*>& chain);
+
+// The moves of one lot, now in portfolio `holder`, the earliest first:
+// taken back from the holder through each move into the portfolio it
+// came from (`taken` marks the moves used, parallel to `moves`, so that
+// two lots of one day each find their own).
+std::vector<const LotMove*> moves_of_lot(const std::vector<LotMove>& moves, std::vector<bool>& taken,
+                                         std::string_view holder, const TransactionRecord& lot);
 
 // ---------------------------------------------------- the data set's rows
 
