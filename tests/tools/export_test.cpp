@@ -171,6 +171,11 @@ TEST(Export, HledgerBalancesOfTheDemoSetAreItsHoldings) {
   test::DataDir data;
   install_demo(data);
   expect_balances_match_holdings(data.path(), "hledger");
+  // Each trade meets its cash record (the transfer's lot is bought where
+  // its cash was paid): the settlement accounts come to nothing.
+  std::string out;
+  ASSERT_EQ(run("hledger -f '" + data.path() + "/export.journal' bal equity:settlement -O csv", out), 0);
+  for (const auto& [account, balance] : csv_balances(out)) EXPECT_EQ(balance, "0") << account;
 }
 
 TEST(Export, LedgerBalancesOfTheDemoSetAreItsHoldings) {

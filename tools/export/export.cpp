@@ -20,6 +20,7 @@
 #include "platform/pc.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
+#include "portfolio/returns.h"
 #include "portfolio/valuation.h"
 #include "prices/history.h"
 
@@ -107,7 +108,7 @@ std::string number(double v, int decimals, int keep) {
   }
   return t;
 }
-std::string money(double v) { return "$" + number(v, 2, 2); }
+std::string money(double v) { return "$" + number(v, 6, 2); }
 std::string units(double q, std::string_view symbol) {
   return number(q, 6, 0) + " \"" + account_part(symbol) + "\"";
 }
@@ -192,12 +193,16 @@ bool load_transactions(System& s, std::vector<TransactionRecord>& out, std::stri
   return true;
 }
 
-// Each account's live cash records, in chain order.
-bool load_cash(System& s, std::vector<CashRecord>& out, std::string& why) {
+// Each account's live cash records, in chain order, and the lots' moves
+// their transfer records tell.
+bool load_cash(System& s, std::vector<CashRecord>& out, std::string& why,
+               std::vector<LotMove>* moves = nullptr) {
   std::vector<Bytes> raw;
   if (!read_records(s, s.settings.cash_tr_name, static_cast<int>(cash_layout::length), raw, why))
     return false;
+  std::vector<std::vector<int>> chains;
   for (const AccountRecord& a : s.portfolio.master.accounts) {
+    chains.emplace_back();
     int n = first_cash(a);
     for (std::size_t steps = 0; n != no_record; ++steps) {
       if (n < 0 || static_cast<std::size_t>(n) >= raw.size() || steps > raw.size()) {
@@ -205,10 +210,18 @@ bool load_cash(System& s, std::vector<CashRecord>& out, std::string& why) {
         return false;
       }
       CashRecord c{raw[static_cast<std::size_t>(n)]};
+      chains.back().push_back(static_cast<int>(out.size()));
       n = next(c);
       out.push_back(std::move(c));
     }
   }
+  if (moves)
+    for (const std::vector<int>& chain : chains) {
+      std::vector<const CashRecord*> records;
+      for (int i : chain) records.push_back(&out[static_cast<std::size_t>(i)]);
+      const std::vector<LotMove> these = pair_lot_moves(records);
+      moves->insert(moves->end(), these.begin(), these.end());
+    }
   return true;
 }
 
@@ -234,18 +247,28 @@ int write_journal(System& s, std::string& out, std::string& why) {
   std::vector<TransactionRecord> all;
   std::vector<Item> items;
   std::vector<CashRecord> cash;
-  if (!load_transactions(s, all, why) || !collect_items(s, all, items, why) || !load_cash(s, cash, why))
+  std::vector<LotMove> moves;
+  if (!load_transactions(s, all, why) || !collect_items(s, all, items, why) ||
+      !load_cash(s, cash, why, &moves))
     return -1;
+  std::vector<bool> taken(moves.size());
+  std::vector<const LotMove*> path;  // the current lot's moves, the earliest first
   const MasterLists& m = s.portfolio.master;
   out += "; Ormelux data set: portfolios, lots, closings, cash registers and prices.\n\n";
   out += "commodity $\n    format $1000.00\n\n";
   for (const Item& it : items) {
     const TransactionRecord& r = *it.record;
-    const std::string port = account_part(code(*it.portfolio));
+    const bool is_lot = it.record == it.lot;
+    if (is_lot) path = moves_of_lot(moves, taken, code(*it.portfolio), r);
+    // The portfolio that held the lot on the record's day.
+    const double when = date_key(is_lot ? date_a(r) : date_b(r));
+    std::string owner = path.empty() ? code(*it.portfolio) : path.front()->from;
+    for (const LotMove* m : path)
+      if (!is_lot && when >= date_key(m->date)) owner = m->to;
+    const std::string port = account_part(owner);
     const std::string sym = trimmed(symbol(*it.security));
     const std::string holding = "assets:" + port + ":" + account_part(sym);
     const std::string settlement = "equity:settlement:" + port;
-    const bool is_lot = it.record == it.lot;
     const char k = code(r);
     const bool short_lot = lot_code(*it.lot)[0] == 'H';
     const std::optional<std::string> date = iso_date(is_lot ? date_a(r) : date_b(r));
@@ -263,6 +286,16 @@ int write_journal(System& s, std::string& out, std::string& why) {
       else
         out += "    " + settlement + "  " + money(short_lot ? amount_b(r) : -amount_b(r)) + "\n";
       out += "\n";
+      // Its moves: the units from one portfolio's holding to the other's.
+      for (const LotMove* m : path) {
+        const std::optional<std::string> on = iso_date(m->date);
+        if (!on) continue;
+        const double moved = short_lot ? -m->quantity : m->quantity;
+        out += *on + " Transfer " + sym + " (" + account_part(m->from) + " to " + account_part(m->to) +
+               ", record " + std::to_string(record_number(r)) + ")\n";
+        out += "    assets:" + account_part(m->from) + ":" + account_part(sym) + "  " + units(-moved, sym) + "\n";
+        out += "    assets:" + account_part(m->to) + ":" + account_part(sym) + "  " + units(moved, sym) + "\n\n";
+      }
       continue;
     }
     if (code_in(opening_codes, k)) {  // a split's or stock dividend's added shares

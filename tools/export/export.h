@@ -20,13 +20,14 @@
 // One transaction per lot (its purchase, short sale or reinvestment, at
 // its cost), per closing record (a sale, cover or exercise at the cost of
 // the closed part, a return of capital, a split's added shares) and per
-// cash record (a transfer's records move nothing and carry a zero
-// amount).  A lot is in the portfolio whose chain holds it now: a
-// transferred lot is bought where it went.  Prices: "P" directives of the
-// history's closes and of each current price (per unit: the price times
-// the type's price multiplier), the current price last, and history days
-// after it left out, so the latest price is the one the holdings are
-// valued at.
+// cash record (a transfer's records move no money and carry a zero
+// amount), and per move of a lot (the units from one portfolio's holding
+// to the other's, the day the transfer's pair of cash records gives: the
+// lot is bought, and closed before its move, where it came from).
+// Prices: "P" directives of the history's closes and of each current
+// price (per unit: the price times the type's price multiplier), the
+// current price last, and history days after it left out, so the latest
+// price is the one the holdings are valued at.
 #pragma once
 
 #include <string>
