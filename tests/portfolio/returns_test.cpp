@@ -241,6 +241,27 @@ TEST(DemoReturns, ATransferIsTheLotsValueOutOfOnePortfolioIntoTheOther) {
   EXPECT_NEAR(find_row(rows, "GROW", "COPFEN")->start_value, 1000 * 8.25, 1e-6);
 }
 
+TEST(DemoReturns, ADamagedLotChainIsNamed) {
+  test::DataDir data;
+  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+    std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
+                               std::filesystem::copy_options::overwrite_existing);
+  std::string sym = data.read("RET.sym");
+  for (std::size_t r = 0; r + 160 <= sym.size(); r += 160) {  // first lot (131, i16) outside buy.tr
+    sym[r + 131] = '\x00';
+    sym[r + 132] = '\x7d';
+  }
+  data.write("RET.sym", sym);
+  Machine m(data.path());
+  System& s = *m.s;
+  ASSERT_EQ(compute_capacities(s), 0);
+  ASSERT_EQ(load_master_lists(s), 0);
+  ReturnRows rows;
+  std::string why;
+  EXPECT_EQ(fill_return_rows(s, {find_portfolio(s, "RET ")}, {"01/01/89", "03/16/90"}, rows, why), -1);
+  EXPECT_NE(why.find("in portfolio RET: a link leaves the file"), std::string::npos) << why;
+}
+
 TEST(DemoReturns, ABadPeriodIsRefused) {
   test::DataDir data;
   Machine m(data.path());

@@ -227,6 +227,24 @@ TEST(Export, CsvHasAHeaderAndARowPerRecord) {
   EXPECT_EQ(rows, records + 1);
 }
 
+// A holding whose lot chain leaves buy.tr: the export says where and
+// writes nothing.
+TEST(Export, ADamagedLotChainIsNamedNotExported) {
+  test::DataDir data;
+  install_demo(data);
+  std::string sym = data.read("GROW.sym");
+  ASSERT_GE(sym.size(), 160u);
+  for (std::size_t r = 0; r + 160 <= sym.size(); r += 160) {  // first lot (131, i16) of each
+    sym[r + 131] = '\x00';
+    sym[r + 132] = '\x7d';
+  }
+  data.write("GROW.sym", sym);
+  std::string out;
+  EXPECT_EQ(run("{ " + std::string(ORX_EXPORT_BIN) + " '" + data.path() + "' > /dev/null; }", out), 1);
+  EXPECT_NE(out.find("buy.tr, the lots of"), std::string::npos) << out;
+  EXPECT_NE(out.find("in portfolio GROW"), std::string::npos) << out;
+}
+
 TEST(Export, ADirectoryThatIsNoDataSetIsRefused) {
   std::string out;
   EXPECT_EQ(run(std::string(ORX_EXPORT_BIN), out), 2);
