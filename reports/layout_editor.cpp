@@ -28,6 +28,12 @@ constexpr int inside_column_string = 205;
 constexpr int no_column_string = 236;
 constexpr int no_level_one_string = 131;
 constexpr int press_a_key_string = 157;
+// The editor's two key lines and the grouping window's.
+constexpr int layout_keys_string = 93;
+constexpr int layout_finish_keys_string = 94;
+constexpr int grouping_keys_string = 95;
+constexpr int layout_keys_row = 10;
+constexpr int layout_finish_keys_row = 22;
 constexpr int layout_topic = 33;
 constexpr int grouping_topic = 35;
 constexpr int view_width = 78;
@@ -104,6 +110,8 @@ class LayoutEditor {
       write_at(s_, header_first_row + i, 1,
                r.headers[static_cast<std::size_t>(i)].substr(static_cast<std::size_t>(scroll_), view_width));
     write_at(s_, cursor_row, 1 + cursor_, "^");
+    write_at(s_, layout_keys_row, 1, screen_string(s_, layout_keys_string));
+    write_at(s_, layout_finish_keys_row, 1, screen_string(s_, layout_finish_keys_string));
     for (int c = 0; c < 3; ++c) {
       for (int i = 0; i < list_rows && top_[c] + i < per_column_; ++i) {
         const CatalogueEntry& e = entries_[static_cast<std::size_t>(c * per_column_ + top_[c] + i)];
@@ -256,6 +264,7 @@ int grouping_window(System& s) {
       write_at(s, 2 * i + 1, 19, std::string(1, entry[static_cast<std::size_t>(i)]));
       set_colors(s, 7, 0);
     }
+    write_at(s, 2 * group_kind_count + 1, 2, screen_string(s, grouping_keys_string));
     move_cursor(s, 2 * at + 1, 19);
     const KeyCode k = read_key_code(s);
     if (k == key::esc || k == key::alt_x) return key::esc;
