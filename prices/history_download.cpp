@@ -2,6 +2,7 @@
 // (see history_download.h).
 #include "prices/history_download.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,10 @@ namespace {
 constexpr std::size_t ran_through = static_cast<std::size_t>(-1);
 // The Dow Jones pages asked for at most per entry (twenty days a page).
 constexpr int max_pages = 30;
+// Lines taken beyond the days an answer can hold before the answer counts
+// as broken: a far end sending lines without end cannot keep a session.
+constexpr int spare_lines = 40;
+constexpr int dow_jones_page_lines = 20 + spare_lines;
 
 std::string without_line_ends(std::string_view text) {
   std::string out;
@@ -160,6 +165,7 @@ struct Download {
   std::vector<QuoteRequest> requests;
   std::string from, to;
   long from_number = 0, to_number = 0;
+  int range_days = 0;  // business days from `from` to `to`
   int port = 0;
   int stored = 0;
   int failed = 0;
@@ -245,7 +251,8 @@ std::size_t dow_jones_download(Download& d) {
       }
       int days = 0;
       std::string oldest;
-      for (;;) {
+      for (int lines = 0;; ++lines) {
+        if (lines > dow_jones_page_lines) return i;
         const std::string_view ends[] = {"\x1e", "\r\n"};
         const int r = await_response(s, d.port, buffer, ends, "\x1e", 30, 250);
         if (r < 0) return i;
@@ -280,7 +287,8 @@ std::size_t compuserve_download(Download& d) {
                   d.to_number);
     send_text(s, d.port, request);
     const std::string echo = sym + ",";
-    for (;;) {
+    for (int lines = 0;; ++lines) {
+      if (lines > d.range_days + spare_lines) return i;
       const std::string_view ends[] = {":", "\r\n"};
       const int r = await_response(s, d.port, buffer, ends, ":", 30, 250);
       if (r < 0) return i;
@@ -315,7 +323,9 @@ std::size_t warner_download(Download& d) {
   std::string buffer;
   std::size_t current = 0;  // the entry the latest line was about
   bool first = true;
-  for (;;) {
+  const long most_lines = static_cast<long>(d.entries.size()) * (d.range_days + 1) + spare_lines;
+  for (long lines = 0;; ++lines) {
+    if (lines > most_lines) return current;
     const std::string_view ends[] = {"DOWNLOAD COMPLETE", "\r\n"};
     const int r = await_response(s, d.port, buffer, ends, "\r\n", first ? 120 : 30, 250);
     first = false;
@@ -350,6 +360,7 @@ DownloadResult history_download_session(System& s, int service, std::vector<Hist
   Download d(s, entries, from, to);
   d.from_number = history_date_number(from);
   d.to_number = history_date_number(to);
+  d.range_days = std::max(0, business_days_between(from, to).value_or(0)) + 1;
   d.stored_of.assign(entries.size(), 0);
   d.reported.assign(entries.size(), false);
   for (const HistoryEntry& e : entries)
