@@ -16,6 +16,7 @@
 #include "prices/history_download.h"
 #include "prices/history_screens.h"
 #include "prices/prices_fixture.h"
+#include "support/data_dir.h"
 #include "tools/simservice/sim_service.h"
 #include "ui/keys.h"
 
@@ -78,6 +79,43 @@ TEST(HistoryDayLines, EachServicesLayout) {
   EXPECT_EQ(history_date_number("  /  /  "), 0);
   EXPECT_EQ(history_date_of_number("000103").value_or("-"), "01/03/00");
   EXPECT_FALSE(history_date_of_number("2401101"));
+}
+
+// The simulated service's days: the demo data set's history source as it
+// stands, a damaged line named, and the days made from a quote.
+TEST(SimHistory, FromTheDemoHistoryOrMadeFromTheQuotes) {
+  std::vector<sim::SimDay> days;
+  std::string why;
+  ASSERT_TRUE(sim::read_history_file((shipped_data_dir().parent_path() / "demo" / "history.txt").string(),
+                                     days, &why))
+      << why;
+  ASSERT_EQ(days.size(), 1040u);
+  EXPECT_EQ(days[0].symbol, "BRAMGW");
+  EXPECT_EQ(days[0].date, "03/20/89");
+  EXPECT_DOUBLE_EQ(days[0].close, 36.5);
+  EXPECT_DOUBLE_EQ(days[0].volume, 198720);
+  const std::vector<sim::SimDay> bram = sim::sim_history({}, days, "BRAMGW", "900319");
+  ASSERT_EQ(bram.size(), 260u);
+  EXPECT_EQ(bram.back().date, "03/16/90");
+
+  DataDir tmp(false);
+  std::ofstream(tmp.file("bad.txt")) << "# a comment\nAAA | 01/10/24 | 1 | 2 | 0.5 | 10\nAAA | 01/11/24 | 1 | 2 | 0.5\n";
+  EXPECT_FALSE(sim::read_history_file(tmp.file("bad.txt"), days, &why));
+  EXPECT_NE(why.find("line 3"), std::string::npos) << why;
+
+  // Made from the quote: 300 weekdays up to the latest, the same each time.
+  const std::vector<sim::SimQuote> quotes = sim::demo_quotes();
+  const std::vector<sim::SimDay> made = sim::sim_history(quotes, {}, "COPFEN", "900319");
+  ASSERT_EQ(made.size(), 300u);
+  EXPECT_EQ(made.back().date, "03/19/90");
+  for (const sim::SimDay& d : made) {
+    ASSERT_TRUE(history_slot(d.date, d.date, 260)) << d.date << " is no weekday";
+    ASSERT_TRUE(d.low <= d.close && d.close <= d.high) << d.date;
+  }
+  EXPECT_DOUBLE_EQ(made.back().close, 8.625);
+  EXPECT_DOUBLE_EQ(made.back().volume, 35200);
+  EXPECT_EQ(sim::sim_history(quotes, {}, "COPFEN", "900319").front().close, made.front().close);
+  EXPECT_TRUE(sim::sim_history(quotes, {}, "NOSUCH", "900319").empty());
 }
 
 // The simulated service's history: AAA and BBB every business day from
