@@ -16,6 +16,7 @@
 #include "prices/history_download.h"
 #include "prices/history_screens.h"
 #include "prices/prices_fixture.h"
+#include "support/fault_rerun.h"
 #include "support/data_dir.h"
 #include "tools/simservice/sim_service.h"
 #include "ui/keys.h"
@@ -147,13 +148,16 @@ class HistoryDownload : public PricesTest {
     portfolio_with({"AAA", "BBB", "xom"});
     make_security("IDX", "OI", "MARKET INDEX");
     ASSERT_EQ(write_history_header(*s, HistoryHeader{0, 260}), 0);
-    // Every service dials a number the built-in modem puts through to
-    // the simulated service: Dow Jones and Warner over packet network A,
-    // CompuServe over its own network.
+    configure_services(*s);
+  }
+  // Every service dials a number the built-in modem puts through to the
+  // simulated service: Dow Jones and Warner over packet network A,
+  // CompuServe over its own network.
+  static void configure_services(System& sys) {
     const char* numbers[] = {"A", "OWN", "A"};
     const int networks[] = {0, 2, 0};
     for (int i = 0; i < service_count; ++i) {
-      ServiceSettings& v = s->online.services[static_cast<std::size_t>(i)];
+      ServiceSettings& v = sys.online.services[static_cast<std::size_t>(i)];
       v[ServiceSettings::heading] = service_names[i];
       v[ServiceSettings::user_id] = "70000,100";
       v[ServiceSettings::password] = "SECRET";
@@ -164,10 +168,11 @@ class HistoryDownload : public PricesTest {
       v[ServiceSettings::speed] = "2";
     }
   }
-  void modem_to_sim(sim::Options opt) {
+  void modem_to_sim(sim::Options opt) { modem_to_sim(*s, std::move(opt)); }
+  void modem_to_sim(System& sys, sim::Options opt) {
     opt.history = service_history();
     opt.date = "240216";
-    s->pc.serial.attach(0, std::make_unique<HayesModem>(
+    sys.pc.serial.attach(0, std::make_unique<HayesModem>(
                                clock, [this, opt](const std::string& number, std::string&) -> std::unique_ptr<FarEnd> {
                                  auto service = std::make_shared<sim::SimService>(
                                      number == "OWN" ? sim::Network::own : sim::Network::packet_a, opt);
@@ -363,6 +368,51 @@ TEST_F(HistoryDownload, TheModemUpdateShowsTheMessagesAfterTheDownload) {
   EXPECT_NE(shots[1].find("MODEM CONFIGURATION"), std::string::npos) << shots[1];
   EXPECT_EQ(history_last_date(all()[0].rec), "01/18/24");
   EXPECT_TRUE(front.script_done());
+}
+
+}  // namespace
+}  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+// A disk fault at any step of storing the days: each day is stored whole
+// with the last date that goes with it, or not at all, and the session
+// goes on to its end.
+TEST_F(HistoryDownload, AFaultWhileStoringLosesNoMoreThanTheDayItHit) {
+  track("AAA", "S ", "01/08/24");
+  const std::vector<HistoryEntry> entries = all();
+  auto download = [&](System& sys) {
+    sys.files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+    configure_services(sys);
+    modem_to_sim(sys, {});
+    std::vector<HistoryEntry> list = entries;
+    const DownloadResult r = history_download_session(sys, 1, list, "01/10/24", "01/16/24");
+    EXPECT_EQ(r.session, 0);
+    return r.days_stored == 5;
+  };
+  FaultPlan plan;
+  plan.name_contains = "HISTORY";
+  const int fired = for_each_fault(*this, plan, download, [&](bool ok) {
+    const std::vector<HistoryEntry> now = all();
+    int days = 0;
+    for (const HistoryEntry& e : now) {
+      std::string latest = "        ";
+      for (int i = 0; i < 10; ++i) {
+        HistoryDay d;
+        if (read_day(*s, e, i, d) != 1) continue;
+        ++days;
+        latest = history_slot_date(history_start_date(e.rec), i);
+        const float day_of_month = static_cast<float>(std::atoi(latest.substr(3, 2).c_str()));
+        EXPECT_FLOAT_EQ(d.close, day_of_month + (history_symbol(e.rec) == "BBB    " ? 20 : 10)) << latest;
+      }
+      // The last date never runs ahead of the days stored.
+      EXPECT_LE(date_key(history_last_date(e.rec)), date_key(latest)) << history_symbol(e.rec);
+    }
+    EXPECT_EQ(days == 5, ok);
+    EXPECT_GE(days, 4) << "a fault costs the day it hit at most";
+  });
+  EXPECT_GT(fired, 10) << fired;
 }
 
 }  // namespace
