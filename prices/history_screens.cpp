@@ -9,8 +9,11 @@
 #include "core/numbers.h"
 #include "core/price_record.h"
 #include "portfolio/master_files.h"
+#include "online/modem.h"
+#include "online/sessions.h"
 #include "portfolio/type_screens.h"
 #include "prices/current_prices.h"
+#include "prices/history_download.h"
 #include "prices/prices.h"
 #include "reports/option_list.h"
 #include "ui/edit.h"
@@ -421,10 +424,25 @@ int automatic_history_update(System& s, std::vector<HistoryEntry>& list) {
   return r;
 }
 
-int download_history(System& s, std::vector<HistoryEntry>& /*entries*/,
-                     const std::string& /*from*/, const std::string& /*to*/) {
-  message_box_wait(s, "HISTORY DOWNLOADS ARE NOT AVAILABLE YET", screen_string(s, 157));
-  return -1;
+int download_history(System& s, std::vector<HistoryEntry>& entries, const std::string& from,
+                     const std::string& to) {
+  const int before = current_window(s);
+  int stored = 0;
+  for (;;) {
+    int service = 0;
+    if (choose_service(s, service) != key::enter) break;
+    open_session_windows(s, service);
+    const DownloadResult r = history_download_session(s, service, entries, from, to);
+    close_session_windows(s);
+    select_window(s, before);
+    stored += r.days_stored;
+    if (r.session == 0 || r.session == -2) {
+      if (s.online.news) show_download_messages(s);
+      select_window(s, before);
+    }
+    if (r.session == 0) return 0;
+  }
+  return stored > 0 ? 0 : -1;
 }
 
 // ----------------------------------------------------------- the list

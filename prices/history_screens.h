@@ -41,9 +41,11 @@ KeyCode history_date_range(System& s, std::string& from, std::string& to);
 // that need data (206 when none), then the download.
 int automatic_history_update(System& s, std::vector<HistoryEntry>& list);
 
-// The download of the range for the entries from an on-line service.
-// Not built yet: it says so and stores nothing.  0, or -1 when nothing
-// was downloaded.
+// The download of the range for the entries: the service chooser, then a
+// download session with the service chosen (history_download.h); the
+// messages of a session that wrote any; the chooser again after a session
+// that did not complete, until one completes or the user gives up.  0, or
+// -1 when nothing was downloaded.
 int download_history(System& s, std::vector<HistoryEntry>& entries, const std::string& from,
                      const std::string& to);
 

@@ -2,11 +2,22 @@
 # The price history on the demo data set: the list of the demo's year of
 # history, an entry added for COPFEN from 03/12/90, a day typed in its
 # day-by-day window, and the copy from current prices filling its
-# 03/16/90 slot and moving its last date on.
+# 03/16/90 slot and moving its last date on; then the automatic modem
+# update of 03/19/90 against the simulated service through Dow Jones
+# storing COPFEN's day and moving its last date on again.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
 orx_demo_data "$bin"
+session_timeout=120   # a whole session: the modem's own pace, in real time
+
+sim="$(dirname "$bin")/tools/orx-simservice"
+[ -x "$sim" ] || orx_fail "no simulated service at $sim"
+port=$(( 20000 + RANDOM % 30000 ))
+sed -i "s/127\.0\.0\.1:7300/127.0.0.1:$port/" "$ORX_TMP/MODEM.DAT"
+"$sim" --port "$port" --idle-exit 300 >"$ORX_TMP/sim.log" 2>&1 &
+sim_pid=$!
+trap 'kill "$sim_pid" 2>/dev/null; orx_cleanup' EXIT
 
 orx_start "$bin"
 orx_wait_for "O R M E L U X"
@@ -72,6 +83,34 @@ orx_screen | grep -F "COPFEN" | grep -qF "03/12/90 03/16/90" || orx_fail "the co
 orx_keys M-h
 orx_wait_for "COPFEN PRICE HISTORY"
 orx_screen | grep -F "03/16/90" | grep -qF "9.13" || orx_fail "the copied close is not shown"
+orx_keys Escape
+orx_wait_gone "COPFEN PRICE HISTORY"
+
+# ALT-E, AUTOMATIC MODEM UPDATE: the trading date, the range 03/19/90 to
+# 03/19/90 (only COPFEN keeps that day), Dow Jones.  The simulated
+# service's COPFEN closed at 8 5/8 on 03/19/90 with 35200 traded.
+orx_keys M-e
+orx_wait_for "UPDATE METHOD"
+orx_keys Down Enter
+orx_wait_for "CURRENT TRADING DATE"
+orx_keys F10
+orx_wait_for "DATE RANGE"
+orx_literal "03/19/90"
+orx_keys Tab
+orx_literal "03/19/90"
+orx_keys F10
+orx_wait_for "MODEM CONFIGURATION"
+orx_keys Enter
+orx_wait_for "WARNER"
+orx_keys Enter
+orx_wait_for "MODEM MONITOR"
+orx_wait_gone "MODEM MONITOR" "$session_timeout"
+orx_wait_for "HISTORICAL PRICES"
+sleep 0.3
+orx_screen | grep -F "COPFEN" | grep -qF "03/12/90 03/19/90" || orx_fail "the download did not move COPFEN's last date"
+orx_keys Home Down M-h
+orx_wait_for "COPFEN PRICE HISTORY"
+orx_screen | grep -F "03/19/90" | grep -F "8.63" | grep -qF "35200" || orx_fail "the downloaded day is not shown"
 orx_keys Escape
 orx_wait_gone "COPFEN PRICE HISTORY"
 orx_keys Escape

@@ -448,12 +448,13 @@ TEST_F(History, TheModemUpdateStopsWhenNoEntryNeedsTheRange) {
   shot_then(key::enter);
   EXPECT_EQ(automatic_history_update(*s, list), -1);
   EXPECT_TRUE(shows(0, line(206)));
-  // A range AAA lacks reaches the download.
+  // A range AAA lacks reaches the download: the service chooser, given up.
   shots.clear();
   front.press(key::f10).press(key::tab).type("01/11/24").press(key::f10);
-  shot_then(key::enter);
+  shot_then(key::esc);
   EXPECT_EQ(automatic_history_update(*s, list), -1);
-  EXPECT_TRUE(shows(0, "NOT AVAILABLE YET")) << shots[0];
+  EXPECT_TRUE(shows(0, "MODEM CONFIGURATION")) << shots[0];
+  EXPECT_EQ(history_last_date(all()[0].rec), "01/10/24");
 }
 
 TEST_F(History, DeleteNeedsAltDTwice) {

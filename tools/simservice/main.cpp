@@ -4,10 +4,14 @@
 //                  [--wrong-password] [--drop-after N] [--silent] [--garbage]
 //                  [--flood] [--format N] [--calls N] [--idle-exit S]
 //                  [--quotes FILE] [--unknown] [--news TEXT] [--date YYMMDD]
+//                  [--history FILE] [--break-after-days N]
 //
 // The hosts answer quotes from FILE (see read_quote_file), or for the demo
 // data set's securities without it; --unknown makes every symbol unknown,
-// --news adds a Dow Jones news notice after the first quote.
+// --news adds a Dow Jones news notice after the first quote.  The history
+// downloads deliver the days of FILE (see read_history_file), or 300
+// business days up to --date made from the quotes; --break-after-days N
+// hangs up after N days have been sent.
 //
 // Listens on port (packet network A), port + 1 (packet network B) and
 // port + 2 (the CompuServe network).  It stops after --calls calls have
@@ -46,6 +50,14 @@ int main(int argc, char** argv) {
         return 2;
       }
     }
+    else if (a == "--history" && has_value) {
+      std::string why;
+      if (!orx::sim::read_history_file(argv[++i], opt.history, &why)) {
+        std::fprintf(stderr, "orx-simservice: %s\n", why.c_str());
+        return 2;
+      }
+    }
+    else if (a == "--break-after-days" && has_value) opt.break_after_days = std::atoi(argv[++i]);
     else if (a == "--unknown") opt.unknown_symbols = true;
     else if (a == "--news" && has_value) opt.news = argv[++i];
     else if (a == "--date" && has_value) opt.date = argv[++i];

@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -237,11 +239,24 @@ void SimService::on_line(const std::string& line) {
       password_line(line);
       break;
     case State::dj_ready:
-      if (line == "//CQE") {
+      if (line == "//HQ" || line == "//DJA") {
         if (opt_.format_answers > 0) {
           --opt_.format_answers;
           say("\r\nINVALID FORMAT\r\n");
         } else {
+          quote_mode_ = false;
+          dj_history_ = line == "//HQ" ? HistoryMode::stocks : HistoryMode::averages;
+          say(dj_history_ == HistoryMode::stocks ? "\r\nHISTORICAL QUOTES - ENTER QUERY\r\n"
+                                                 : "\r\nDOW JONES AVERAGES - ENTER QUERY\r\n");
+        }
+      } else if (dj_history_ != HistoryMode::none) {
+        dow_jones_page(line);
+      } else if (line == "//CQE") {
+        if (opt_.format_answers > 0) {
+          --opt_.format_answers;
+          say("\r\nINVALID FORMAT\r\n");
+        } else {
+          dj_history_ = HistoryMode::none;
           quote_mode_ = true;
           say("\r\nCURRENT QUOTES - ENTER QUERY\r\n");
         }
@@ -260,8 +275,13 @@ void SimService::on_line(const std::string& line) {
       }
       break;
     case State::cs_menu:
-      if (quote_mode_) {
+      if (cs_history_) {
+        compuserve_history(line);
+      } else if (quote_mode_) {
         compuserve_quote(line);
+      } else if (line == "200") {
+        cs_history_ = true;
+        say("\r\nDaily history\r\nSymbol: ");
       } else if (line == "110") {
         quote_mode_ = true;
         say("\r\nSymbol: ");
@@ -278,7 +298,19 @@ void SimService::on_line(const std::string& line) {
       } else if (line == "TICK") {
         state_ = State::wn_tickers;
         quote_mode_ = true;
-        say("\r\nTICKERS?\r\n");
+        say("\r\nENTER TICKERS\r\n");
+      } else {
+        // The download parameters: FROM,TO,d with the dates as YYMMDD.
+        const std::size_t a = line.find(',');
+        const std::size_t b = a == std::string::npos ? a : line.find(',', a + 1);
+        if (b != std::string::npos && line.substr(b) == ",d" && a == 6 && b == 13) {
+          wn_history_ = true;
+          wn_from_ = line.substr(0, 6);
+          wn_to_ = line.substr(7, 6);
+          say("\r\nDOWNLOAD PARAMETERS SET\r\n");
+        } else if (!line.empty()) {
+          say("\r\nUNKNOWN COMMAND\r\n");
+        }
       }
       break;
     case State::wn_items:
@@ -288,8 +320,16 @@ void SimService::on_line(const std::string& line) {
       }
       break;
     case State::wn_tickers:
-      if (!line.empty()) tickers_.push_back(line);
-      else if (!warner_answered_) warner_quotes();
+      if (!line.empty()) {
+        tickers_.push_back(line);
+      } else if (wn_history_ && !wn_range_confirmed_) {
+        wn_range_confirmed_ = true;
+        say("\r\nTICKERS: " + std::to_string(tickers_.size()) + "  DAILY DATA " + wn_from_ +
+            " TO " + wn_to_ + " OK?");
+      } else if (!warner_answered_) {
+        if (wn_history_) warner_history();
+        else warner_quotes();
+      }
       break;
   }
 }
@@ -450,6 +490,265 @@ void SimService::warner_quotes() {
     else
       say(t + "," + number(q->last) + "," + opt_.date + "\r\n");
   }
+}
+
+
+// ----------------------------------------------------------- history
+
+namespace {
+
+// Day numbers of the proleptic Gregorian calendar (0: 01/01/1970).
+long days_from_civil(int y, int m, int d) {
+  y -= m <= 2;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+void civil_from_days(long z, int& y, int& m, int& d) {
+  z += 719468;
+  const long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long doe = z - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+bool all_digits(const std::string& s) {
+  if (s.empty()) return false;
+  for (const char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// "mm/dd/yy" as a day number (yy below 69 is 20yy, as the system reads it); -1 when it is no date.
+long day_of_mdy(const std::string& t) {
+  if (t.size() != 8 || t[2] != '/' || t[5] != '/') return -1;
+  const std::string mm = t.substr(0, 2), dd = t.substr(3, 2), yy = t.substr(6, 2);
+  if (!all_digits(mm) || !all_digits(dd) || !all_digits(yy)) return -1;
+  const int m = std::atoi(mm.c_str()), d = std::atoi(dd.c_str());
+  if (m < 1 || m > 12 || d < 1 || d > 31) return -1;
+  const int y = std::atoi(yy.c_str());
+  return days_from_civil(y < 69 ? 2000 + y : 1900 + y, m, d);
+}
+
+// "YYMMDD" as a day number; -1 when it is no date.
+long day_of_yymmdd(const std::string& t) {
+  if (t.size() != 6 || !all_digits(t)) return -1;
+  return day_of_mdy(t.substr(2, 2) + "/" + t.substr(4, 2) + "/" + t.substr(0, 2));
+}
+
+std::string mdy_of_day(long n) {
+  int y = 0, m = 0, d = 0;
+  civil_from_days(n, y, m, d);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%02d", m % 100, d % 100, y % 100);
+  return text;
+}
+
+std::string yymmdd_of_mdy(const std::string& t) { return t.substr(6, 2) + t.substr(0, 2) + t.substr(3, 2); }
+
+bool weekday(long n) {
+  const long w = ((n % 7) + 7 + 4) % 7;  // 0 Sunday: 01/01/1970 was a Thursday
+  return w != 0 && w != 6;
+}
+
+double eighths(double v) { return std::round(v * 8.0) / 8.0; }
+
+std::string field(const std::string& s) {
+  std::size_t a = 0, b = s.size();
+  while (a < b && (s[a] == ' ' || s[a] == '\t')) ++a;
+  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t')) --b;
+  return s.substr(a, b - a);
+}
+
+constexpr int dow_jones_page_days = 20;
+
+}  // namespace
+
+bool read_history_file(const std::string& path, std::vector<SimDay>& out, std::string* why) {
+  std::ifstream in(path);
+  if (!in) {
+    if (why) *why = path + ": cannot be read";
+    return false;
+  }
+  out.clear();
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::string first = field(line);
+    if (first.empty() || first[0] == '#') continue;
+    std::vector<std::string> f(1);
+    for (const char c : line) {
+      if (c == '|') f.emplace_back();
+      else f.back() += c;
+    }
+    for (std::string& x : f) x = field(x);
+    SimDay d;
+    char* end = nullptr;
+    bool ok = f.size() == 6 && !f[0].empty() && f[0].size() <= 7 && day_of_mdy(f[1]) >= 0;
+    double v[4] = {0, 0, 0, 0};
+    for (std::size_t i = 0; ok && i < 4; ++i) {
+      v[i] = std::strtod(f[i + 2].c_str(), &end);
+      ok = !f[i + 2].empty() && end && *end == '\0';
+    }
+    if (!ok) {
+      if (why) *why = path + ": line " + std::to_string(n) + " is not SYMBOL | MM/DD/YY | CLOSE | HIGH | LOW | VOLUME";
+      return false;
+    }
+    d.symbol = f[0];
+    d.date = f[1];
+    d.close = v[0];
+    d.high = v[1];
+    d.low = v[2];
+    d.volume = v[3];
+    out.push_back(d);
+  }
+  return true;
+}
+
+std::vector<SimDay> sim_history(const std::vector<SimQuote>& quotes,
+                                const std::vector<SimDay>& history, const std::string& symbol,
+                                const std::string& latest) {
+  std::vector<SimDay> out;
+  for (const SimDay& d : history)
+    if (d.symbol == symbol) out.push_back(d);
+  if (!out.empty()) return out;
+  const SimQuote* q = nullptr;
+  for (const SimQuote& k : quotes)
+    if (k.symbol == symbol) q = &k;
+  long day = day_of_yymmdd(latest);
+  if (!q || q->later || q->last <= 0 || day < 0) return out;
+  // 300 business days back from the latest, each close a little off the
+  // quote's last price by a fixed pattern of eighths.
+  std::vector<long> days;
+  for (; days.size() < 300; --day)
+    if (weekday(day)) days.push_back(day);
+  for (std::size_t i = days.size(); i-- > 0;) {
+    const double step = static_cast<double>(static_cast<long>(i * 7 % 13) - 6) / 8.0;
+    SimDay d;
+    d.symbol = symbol;
+    d.date = mdy_of_day(days[i]);
+    d.close = std::max(eighths(q->last + step), 0.125);
+    d.high = d.close + 0.25;
+    d.low = std::max(d.close - 0.25, 0.125);
+    d.volume = q->volume > 0 ? std::round(q->volume * (0.5 + static_cast<double>(i % 5) / 4.0)) : 0;
+    out.push_back(d);
+  }
+  return out;
+}
+
+std::vector<SimDay> SimService::days_of(const std::string& symbol) const {
+  if (opt_.unknown_symbols) return {};
+  return sim_history(opt_.quotes, opt_.history, symbol, opt_.date);
+}
+
+bool SimService::send_day(const std::string& text) {
+  if (hang_up_when_sent_) return false;
+  if (opt_.break_after_days >= 0 && days_sent_ >= opt_.break_after_days) {
+    hang_up_when_sent_ = true;  // the line drops once what was said has gone
+    return false;
+  }
+  ++days_sent_;
+  say(text);
+  return true;
+}
+
+// A Dow Jones history page: "SYMBOL Pn".  The days newest first, twenty a
+// page, under a heading (the averages have no volume); a page beyond the
+// history or an unknown symbol: "INVALID"; the page ends with RS.
+void SimService::dow_jones_page(const std::string& line) {
+  const std::size_t space = line.rfind(" P");
+  const std::string page_text = space == std::string::npos ? "" : line.substr(space + 2);
+  if (space == std::string::npos || !all_digits(page_text)) {
+    say("\r\nINVALID REQUEST\r\n");
+    return;
+  }
+  const std::vector<SimDay> days = days_of(field(line.substr(0, space)));
+  const long page = std::atol(page_text.c_str());
+  const long first = (page - 1) * dow_jones_page_days;  // from the newest
+  if (days.empty()) {
+    say("\r\nINVALID SYMBOL\r\n");
+    return;
+  }
+  if (page < 1 || first >= static_cast<long>(days.size())) {
+    say("\r\nINVALID PAGE\r\n");
+    return;
+  }
+  const bool averages = dj_history_ == HistoryMode::averages;
+  say(averages ? "\r\nDATE      HIGH      LOW       CLOSE\r\n"
+               : "\r\nDATE      HIGH      LOW       CLOSE     VOL\r\n");
+  for (long i = first; i < first + dow_jones_page_days && i < static_cast<long>(days.size()); ++i) {
+    const SimDay& d = days[days.size() - 1 - static_cast<std::size_t>(i)];
+    std::string text = column(d.date) + column(number(d.high)) + column(number(d.low));
+    text += averages ? number(d.close) : column(number(d.close)) + number(d.volume);
+    if (!send_day(text + "\r\n")) return;
+  }
+  say("\x1e");
+}
+
+// A CompuServe history request: "SYMBOL,d,FROM,TO" with the dates as
+// YYMMDD.  Echoed, then a line a day oldest first: date (YYMMDD), volume,
+// high, low, close; "I&Q" for what cannot be answered; then the prompt.
+void SimService::compuserve_history(const std::string& line) {
+  if (line.empty()) {
+    say("\r\nSymbol: ");
+    return;
+  }
+  say("\r\n" + line + "\r\n");
+  std::vector<std::string> f(1);
+  for (const char c : line) {
+    if (c == ',') f.emplace_back();
+    else f.back() += c;
+  }
+  const long from = f.size() == 4 ? day_of_yymmdd(f[2]) : -1;
+  const long to = f.size() == 4 ? day_of_yymmdd(f[3]) : -1;
+  if (f.size() != 4 || f[1] != "d" || from < 0 || to < 0) {
+    say("I&Q Invalid request\r\nSymbol: ");
+    return;
+  }
+  const std::vector<SimDay> days = days_of(f[0]);
+  if (days.empty()) {
+    say("I&Q Issue not found\r\nSymbol: ");
+    return;
+  }
+  for (const SimDay& d : days) {
+    const long n = day_of_mdy(d.date);
+    if (n < from || n > to) continue;
+    if (!send_day(yymmdd_of_mdy(d.date) + " " + number(d.volume) + " " + number(d.high) + " " +
+                  number(d.low) + " " + number(d.close) + "\r\n"))
+      return;
+  }
+  say("Symbol: ");
+}
+
+// The Warner history: for each ticker its days of the range oldest first
+// in the quote layout (volume in tens, the date last), then the end line.
+void SimService::warner_history() {
+  warner_answered_ = true;
+  say("\r\nEND*\r\nQUEUE: " + std::to_string(tickers_.size()) + "\r\nREADY?\r\n");
+  const long from = day_of_yymmdd(wn_from_);
+  const long to = day_of_yymmdd(wn_to_);
+  for (const std::string& t : tickers_) {
+    const std::vector<SimDay> days = days_of(t);
+    if (days.empty()) {
+      say(t + ",NA,NA,NA\r\n");
+      continue;
+    }
+    for (const SimDay& d : days) {
+      const long n = day_of_mdy(d.date);
+      if (n < from || n > to) continue;
+      if (!send_day(t + "," + number(d.close) + "," + number(d.high) + "," + number(d.low) + "," +
+                    number(std::round(d.volume / 10)) + "," + yymmdd_of_mdy(d.date) + "\r\n"))
+        return;
+    }
+  }
+  say("DOWNLOAD COMPLETE\r\n");
 }
 
 // ------------------------------------------------------------- TCP

@@ -42,6 +42,30 @@ struct SimQuote {
 // The quotes of the demo data set's securities, a little moved.
 std::vector<SimQuote> demo_quotes();
 
+// One day of a security's history as the hosts deliver it.
+struct SimDay {
+  std::string symbol;
+  std::string date;  // "mm/dd/yy"
+  double close = 0;
+  double high = 0;
+  double low = 0;
+  double volume = 0;
+};
+
+// A history file in the layout of the demo data set's history source, one
+// security and day a line, "#" lines and blank lines skipped:
+//   SYMBOL | MM/DD/YY | CLOSE | HIGH | LOW | VOLUME
+// false, and *why names the line, when a line is not of this form.
+bool read_history_file(const std::string& path, std::vector<SimDay>& out, std::string* why);
+
+// The history the hosts deliver for a symbol, oldest first: the days of
+// the history given for it, or, when none is given, 300 business days up
+// to `latest` (YYMMDD) made from its quote (deterministic).  Nothing for
+// a symbol the hosts do not know.
+std::vector<SimDay> sim_history(const std::vector<SimQuote>& quotes,
+                                const std::vector<SimDay>& history, const std::string& symbol,
+                                const std::string& latest);
+
 // A quote file: one security a line, "#" lines and blank lines skipped:
 //   SYMBOL TYPE LAST HIGH LOW VOLUME    (TYPE "S", "SP", "B"...; HIGH, LOW
 //                                        and VOLUME may be left off)
@@ -61,7 +85,9 @@ struct Options {
   std::vector<SimQuote> quotes = demo_quotes();  // what the hosts answer
   bool unknown_symbols = false;     // every symbol unknown (INVALID, I&Q, NA,NA,NA)
   std::string news;                 // Dow Jones: a news notice after the first quote
-  std::string date = "900319";      // Warner's answer date, YYMMDD
+  std::string date = "900319";      // Warner's answer date, YYMMDD; the latest day of the history
+  std::vector<SimDay> history;      // the days the history downloads deliver (see sim_history)
+  int break_after_days = -1;        // hang up after sending this many history days; -1 never
 };
 
 class SimService final : public FarEnd {
@@ -69,7 +95,7 @@ class SimService final : public FarEnd {
   SimService(Network net, Options opt);
   void receive(std::string_view bytes) override;
   std::string transmit(std::uint32_t now_ticks, std::size_t room) override;
-  bool closed() const override { return closed_; }
+  bool closed() const override { return closed_ || (hang_up_when_sent_ && out_.empty()); }
 
   // What the caller has reached so far (tests).
   Host host() const { return host_; }
@@ -115,6 +141,20 @@ class SimService final : public FarEnd {
   void dow_jones_quote(const std::string& line);
   void compuserve_quote(const std::string& line);
   void warner_quotes();
+  // History downloads.
+  enum class HistoryMode { none, stocks, averages };
+  HistoryMode dj_history_ = HistoryMode::none;
+  bool cs_history_ = false;
+  bool wn_history_ = false;
+  bool wn_range_confirmed_ = false;
+  std::string wn_from_, wn_to_;  // the Warner range, YYMMDD
+  int days_sent_ = 0;
+  bool hang_up_when_sent_ = false;
+  bool send_day(const std::string& text);  // false: the break has come
+  std::vector<SimDay> days_of(const std::string& symbol) const;
+  void dow_jones_page(const std::string& line);
+  void compuserve_history(const std::string& line);
+  void warner_history();
   bool news_sent_ = false;
   bool warner_answered_ = false;
   std::vector<std::string> tickers_;
