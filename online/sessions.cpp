@@ -27,8 +27,6 @@ namespace {
 
 constexpr int quick_quote_rows = 10;
 constexpr int first_list_row = 3;
-constexpr std::string_view separators =
-    "!       !    !                    !           !           !        !       !";
 constexpr std::uint8_t field_color = 0x4F;
 constexpr int download_bytes = 2000;
 
@@ -41,31 +39,6 @@ void open_price_window(System& s, ScopedWindow& w) {
   w.open(true, 2, 2, 76, 13, Border::single_line);
   write_at(s, 0, 0, screen_string(s, 107));
   write_at(s, 1, 0, screen_string(s, 108));
-}
-
-void draw_price_row(System& s, int row, const Bytes* rec, bool highlight) {
-  set_colors(s, highlight ? 15 : 7, highlight ? 4 : 0);
-  if (rec) {
-    write_at(s, row, 0, price_list_row(s, *rec));
-  } else {
-    std::string line(separators.substr(0, 74));
-    std::replace(line.begin(), line.end(), '!', '\xB3');
-    write_at(s, row, 0, line);
-  }
-  set_colors(s, 7, 0);
-}
-
-// The price-information window's picture of a record (current window).
-void draw_price_detail(System& s, ByteView rec) {
-  clear_window(s);
-  write_at(s, 0, 1, "Symbol:          Type:     Security Name:");
-  const int group = price_group(rec);
-  const std::string& labels = screen_string(s, 132 + group);
-  const std::size_t bar = labels.find('|');
-  write_at(s, 2, 0, labels.substr(0, bar));
-  if (bar != std::string::npos) write_at(s, 4, 0, labels.substr(bar + 1));
-  for (const PriceField& f : price_fields(group))
-    draw_record_field(s, f.detail_row, f.detail_column, 7, 0, rec, f.offset, f.width, f.format);
 }
 
 std::string trim_left(std::string_view text) {
@@ -182,7 +155,7 @@ std::string type_of(const QuoteRequest& r) {
 }
 
 void draw_form_row(System& s, const QuickList& rows, int row) {
-  draw_price_row(s, first_list_row + row, nullptr, false);
+  draw_price_list_row(s, first_list_row + row, nullptr, false);
   const QuoteRequest& r = rows[static_cast<std::size_t>(row)];
   write_at(s, first_list_row + row, 0, r.symbol);
   write_at(s, first_list_row + row, 9, type_of(r));
@@ -344,7 +317,7 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys) {
     select_window(s, window);
     for (int r = 0; r < quick_quote_rows; ++r) {
       const int i = first + r;
-      draw_price_row(s, first_list_row + r, i < count ? &records[static_cast<std::size_t>(i)] : nullptr,
+      draw_price_list_row(s, first_list_row + r, i < count ? &records[static_cast<std::size_t>(i)] : nullptr,
                      i == current && i < count);
     }
     select_window(s, detail.index());

@@ -37,6 +37,11 @@ int price_group(ByteView rec);
 // The row of the price list (the name cut to 20 columns): the list
 // columns of the group's fields, 74 cells.
 std::string price_list_row(const System& s, ByteView rec);
+// A row of the price window's list (current window): the record's row, or
+// the column separators for an empty row; highlighted in white on red.
+void draw_price_list_row(System& s, int row, const Bytes* rec, bool highlight);
+// The detail window's labels and values of a record (current window).
+void draw_price_detail(System& s, ByteView rec);
 
 // ------------------------------------------------------ trading dates
 

@@ -32,7 +32,9 @@ constexpr std::string_view earliest_trading_date = "01/01/87";
 
 void bell(System& s) { s.pc.beep(); }
 
-void draw_list_row(System& s, int row, const Bytes* rec, bool highlight) {
+}  // namespace
+
+void draw_price_list_row(System& s, int row, const Bytes* rec, bool highlight) {
   set_colors(s, highlight ? 15 : 7, highlight ? 4 : 0);
   if (rec) {
     write_at(s, row, 0, price_list_row(s, *rec));
@@ -45,7 +47,7 @@ void draw_list_row(System& s, int row, const Bytes* rec, bool highlight) {
 }
 
 // The detail window's labels and values of the record.
-void draw_detail(System& s, ByteView rec) {
+void draw_price_detail(System& s, ByteView rec) {
   clear_window(s);
   write_at(s, 0, 1, "Symbol:          Type:     Security Name:");
   const int group = price_group(rec);
@@ -58,7 +60,6 @@ void draw_detail(System& s, ByteView rec) {
     draw_record_field(s, f.detail_row, f.detail_column, 7, 0, rec, f.offset, f.width, f.format);
 }
 
-}  // namespace
 
 // ----------------------------------------------------- trading date
 
@@ -92,7 +93,7 @@ KeyCode trading_date_dialog(System& s) {
 
 KeyCode edit_price(System& s, int /*from_menu*/, int list_row, Bytes& rec, int record_number) {
   const int detail = current_window(s);
-  draw_detail(s, rec);
+  draw_price_detail(s, rec);
   const std::span<const PriceField> fields = price_fields(price_group(rec));
   const int first = 3;
   const int last = static_cast<int>(fields.size()) - 1;
@@ -133,7 +134,7 @@ KeyCode edit_price(System& s, int /*from_menu*/, int list_row, Bytes& rec, int r
         set_help_topic(s, topic);
       }
       select_window(s, detail);
-      draw_detail(s, edited);
+      draw_price_detail(s, edited);
       continue;
     }
     if (k == key::f2) {
@@ -155,7 +156,7 @@ KeyCode edit_price(System& s, int /*from_menu*/, int list_row, Bytes& rec, int r
       rec = edited;
       s.portfolio.pending_update = true;
       s.prices.prices_changed = true;
-      draw_detail(s, rec);
+      draw_price_detail(s, rec);
       return k;
     }
     if (k == key::up || k == key::shift_tab) {
@@ -205,13 +206,13 @@ KeyCode price_list(System& s, int from_menu, std::vector<int>& selection) {
         std::optional<Bytes> rec = record_of(entry);
         if (!rec) return false;
         page.push_back(*rec);
-        draw_list_row(s, 3 + r, &page.back(), r == c.row);
+        draw_price_list_row(s, 3 + r, &page.back(), r == c.row);
       } else {
-        draw_list_row(s, 3 + r, nullptr, false);
+        draw_price_list_row(s, 3 + r, nullptr, false);
       }
     }
     select_window(s, detail_window);
-    if (c.current() >= 0) draw_detail(s, page[static_cast<std::size_t>(c.row)]);
+    if (c.current() >= 0) draw_price_detail(s, page[static_cast<std::size_t>(c.row)]);
     else clear_window(s);
     return true;
   };
