@@ -199,7 +199,7 @@ TEST(ShippedReportFiles, OptionListAndFieldReferences) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   const OptionListParse parsed = parse_option_list(lines);
   ASSERT_TRUE(parsed.list) << parsed.problem;
-  EXPECT_EQ(parsed.list->lines.size(), 3u);
+  EXPECT_EQ(parsed.list->lines.size(), 12u);
   std::ifstream frm(dir / "SCREENIN.FRM");
   int count = 0;
   for (std::string l; std::getline(frm, l); ++count) {
