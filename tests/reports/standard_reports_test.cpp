@@ -197,6 +197,23 @@ TEST_F(StandardReportTest, PriceHistorySkipsEmptySlotsAndStartsTheRangeAtZero) {
   EXPECT_EQ(days[1].substr(0, 42), "03/06/90        45.00       -5.00   -10.00");
 }
 
+// The printer's page pause asks for the next sheet, not for help.
+TEST_F(StandardReportTest, ThePagePauseAsksForTheNextSheet) {
+  write_devices("LPT1 = " + path("printer.out") + "\n");
+  restart();
+  s->settings.page_pause = true;
+  s->reports.options['4' - '0'] = 1;
+  ASSERT_EQ(open_output(*s, 80), 0);
+  for (int i = 0; i < 54; ++i) ASSERT_EQ(output_line(*s, "row"), 0);
+  std::string shown;
+  front.pause_ticks(1).check([&](const VideoMemory& v) { shown = screen_text(v); }).press(' ');
+  EXPECT_EQ(output_line(*s, "last of the page"), 0);  // the 60th line: the page prints
+  EXPECT_NE(shown.find(screen_string(*s, 333)), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Press the space bar for help"), std::string::npos) << shown;
+  EXPECT_NE(read("printer.out").find("last of the page"), std::string::npos);
+  finish_output(*s);
+}
+
 // ------------------------------------------------------ the baselines
 
 SystemSetup demo_report_setup() {
