@@ -26,6 +26,7 @@
 #include "reports/report_output.h"
 #include "reports/report_writer.h"
 #include "reports/reports.h"
+#include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 
@@ -37,6 +38,7 @@ constexpr int esc = 27;
 constexpr int press_a_key_string = 157;
 constexpr double zero_within = 0.001;
 constexpr int label_chars = 80;
+constexpr int report_options_topic = 31;
 
 bool near_zero(double v) { return std::fabs(v) < zero_within; }
 
@@ -66,6 +68,7 @@ int load_and_choose(System& s, int definition_string, int failed) {
   clear_layout(s.reports);
   const std::string name = trimmed(screen_string(s, definition_string));
   if (name.empty() || load_definition(s, name) != 0) return failed;
+  HelpTopicScope topic(s, report_options_topic);
   const int k = option_list_window(s, report_file_name(s, std_report_options));
   if (k == -1 || k == esc) return esc;
   return 0;
