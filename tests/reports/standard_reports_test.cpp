@@ -341,3 +341,54 @@ const bool registered = [] {
 
 }  // namespace
 }  // namespace orx::test
+
+#include "support/fault_rerun.h"
+
+namespace orx::test {
+namespace {
+
+// Every file operation of the holdings by portfolio on the demo data set
+// failing in turn (the disk dialog cancelled each time): the report stops or goes on,
+// nothing hangs, and the data set is as it was.
+TEST(StandardReportFaults, EachFailingFileOperationStopsTheReportCleanly) {
+  SystemSetup u = demo_report_setup();
+  u.fresh_installation = false;  // only what the report reads: each run copies it all
+  u.shipped = {"screen.inf", "type.inf", "memory.inf", "HOLDPORT.DEF", "RPT.INF"};
+  TestSystem t(u);
+  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+    std::filesystem::copy_file(e.path(), t.path(e.path().filename().string()),
+                               std::filesystem::copy_options::overwrite_existing);
+  // To the printer, a file: no viewer at the end.
+  t.write_devices("LPT1 = " + t.path("printer.out") + "\n");
+  std::string rpt = t.read("RPT.INF");
+  rpt.replace(rpt.find("*J"), 2, " J");
+  rpt.replace(rpt.find(" K"), 2, "*K");
+  t.write("RPT.INF", rpt);
+  t.start();
+  const Files before = t.files();
+  const auto kept = [&] {
+    for (const auto& [name, bytes] : t.files()) {
+      if (name == "printer.out") continue;
+      const auto it = before.find(name);
+      EXPECT_TRUE(it != before.end() && it->second == bytes) << name << " changed";
+    }
+  };
+  const int fired = for_each_fault(
+      t, FaultKind::IoError, fault_ops::any,
+      [&](System& sys) {
+        sys.files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+        sys.settings.page_pause = false;
+        t.front.press(key::f10);
+        const int rc = holdings_by_portfolio_report(sys, 0);
+        EXPECT_TRUE(rc == 0 || rc == -1 || rc == 27) << rc;
+        // A report that stopped before its option list leaves its key.
+        while (sys.pc.key_ready()) read_key_code(sys);
+        return true;
+      },
+      [&](bool) { kept(); });
+  EXPECT_GT(fired, 10) << fired;
+  EXPECT_NE(t.read("printer.out").find("Portfolio: GROW"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orx::test
