@@ -197,6 +197,34 @@ TEST_F(StandardReportTest, PriceHistorySkipsEmptySlotsAndStartsTheRangeAtZero) {
   EXPECT_EQ(days[1].substr(0, 42), "03/06/90        45.00       -5.00   -10.00");
 }
 
+TEST_F(StandardReportTest, AMissingDefinitionOrEscEndsTheReportBeforeAnyOutput) {
+  s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+  remove("HOLDPORT.DEF");
+  remove("HOLDSEC.DEF");
+  EXPECT_EQ(holdings_by_portfolio_report(*s, 0), -1);
+  EXPECT_EQ(holdings_by_security_report(*s), 27);
+  EXPECT_EQ(transactions_report(*s, 0), 27);  // TRANSACT.DEF is not there either
+  front.press(key::esc);                      // the option list
+  EXPECT_EQ(income_report(*s, 0), 27);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_FALSE(exists("temp.rpt"));
+}
+
+TEST_F(StandardReportTest, AHistoryListThatCannotBeReadGivesAMessageAndNoReport) {
+  make_security("ABC", "S ");
+  // One entry, and a number of days kept that no list has.
+  write("HISTORY.LST", i16(1) + std::string(8, ' ') + "999" + std::string(40, ' ') +
+                           pad("ABC", 7) + std::string(46, ' '));
+  std::vector<std::string> shown;
+  for (int i = 0; i < 2; ++i)
+    front.check([&](const VideoMemory& v) { shown.push_back(screen_text(v)); }).press(' ');
+  EXPECT_EQ(price_history_report(*s), 27);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[1].find("THE PRICE HISTORY LIST HISTORY.LST CANNOT BE READ"), std::string::npos)
+      << shown[1];
+  EXPECT_FALSE(exists("temp.rpt"));
+}
+
 // The printer's page pause asks for the next sheet, not for help.
 TEST_F(StandardReportTest, ThePagePauseAsksForTheNextSheet) {
   write_devices("LPT1 = " + path("printer.out") + "\n");
