@@ -20,7 +20,7 @@ namespace orx {
 namespace {
 
 constexpr int esc = 27;
-constexpr int page_pause_string = 333;
+constexpr int page_pause_string = 230;
 constexpr int press_a_key_string = 157;
 constexpr int notice_first_string = 184;
 constexpr int notice_second_string = 185;
