@@ -20,7 +20,7 @@ namespace orx {
 namespace {
 
 constexpr int esc = 27;
-constexpr int page_pause_string = 156;
+constexpr int page_pause_string = 230;
 constexpr int press_a_key_string = 157;
 constexpr int notice_first_string = 184;
 constexpr int notice_second_string = 185;
@@ -317,7 +317,10 @@ int output_row(System& s, int b, long r) {
       return stop(s);
     }
     const std::string cell = fitted(v.text, col.width);
-    const double value = parse_number(cell, col.width);
+    // A volume shows thousands separators; its total reads past them.
+    std::string digits = cell;
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    const double value = parse_number(digits, col.width);
     if (o.to_file && o.kind == OutputFileKind::worksheet) {
       const int column = static_cast<int>(i);
       std::optional<std::string> record;

@@ -189,7 +189,8 @@ bool read_chains(System& s, std::vector<std::vector<CashRecord>>& out) {
 }  // namespace
 
 int security_report(System& s) {
-  int rc = open_output(s, last_column_end(s.reports));
+  // At least 80 wide: the titles are centred in 80 columns.
+  int rc = open_output(s, std::max(80, last_column_end(s.reports)));
   if (rc == 0) rc = blank_lines(s, 1);
   if (rc == 0) rc = header_lines(s);
   if (rc == 0) {

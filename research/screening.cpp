@@ -11,10 +11,16 @@
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
 #include "prices/hot_lists.h"
+#include "reports/definition.h"
 #include "reports/option_list.h"
+#include "reports/report_writer.h"
 #include "research/profile.h"
 
 namespace orx {
+
+namespace {
+constexpr std::string_view screening_title = "SECURITY SCREENING REPORT";
+}  // namespace
 
 namespace {
 
@@ -170,10 +176,28 @@ std::optional<std::vector<std::string>> read_screening_references(System& s) {
 int screening_report(System& s, const ScreeningCriteria& k) {
   const std::optional<std::vector<std::string>> references = read_screening_references(s);
   if (!references) return -1;
-  // The columns of the report: screening_columns(k), each with its line
-  // of SCREENIN.FRM.  The option list on RPT.INF and the security report
-  // follow here.
-  (void)k;
+  // The layout: the title, the symbol, then a column per filled row with
+  // its captions, each with its line of SCREENIN.FRM.
+  ReportsState& r = s.reports;
+  clear_layout(r);
+  r.titles[2].replace(0, std::string_view(screening_title).size(), screening_title);
+  for (const ScreeningColumn& c : screening_columns(k)) {
+    CatalogueEntry e;
+    e.width = c.width;
+    e.reference = (*references)[static_cast<std::size_t>(c.row)];
+    if (c.row == 0) {
+      e.caption2 = "SYMBOL ";
+    } else {
+      e.caption1 = criterion(c.row).caption_1;
+      e.caption2 = criterion(c.row).caption_2;
+    }
+    if (add_column(r, e, c.position) != ColumnResult::added) return -1;
+  }
+  // The option list; the hot list just loaded picks the securities.
+  const int key = option_list_window(s, report_file_name(s, "RPT.INF"));
+  if (key == -1 || key == key::esc) return 0;
+  set_report_option(r, '1', 1);
+  security_report(s);
   return 0;
 }
 

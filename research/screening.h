@@ -89,10 +89,11 @@ std::vector<ScreeningColumn> screening_columns(const ScreeningCriteria& k);
 // when the file is missing or short.
 std::optional<std::vector<std::string>> read_screening_references(System& s);
 
-// The screening report after a run that selected securities.  Until the
-// report writer's security report can be reached from here it ends after
-// SCREEN.HOT was written and loaded; returns 0, or -1 when SCREENIN.FRM
-// is missing.
+// The screening report after a run that selected securities (SCREEN.HOT
+// written and loaded as the hot list): the columns of the filled rows
+// with the references of SCREENIN.FRM, the option list RPT.INF, then the
+// security report of the securities the hot list includes.  0 (also when
+// the option list was left), or -1 when SCREENIN.FRM is missing or short.
 int screening_report(System& s, const ScreeningCriteria& k);
 
 // The criteria entry and the run (help topic 39).  Returns Esc, or the

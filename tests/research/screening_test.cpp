@@ -171,6 +171,7 @@ TEST_F(ScreeningRun, NoSelectionReturnsToTheEntryAndAllModeWritesTheHotList) {
   });
   front.press(key::f10);
   shot_then(' ');
+  front.press(key::esc);  // the report's option list
   EXPECT_EQ(security_screening(*s, 1), 27);
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_TRUE(shows(0, "SCREENING COMPLETED"));
@@ -186,10 +187,44 @@ TEST_F(ScreeningRun, ReportNeedsItsFieldReferences) {
   k.greater[0] = 1;
   ASSERT_TRUE(read_screening_references(*s));
   EXPECT_EQ(read_screening_references(*s)->size(), 15u);
+  front.press(key::esc);  // the option list: no report
   EXPECT_EQ(screening_report(*s, k), 0);
+  EXPECT_FALSE(exists("temp.rpt"));
   write("SCREENIN.FRM", "(symbol:dat:*:80:0:7:0)\n");
   EXPECT_FALSE(read_screening_references(*s));
   EXPECT_EQ(screening_report(*s, k), -1);
+}
+
+// Screening through the screen: the selected securities in SCREEN.HOT,
+// then the report of them, a column per filled row; a security without a
+// profile shows blanks in the fundamental column.
+TEST_F(ScreeningRun, TheReportListsTheSelectedSecurities) {
+  front.type("5");
+  for (int i = 0; i < 17; ++i) front.press(key::tab);  // to row 9 LESS THAN
+  front.type("10").press(key::f10);
+  front.press(' ');                                   // the run's end
+  front.press(key::f10).pause_ticks(1).press(key::esc);  // the option list, the viewer
+  EXPECT_EQ(security_screening(*s, 1), 27);
+  EXPECT_EQ(hot_file(), i16(2) + std::string(5, ' ') + "AAA    " + "BBB    ");
+  std::vector<std::string> lines;
+  for (std::string all = read("temp.rpt"), l; !all.empty();) {
+    const std::size_t cut = all.find('\n');
+    l = all.substr(0, cut);
+    l.erase(l.find_last_not_of(' ') + 1);
+    if (!l.empty()) lines.push_back(l);
+    all = cut == std::string::npos ? "" : all.substr(cut + 1);
+  }
+  ASSERT_GE(lines.size(), 6u) << read("temp.rpt");
+  EXPECT_EQ(lines[0], std::string(27, ' ') + "SECURITY SCREENING REPORT");
+  EXPECT_EQ(lines[2].substr(0, 7), "SYMBOL ");
+  EXPECT_EQ(lines[3].substr(0, 8), "------- ");
+  EXPECT_EQ(lines[4].substr(0, 7), "AAA    ");
+  EXPECT_EQ(lines[5].substr(0, 7), "BBB    ");
+  // The last price right in its column, and nothing after it for AAA.
+  const std::size_t w = static_cast<std::size_t>(criterion(1).input_width);
+  EXPECT_EQ(lines[4], "AAA      " + std::string(w - 5, ' ') + "10.00");
+  EXPECT_EQ(lines[5].substr(0, 9 + w), "BBB      " + std::string(w - 5, ' ') + "20.00");
+  EXPECT_GT(lines[5].size(), 9 + w) << "BBB has a P/E";
 }
 
 TEST(ShippedReportFiles, OptionListAndFieldReferences) {
@@ -199,7 +234,7 @@ TEST(ShippedReportFiles, OptionListAndFieldReferences) {
   for (std::string l; std::getline(in, l);) lines.push_back(l);
   const OptionListParse parsed = parse_option_list(lines);
   ASSERT_TRUE(parsed.list) << parsed.problem;
-  EXPECT_EQ(parsed.list->lines.size(), 3u);
+  EXPECT_EQ(parsed.list->lines.size(), 12u);
   std::ifstream frm(dir / "SCREENIN.FRM");
   int count = 0;
   for (std::string l; std::getline(frm, l); ++count) {

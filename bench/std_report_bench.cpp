@@ -1,0 +1,132 @@
+// The holdings-by-portfolio report (the first item of the reports menu)
+// over the benchmark's data set of tools/bench_set.h (20 portfolios x 500
+// securities: 10,000 holdings read from the portfolios' .sym files, 20,000
+// lots and 6,667 sales behind them), beside hledger and ledger computing
+// the market value of the same holdings from the same transactions
+// (`bal -V` on the set's journal), in one run.
+//
+// Each run of the report is the whole of it as the user starts it: the
+// definition loaded, the option list ended by F10, every holding read
+// and its row written to the report file, the totals, and the viewer
+// opened on the file (closed by the script).  Prints the median time of
+// each, and the ratios of the peers to the report.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app/system.h"
+#include "core/files.h"
+#include "platform/clock.h"
+#include "platform/headless.h"
+#include "platform/pc.h"
+#include "portfolio/master_files.h"
+#include "reports/reports.h"
+#include "tools/bench_set.h"
+#include "ui/keys.h"
+#include "ui/screen.h"
+#include "ui/window.h"
+
+namespace orx {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median_s(int runs, const std::function<bool()>& fn) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    if (!fn()) {
+      std::fprintf(stderr, "std_report_bench: a timed run failed\n");
+      std::exit(1);
+    }
+    t.push_back(seconds_since(start));
+  }
+  std::sort(t.begin(), t.end());
+  return t[t.size() / 2];
+}
+
+int run(const std::string& data_dir) {
+  const fs::path dir = fs::temp_directory_path() / "orx-std-report-bench";
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir);
+  for (const char* name :
+       {"type.inf", "screen.inf", "KVCONFIG.DAT", "PROGRAM.DAT", "HOLDPORT.DEF", "RPT.INF"})
+    fs::copy_file(fs::path(data_dir) / name, dir / name, ec);
+  { FILE* f = std::fopen((dir / "memory.inf").c_str(), "w"); std::fputs(bench::bench_capacities().c_str(), f); std::fclose(f); }
+  { FILE* f = std::fopen((dir / "DEVICES.DAT").c_str(), "w"); std::fprintf(f, "C = %s\n", dir.c_str()); std::fclose(f); }
+
+  VirtualClock clock;
+  HeadlessFrontEnd front{&clock};
+  std::unique_ptr<Pc> pc;
+  std::unique_ptr<System> s;
+  const auto start_system = [&] {
+    s.reset();
+    pc = std::make_unique<Pc>(front, clock, dir.string());
+    s = std::make_unique<System>(*pc);
+    s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
+    if (recover_write_units(*s) < 0 || compute_capacities(*s) < 0 || load_master_lists(*s) < 0)
+      return false;
+    init_display(*s);
+    open_base_window(*s);
+    return load_screen_strings(*s) == 0;
+  };
+  if (!start_system()) return 1;
+  const auto written = Clock::now();
+  const bench::BenchSet set = bench::make_bench_set();
+  std::string why;
+  if (bench::write_bench_files(*s, set, why) < 0) {
+    std::fprintf(stderr, "std_report_bench: cannot write the set: %s\n", why.c_str());
+    return 1;
+  }
+  const std::string journal = (dir / "bench.journal").string();
+  { FILE* f = std::fopen(journal.c_str(), "w"); std::fputs(bench::ledger_journal(set).c_str(), f); std::fclose(f); }
+  std::printf("data set written in %.1f s: %d portfolios x %d securities, %zu lots, %zu sales\n",
+              seconds_since(written), bench::portfolios, bench::securities, set.lots.size(),
+              set.sales.size());
+  if (!start_system()) return 1;
+
+  int lines = 0;
+  const double report = median_s(11, [&] {
+    front.press(key::f10).pause_ticks(1).press(key::esc);  // the option list, the viewer
+    if (holdings_by_portfolio_report(*s, 0) != 0) return false;
+    lines = s->reports.output.lines_output;
+    return front.script_done();
+  });
+
+  const auto peer = [&](const char* program) -> double {
+    if (std::system((std::string("command -v ") + program + " > /dev/null").c_str()) != 0) return -1;
+    const std::string command = std::string(program) + " -f " + journal + " bal -V > /dev/null 2>&1";
+    return median_s(3, [&] { return std::system(command.c_str()) == 0; });
+  };
+  const double hledger = peer("hledger");
+  const double ledger = peer("ledger");
+
+  std::printf("%-24s %9.3f ms   %d lines\n", "holdings by portfolio", report * 1e3, lines);
+  for (const auto& [name, t] : {std::pair{"hledger bal -V", hledger}, std::pair{"ledger bal -V", ledger}}) {
+    if (t < 0)
+      std::printf("%-24s   (not installed: make bench installs it)\n", name);
+    else
+      std::printf("%-24s %9.3f ms   %6.1fx the report\n", name, t * 1e3, t / report);
+  }
+  s.reset();
+  pc.reset();
+  fs::remove_all(dir, ec);
+  return 0;
+}
+
+}  // namespace
+}  // namespace orx
+
+int main() { return orx::run(ORX_SOURCE_DIR "/data"); }
