@@ -275,6 +275,34 @@ TEST(ReturnsReport, AWorksheetHoldsTheValuesAsNumbers) {
   EXPECT_TRUE(return_label);
 }
 
+// Selected portfolios (those whose include flag is YES) to the printer:
+// no file, no viewer, the printer gets the chosen portfolios only.
+TEST(ReturnsReport, SelectedPortfoliosGoToThePrinter) {
+  TestSystem t(demo_setup());
+  lay_demo_over(t);
+  t.write_devices("LPT1 = " + t.path("printer.out") + "\n");
+  choose(t, "01/01/89", "03/16/90");
+  std::string inf = t.read("RETURNS.INF");
+  inf.replace(inf.find("*A  All"), 2, " A");
+  inf.replace(inf.find(" B  Selected"), 2, "*B");
+  inf.replace(inf.find("*E  To the screen"), 2, " E");
+  inf.replace(inf.find(" F  To the printer"), 2, "*F");
+  t.write("RETURNS.INF", inf);
+  t.start();
+  System& s = *t.s;
+  s.settings.page_pause = false;
+  for (PortfolioRecord& p : s.portfolio.master.portfolios)
+    set_included(p, code(p) == "GROW" || code(p) == "INC ");
+  t.front.press(key::f10);
+  ASSERT_EQ(returns_report(s), 0);
+  EXPECT_FALSE(t.exists("temp.rpt"));
+  const std::string printed = t.read("printer.out");
+  EXPECT_NE(printed.find("Portfolio: GROW"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Portfolio: INC"), std::string::npos);
+  EXPECT_EQ(printed.find("Portfolio: RET"), std::string::npos);
+  EXPECT_EQ(printed.find("Portfolio: RISK"), std::string::npos);
+}
+
 TEST(ReturnsReport, EscInTheOptionListMakesNoReport) {
   TestSystem t(demo_setup());
   lay_demo_over(t);
