@@ -12,6 +12,7 @@
 #include "prices/alerts.h"
 #include "prices/prices.h"
 #include "reports/reports.h"
+#include "reports/returns_report.h"
 #include "research/research.h"
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
@@ -74,6 +75,7 @@ void dispatch_menu_choice(System& s, int menu_code) {
         case 6: holdings_by_security_report(s); break;
         case 7: price_history_report(s); break;
         case 8: report_writer(s, 1); break;
+        case 9: returns_report(s); break;
         default: break;
       }
       break;

@@ -61,7 +61,7 @@ TEST(HelpIndex, ParsesCountAndAtMostCountPlusOneOffsets) {
 }
 
 // Every offset of the generated index starts its topic: topic 0 at the
-// start, every other one just after a "~" line; topics 0 to 71 are there
+// start, every other one just after a "~" line; topics 0 to 72 are there
 // and each ends before a "~" line.
 TEST(ShippedHelp, IndexMatchesTheText) {
   const char* src = std::getenv("ORX_SOURCE_DIR");
@@ -69,7 +69,7 @@ TEST(ShippedHelp, IndexMatchesTheText) {
   const std::string text = slurp(root + "/data/HELP.INF");
   ASSERT_FALSE(text.empty());
   const HelpIndex index = parse_help_index(split_lines(slurp(ORX_HELP_IDX)));
-  ASSERT_EQ(index.count, 72);
+  ASSERT_EQ(index.count, 73);
   for (int t = 0; t < index.count; ++t) {
     const std::int32_t at = index.offsets[static_cast<std::size_t>(t)];
     const std::int32_t next = index.offsets[static_cast<std::size_t>(t) + 1];

@@ -1,0 +1,153 @@
+// The returns report: the definition and the option list, the period,
+// the rows of portfolio/returns.h turned into row buffers, and per
+// portfolio a label, the header lines, its holdings, a dash line and its
+// total row.  Returns are not sums, so no column is totalled.
+#include "reports/returns_report.h"
+
+#include <algorithm>
+
+#include "portfolio/master_files.h"
+#include "reports/definition.h"
+#include "reports/option_list.h"
+#include "reports/record_filter.h"
+#include "reports/report_output.h"
+#include "ui/help_topics.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
+
+namespace orx {
+
+namespace {
+
+constexpr int esc = 27;
+constexpr int press_a_key_string = 157;
+constexpr int label_chars = 80;
+
+std::string trimmed(std::string_view t) {
+  const std::size_t a = t.find_first_not_of(' ');
+  if (a == std::string_view::npos) return "";
+  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
+}
+
+std::string right_justified(const std::string& t, std::size_t width) {
+  if (t.size() >= width) return t.substr(0, width);
+  return std::string(width - t.size(), ' ') + t;
+}
+
+void put_return(Bytes& row, RecordField text, std::size_t number, const ReturnValue& v) {
+  std::string t = return_text(v);
+  if (t == "-0.00") t = "0.00";  // a rate that rounds to nothing has no sign
+  set_field_text(row, text, right_justified(t, text.width));
+  if (v.state == ReturnState::value) put_f64(row, number, v.percent);
+}
+
+std::string padded(std::string t, std::size_t n) {
+  t.resize(n, ' ');
+  return t;
+}
+
+// The note under the titles: what the percentages are and the index.
+std::string note_line(const ReturnRows& rows) {
+  std::string t = rows.annualized ? "Returns in percent a year"
+                                  : "Returns in percent over the period, which is under a year";
+  t += trimmed(rows.index_symbol).empty() ? "; no market index is tracked"
+                                          : "; market index " + trimmed(rows.index_symbol);
+  return padded(t, label_chars);
+}
+
+int finish(System& s) {
+  finish_output(s);
+  return 0;
+}
+
+void set_row(System& s, const Bytes& row) {
+  std::string& r = s.reports.row_buffer;
+  r.assign(row.begin(), row.end());
+  r.resize(row_buffer_bytes, ' ');
+}
+
+}  // namespace
+
+Bytes make_return_row(const ReturnRow& r) {
+  Bytes row = blank_record(returns_row::length);
+  set_field_text(row, returns_row::portfolio, r.portfolio);
+  const bool total = trimmed(r.symbol).empty();
+  set_field_text(row, returns_row::key, total ? r.portfolio : r.symbol);
+  if (!total) set_field_text(row, returns_row::type, r.type);
+  set_field_text(row, returns_row::name, r.name);
+  put_f64(row, returns_row::start_value, r.start_value);
+  put_f64(row, returns_row::net_flows, r.net_flows);
+  put_f64(row, returns_row::end_value, r.end_value);
+  put_return(row, returns_row::money_weighted_text, returns_row::money_weighted, r.money_weighted);
+  put_return(row, returns_row::time_weighted_text, returns_row::time_weighted, r.time_weighted);
+  put_return(row, returns_row::index_text, returns_row::index, r.index);
+  return row;
+}
+
+ReturnPeriod report_return_period(const ReportsState& r) {
+  if (report_option(r, '5') == 1) return {r.start_date, r.end_date};
+  const std::string& to = r.start_date;
+  return {"01/01/" + (to.size() >= 8 ? to.substr(6, 2) : std::string("  ")), to};
+}
+
+int returns_report(System& s) {
+  HelpTopicScope topic(s, returns_report_topic);
+  ReportsState& r = s.reports;
+  clear_layout(r);
+  if (load_definition(s, returns_definition) != 0) return esc;
+  const int k = option_list_window(s, report_file_name(s, returns_options));
+  if (k == -1 || k == esc) return esc;
+
+  // The period, shown as a range in the titles whichever way it was chosen.
+  const ReturnPeriod period = report_return_period(r);
+  set_report_option(r, '5', 1);
+  r.start_date = period.from;
+  r.end_date = period.to;
+
+  std::vector<int> chosen;
+  const MasterLists& m = s.portfolio.master;
+  for (std::size_t b = 0; b < m.portfolios.size(); ++b) {
+    const std::string c = code(m.portfolios[b]);
+    if (code_names_files(c) && record_filter(s, c, not_tested, not_tested, not_tested, not_tested, '@'))
+      chosen.push_back(static_cast<int>(b));
+  }
+  ReturnRows rows;
+  std::string why;
+  if (fill_return_rows(s, chosen, period, rows, why) != 0) {
+    std::string text = why;
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    message_box_wait(s, "THE RETURNS CANNOT BE FIGURED: " + text.substr(0, 44),
+                     screen_string(s, press_a_key_string));
+    return esc;
+  }
+
+  if (open_output(s, std::max(80, last_column_end(r))) == esc) return finish(s);
+  if (output_line(s, note_line(rows)) == esc || blank_lines(s, 1) == esc) return finish(s);
+  // The rows of one portfolio run up to its total row.
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < rows.rows.size(); ++i) {
+    const ReturnRow& total = rows.rows[i];
+    if (!trimmed(total.symbol).empty()) continue;
+    const std::size_t holdings = i - first;
+    const std::size_t begin = first;
+    first = i + 1;
+    if (holdings == 0) continue;  // nothing held or moved in the period
+    const int b = find_portfolio(s, total.portfolio);
+    const std::string label =
+        padded("Portfolio: " + trimmed(total.portfolio) + "  " + trimmed(total.name), label_chars);
+    if (output_line(s, label) == esc || header_lines(s) == esc || blank_lines(s, 1) == esc)
+      return finish(s);
+    for (std::size_t h = begin; h < i; ++h) {
+      set_row(s, make_return_row(rows.rows[h]));
+      if (output_row(s, b, 0) == esc) return finish(s);
+    }
+    // The third header line, the dashes under the columns, closes the holdings.
+    if (output_line(s, r.headers[2]) == esc) return finish(s);
+    set_row(s, make_return_row(total));
+    if (output_row(s, b, 0) == esc || blank_lines(s, 1) == esc) return finish(s);
+  }
+  return finish(s);
+}
+
+}  // namespace orx

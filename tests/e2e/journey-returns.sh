@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The returns report on the demo data set: its item at the end of the
+# Reports menu, its help topic from the option list, a from/to period
+# typed in, the report in the viewer with a portfolio's "several" rates,
+# and the text file it wrote.
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+bin="$1"
+orx_demo_data "$bin"
+
+orx_start "$bin"
+orx_wait_for "O R M E L U X"
+orx_keys Enter
+orx_wait_for "space bar for help"
+orx_keys Enter
+orx_wait_for "YR-END"
+orx_keys Escape
+orx_wait_for "Transaction entry"
+orx_keys Right
+orx_wait_for "Returns against the index"
+orx_keys n
+orx_wait_for "CHOOSE A LINE"
+orx_expect "All portfolios"
+orx_keys F1
+orx_wait_for "internal rate of return"
+orx_keys Escape
+orx_wait_gone "internal rate of return"
+orx_keys d
+orx_literal "01/01/89"
+orx_keys Enter
+orx_literal "03/16/90"
+orx_keys Enter
+orx_wait_for "From  01/01/89 to 03/16/90"
+orx_keys F10
+orx_wait_for "RETURNS AGAINST THE MARKET INDEX"
+orx_wait_for "Portfolio: GROW"
+orx_expect "From 01/01/89 to 03/16/90"
+[ -f "$ORX_TMP/temp.rpt" ] || orx_fail "no temp.rpt written"
+grep -q "Returns in percent a year; market index ORMJUN" "$ORX_TMP/temp.rpt" ||
+  orx_fail "temp.rpt does not say the returns are yearly"
+grep -E "^GROW +Growth stocks" "$ORX_TMP/temp.rpt" | grep -q "several" ||
+  orx_fail "GROW's total row has no 'several'"
+orx_keys Escape
+orx_wait_gone "RETURNS AGAINST THE MARKET INDEX"
+orx_wait_for "Returns against the index"
+orx_keys M-q
+orx_wait_for "[exit 0]"
