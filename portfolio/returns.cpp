@@ -407,8 +407,15 @@ bool lot_events(const std::vector<TransactionRecord>& all, const TransactionReco
                       const char ck = code(c);
                       const auto day = day_number(date_b(c));
                       if (!day) return;
-                      // A split's record: its shares are in the opening quantity.
-                      if (code_in(opening_codes, ck)) return;
+                      // A split's record: its shares are in the opening quantity,
+                      // held from the split's date (its date B) on.
+                      if (code_in(opening_codes, ck)) {
+                        if (const auto lot_day = day_number(date_a(lot)); lot_day && *day > *lot_day) {
+                          out.push_back({*lot_day, -sign * quantity_b(c), 0, 0});
+                          out.push_back({*day, sign * quantity_b(c), 0, 0});
+                        }
+                        return;
+                      }
                       double flow = 0;
                       double quantity = 0;
                       switch (ck) {

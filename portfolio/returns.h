@@ -12,8 +12,9 @@
 //               distribution (D, G) moves no money from outside.  A sale's
 //               closing takes its proceeds out, a cover's pays its cost in,
 //               a return of capital takes its share out; the record a split
-//               leaves in a closing chain moves neither money nor (see
-//               below) quantity.
+//               leaves in a closing chain moves no money, and its shares
+//               (in the lot's opening quantity) are held from its date B,
+//               the split's date.
 //   cash.tr     read once, whole: a record that names a portfolio and a
 //               security and is not the cash side of a transaction of
 //               buy.tr (income, interest, a payment) is a flow of that
@@ -33,9 +34,9 @@
 // known prices being the history's closes when the security is tracked,
 // the prices of its own transactions and its current price (on a day with
 // both a trade and a close, the trade's price); before the first known
-// price, the first one.  A split's added shares are counted from the
-// lot's acquisition, since the closing record the split leaves does not
-// keep the split's date.
+// price, the first one.  A split record of an older data set, whose
+// date B is not after the lot's date, adds its shares from the lot's
+// acquisition.
 //
 // The period runs from the start of its first day to the end of its last:
 // the opening value is what was held before the first day at the price of

@@ -65,7 +65,9 @@ SplitResult rewrite_price(System& s, const SecurityRecord& sec, const SplitParam
 }
 
 // The new shares of one lot: its closing record appended, the lot written.
-MasterResult split_lot(System& s, TransactionRecord lot, double factor) {
+// The closing record carries the split's date as its date B, so what reads
+// the chain later knows from when the lot held the new shares.
+MasterResult split_lot(System& s, TransactionRecord lot, double factor, std::string_view date) {
   const double q = quantity_a(lot);
   const double added = q * factor - q;
   const double new_price = price_a(lot) / factor;
@@ -75,6 +77,7 @@ MasterResult split_lot(System& s, TransactionRecord lot, double factor) {
   set_amount_b(closing, 0);
   set_commission_b(closing, 0);
   set_quantity_b(closing, added);
+  set_date_b(closing, date);
   set_gain(closing, 0);  // never a realized gain, which a transfer would move
   set_selected(closing, false);
   recompute_amounts(closing, AmountMode::lot_cost);
@@ -142,7 +145,7 @@ SplitResult apply_split(System& s, int security_index, const SplitParameters& gi
       MasterResult r = load_lots(s, *h, lots);
       for (std::size_t i = 0; r == MasterResult::ok && i < lots.size(); ++i)
         if (quantity_a(lots[i]) != 0 && date_key(date_a(lots[i])) <= key)
-          r = split_lot(s, lots[i], factor);
+          r = split_lot(s, lots[i], factor, p.date);
       if (r == MasterResult::ok) r = load_lots(s, *h, lots);
       if (r != MasterResult::ok) {
         result = of(r);

@@ -241,6 +241,33 @@ TEST(DemoReturns, ATransferIsTheLotsValueOutOfOnePortfolioIntoTheOther) {
   EXPECT_NEAR(find_row(rows, "GROW", "COPFEN")->start_value, 1000 * 8.25, 1e-6);
 }
 
+// LARKSP's 300 shares bought at 44.00 on 03/13/89 split 3 for 2 on
+// 09/15/89: the lot holds 300 until the split and 450 from it, so a
+// period across the split starts at 300 shares at the close before it.
+TEST(DemoReturns, ASplitsSharesAreHeldFromItsDate) {
+  test::DataDir data;
+  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+    std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
+                               std::filesystem::copy_options::overwrite_existing);
+  Machine m(data.path());
+  System& s = *m.s;
+  ASSERT_EQ(compute_capacities(s), 0);
+  ASSERT_EQ(load_master_lists(s), 0);
+  const int grow = find_portfolio(s, "GROW");
+  ASSERT_GE(grow, 0);
+  ReturnRows rows;
+  std::string why;
+  ASSERT_EQ(fill_return_rows(s, {grow}, {"09/01/89", "12/29/89"}, rows, why), 0) << why;
+  const ReturnRow* l = find_row(rows, "GROW", "LARKSP");
+  ASSERT_NE(l, nullptr);
+  EXPECT_GT(l->start_value, 300 * 30.0);
+  EXPECT_LT(l->start_value, 300 * 45.0);  // not 450 shares at the pre-split close
+  EXPECT_NEAR(l->net_flows, 0, 1e-9);
+  // No flow inside: both returns are the change of the value.
+  ASSERT_EQ(l->time_weighted.state, ReturnState::value);
+  EXPECT_NEAR(l->time_weighted.percent, (l->end_value / l->start_value - 1) * 100, 1e-6);
+}
+
 TEST(DemoReturns, ADamagedLotChainIsNamed) {
   test::DataDir data;
   for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
