@@ -128,7 +128,13 @@ ReturnValue money_weighted_return(const std::vector<DatedFlow>& flows, long firs
       hi = mid;
     }
   }
-  return growth_return(std::exp((lo + hi) / 2), first_day, last_day);
+  const double growth = std::exp((lo + hi) / 2);
+  // Money taken in first (a short sale) makes the rate found the cost of
+  // what was borrowed: a short that is covered for less has a rate below
+  // 0.  Its return is the other side of that rate, measured on the
+  // proceeds as the time-weighted return measures a short's value.
+  if (net.front().amount > 0) return growth_return(2.0 - growth, first_day, last_day);
+  return growth_return(growth, first_day, last_day);
 }
 
 ReturnValue time_weighted_return(const std::vector<SubPeriod>& periods, long first_day,

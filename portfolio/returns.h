@@ -86,6 +86,9 @@ inline constexpr double days_per_year = 365.0;
 // last_day (the opening value a flow on first_day, the closing value one
 // on last_day, both among `flows`).  Flows of one day are netted first.
 // Annual for a period of a year or more, the period's own rate otherwise.
+// Flows that begin with money taken in (a short sale, then its cover) are
+// a borrowing: the return is the rate's other side, so a short covered for
+// less than it brought has a return above 0.
 ReturnValue money_weighted_return(const std::vector<DatedFlow>& flows, long first_day,
                                   long last_day);
 

@@ -53,6 +53,12 @@ TEST(MoneyWeightedReturn, KnownAnswers) {
       // Two years at 10 percent a year.
       {"two years", {{jan90, -1000}, {day(92, 1, 2), 1210}}, jan90, day(92, 1, 2),
        ReturnState::value, 10.0},
+      // A short sold for 1,000 and covered for 900 a year later gained
+      // 10 percent of its proceeds.
+      {"a short covered for less", {{jan90, 1000}, {jan91, -900}}, jan90, jan91,
+       ReturnState::value, 10.0},
+      {"a short covered for more", {{jan90, 1000}, {jan91, -1250}}, jan90, jan91,
+       ReturnState::value, -25.0},
       {"only money put in: no rate", {{jan90, -1000}, {jul90, -500}}, jan90, jan91,
        ReturnState::no_rate, 0},
       {"only money taken out: no rate", {{jul90, 300}, {jan91, 800}}, jan90, jan91,
