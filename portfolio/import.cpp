@@ -30,6 +30,8 @@ constexpr int form_line = 231;
 constexpr int unknown_account_line = 276;
 constexpr int notice_line1 = 184;
 constexpr int notice_line2 = 185;
+constexpr std::uint8_t esc_ascii = 27;
+constexpr int rows_between_key_looks = 16;
 
 // The column widths: symbol, name, type, code, date, quantity, price,
 // commission, amount.
@@ -137,6 +139,14 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     }
   };
   for (int r = 0; r < rows; ++r) {
+    // The notice says Esc stops: every few rows an Esc waiting stops the
+    // import with the rows before it posted (any other key stays waiting).
+    if (r > 0 && r % rows_between_key_looks == 0 && s.pc.key_ready() &&
+        s.pc.peek_key().ascii == esc_ascii) {
+      s.pc.read_key();
+      out.error = "Stopped by Esc before row " + std::to_string(r + 1);
+      return out;
+    }
     const std::optional<std::vector<std::string>> columns =
         read_row_texts(file, r, import_columns, date_col);
     if (!columns) break;

@@ -293,6 +293,20 @@ TEST_F(ImportForm, AnUnknownAccountKeepsTheFormAndF10Imports) {
   EXPECT_EQ(lots.size(), 1u);
 }
 
+// The notice says Esc stops: an Esc waiting while the rows are posted stops
+// the import within a few rows (the keyboard is looked at every 16), the
+// rows before it posted, and the closing notice says where.
+TEST_F(ImportForm, EscDuringTheImportStopsBeforeTheNextRow) {
+  std::string rows;
+  for (int i = 0; i < 20; ++i) rows += "AAA AcmeCorp S B 03/01/89 1 10 0 0\n";
+  write("many.txt", rows);
+  front.press(key::esc);
+  const ImportResult r = import_named_file(*s, "many.txt", "AA");
+  EXPECT_EQ(r.posted, 16);
+  EXPECT_EQ(r.error, "Stopped by Esc before row 17");
+  EXPECT_TRUE(front.script_done());
+}
+
 TEST_F(ImportForm, EscLeavesWithNothingRead) {
   const Files before = files();
   front.type("imp.txt").press(key::esc);
