@@ -341,6 +341,46 @@ int write_line(CoreState& s, DataFile& f, std::string_view text, bool quiet) {
   return write_text_with(s, f, line, quiet);
 }
 
+std::pair<std::string, std::string> split_file_name(std::string_view full_name) {
+  const std::size_t cut = full_name.find_last_of("\\:");
+  if (cut == std::string_view::npos) return {"", std::string(full_name)};
+  return {std::string(full_name.substr(0, cut + 1)), std::string(full_name.substr(cut + 1))};
+}
+
+std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::string_view full_name) {
+  const auto [dir, name] = split_file_name(full_name);
+  DataFile f;
+  set_file_name(f, dir, name);
+  if (open_read(s, f, false) != 0) return std::nullopt;
+  std::vector<std::string> lines;
+  for (;;) {
+    LineResult r = read_line(s, f, false);
+    if (r.status == LineStatus::end_of_file) break;
+    if (r.status == LineStatus::error) {
+      close_file(s, f, true);
+      return std::nullopt;
+    }
+    lines.push_back(std::move(r.text));
+  }
+  close_file(s, f, true);
+  return lines;
+}
+
+int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines) {
+  const auto [dir, name] = split_file_name(full_name);
+  DataFile f;
+  set_file_name(f, dir, name);
+  if (open_create(s, f, false) != 0) return -1;
+  for (const std::string& l : lines) {
+    if (write_line(s, f, l, false) != 0) {
+      close_file(s, f, true);
+      return -1;
+    }
+  }
+  return close_file(s, f, false);
+}
+
+
 int write_text(CoreState& s, DataFile& f, std::string_view text) {
   return write_text_with(s, f, text, false);
 }

@@ -30,8 +30,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/record.h"
 
@@ -146,6 +149,14 @@ int close_file(CoreState& s, DataFile& f, bool quiet);
 LineResult read_line(CoreState& s, DataFile& f, bool quiet);
 // The text and a newline in one write, then a flush.  0 or -1.
 int write_line(CoreState& s, DataFile& f, std::string_view text, bool quiet);
+// A full name (as the data directories build them) as the directory up to
+// its last backslash or drive colon, and the name after it.
+std::pair<std::string, std::string> split_file_name(std::string_view full_name);
+// Every text line of a file, read through read_line; nothing when it cannot
+// be opened or read (after the disk dialog).
+std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::string_view full_name);
+// Creates (or truncates) the file and writes the lines.  0 or -1.
+int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines);
 // Formatted text (printf rules), then a flush; always with the dialog.
 int write_printf(CoreState& s, DataFile& f, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

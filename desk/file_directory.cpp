@@ -104,7 +104,7 @@ void file_directory(UiState& s, int row, int col) {
   while (static_cast<int>(lines.size()) < directory_height) lines.emplace_back();
 
   // The text window shows the lines in this window and closes it.
-  TextWindowSpec setup;
+  TextWindowLayout setup;
   setup.height = directory_height;
   setup.width = directory_width;
   setup.key_set.assign(directory_key_bytes.data(), std::size(directory_keys));

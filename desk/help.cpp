@@ -116,7 +116,7 @@ void show_help(System& s, int topic) {
     int height = 0;
     int width = 0;
     if (load_help_text(s, lines, t, help_max_lines, height, width) == 0) {
-      TextWindowSpec setup;
+      TextWindowLayout setup;
       setup.top_row = 2;
       setup.height = height;
       setup.width = width;

@@ -15,7 +15,7 @@ constexpr int memo_width = 60;
 void memo_pad(UiState& s, int row, int /*col*/) {
   HelpTopicScope topic(s, memo_help_topic);
   TextLines lines(memo_lines);
-  TextWindowSpec setup;
+  TextWindowLayout setup;
   setup.top_row = row;  // the text window picks its own column
   setup.height = memo_lines;
   setup.width = memo_width;

@@ -124,7 +124,7 @@ void show_schedule(UiState& s, const std::vector<double>& inputs) {
       withdrawal_schedule(s.numbers, templates, inputs[0], inputs[1], inputs[2], inputs[3]);
   close_message_box(s, previous);
 
-  TextWindowSpec setup;
+  TextWindowLayout setup;
   setup.top_row = 2;
   setup.height = 15;
   setup.width = 76;

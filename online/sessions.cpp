@@ -367,17 +367,17 @@ KeyCode show_download_messages(System& s) {
     close_file(s, f, true);
   }
   if (lines.empty()) return key::esc;
-  TextWindowSpec spec;
-  spec.height = std::min(static_cast<int>(lines.size()), 5);
-  spec.top_row = 20 - spec.height;
+  TextWindowLayout layout;
+  layout.height = std::min(static_cast<int>(lines.size()), 5);
+  layout.top_row = 20 - layout.height;
   std::size_t widest = 0;
   for (const std::string& l : lines) widest = std::max(widest, l.size());
-  spec.width = std::clamp(static_cast<int>(widest), text_min_width, text_max_width);
-  spec.title = "  DOWNLOAD NEWS & ERRORS  ";
-  spec.footer = "<Esc> EXIT  <Cursor Up/Down> SCROLL";
-  spec.key_set = make_key_set({key::esc, key::up, key::down, key::pgup, key::pgdn, key::home,
+  layout.width = std::clamp(static_cast<int>(widest), text_min_width, text_max_width);
+  layout.title = "  DOWNLOAD NEWS & ERRORS  ";
+  layout.footer = "<Esc> EXIT  <Cursor Up/Down> SCROLL";
+  layout.key_set = make_key_set({key::esc, key::up, key::down, key::pgup, key::pgdn, key::home,
                                key::end});
-  return text_window(s, lines, spec);
+  return text_window(s, lines, layout);
 }
 
 // -------------------------------------------------- interactive session

@@ -75,8 +75,5 @@ std::string parse_definition(ReportsState& r, std::span<const std::string> lines
 int save_definition(System& s, std::string_view name);
 int load_definition(System& s, std::string_view name);
 
-// Reads a text file of the report directory (or any full DOS name) as lines.
-std::optional<std::vector<std::string>> read_text_lines(System& s, std::string_view full_name);
-int write_text_lines(System& s, std::string_view full_name, std::span<const std::string> lines);
 
 }  // namespace orx

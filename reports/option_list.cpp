@@ -159,47 +159,6 @@ bool is_plain_file_name(std::string_view name) {
 
 namespace {
 
-// Splits a full DOS name into the directory (up to the last backslash or
-// drive colon) and the name, as set_file_name takes them.
-std::pair<std::string, std::string> split_name(std::string_view full) {
-  const std::size_t cut = full.find_last_of("\\:");
-  if (cut == std::string_view::npos) return {"", std::string(full)};
-  return {std::string(full.substr(0, cut + 1)), std::string(full.substr(cut + 1))};
-}
-
-std::optional<std::vector<std::string>> read_lines(System& s, std::string_view file_name) {
-  const auto [dir, name] = split_name(file_name);
-  DataFile f;
-  set_file_name(f, dir, name);
-  if (open_read(s, f, false) != 0) return std::nullopt;
-  std::vector<std::string> lines;
-  for (;;) {
-    LineResult r = read_line(s, f, false);
-    if (r.status == LineStatus::end_of_file) break;
-    if (r.status == LineStatus::error) {
-      close_file(s, f, true);
-      return std::nullopt;
-    }
-    lines.push_back(std::move(r.text));
-  }
-  close_file(s, f, true);
-  return lines;
-}
-
-int write_lines(System& s, std::string_view file_name, const std::vector<std::string>& lines) {
-  const auto [dir, name] = split_name(file_name);
-  DataFile f;
-  set_file_name(f, dir, name);
-  if (open_create(s, f, false) != 0) return -1;
-  for (const std::string& l : lines) {
-    if (write_line(s, f, l, false) != 0) {
-      close_file(s, f, true);
-      return -1;
-    }
-  }
-  return close_file(s, f, false);
-}
-
 std::string today(const System& s) {
   if (!s.app.today.empty()) return s.app.today;
   return today_text(s.pc.clock().date());
@@ -247,7 +206,7 @@ class OptionWindow {
       if (k == key::esc || k == key::f10) return k;
       if (k == key::alt_x) return key::esc;
       if (k == key::f2) {
-        write_lines(s_, file_name_, format_option_list(list_));
+        write_text_lines(s_, file_name_, format_option_list(list_));
         continue;
       }
       if (is_function_key(k)) {
@@ -398,7 +357,7 @@ class OptionWindow {
 }  // namespace
 
 int option_list_window(System& s, std::string_view file_name) {
-  const auto lines = read_lines(s, file_name);
+  const auto lines = read_text_lines(s, file_name);
   if (!lines) return -1;
   OptionListParse parsed = parse_option_list(*lines);
   if (!parsed.list) {

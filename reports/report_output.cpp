@@ -31,12 +31,6 @@ constexpr int viewer_width = 76;
 constexpr int viewer_height = 19;
 constexpr std::size_t record_cache_limit = 4096;
 
-std::pair<std::string, std::string> split_name(std::string_view full) {
-  const std::size_t cut = full.find_last_of("\\:");
-  if (cut == std::string_view::npos) return {"", std::string(full)};
-  return {std::string(full.substr(0, cut + 1)), std::string(full.substr(cut + 1))};
-}
-
 std::string upper(std::string_view t) {
   std::string out(t);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -53,7 +47,7 @@ Bytes bytes_of(std::string_view t) { return Bytes(t.begin(), t.end()); }
 
 // Writes bytes at the end of a file (created when `create`).  0 or -1.
 int put_bytes(System& s, std::string_view full_name, std::string_view bytes, bool create) {
-  const auto [dir, name] = split_name(full_name);
+  const auto [dir, name] = split_file_name(full_name);
   DataFile f(1);
   set_file_name(f, dir, name);
   if ((create ? open_create(s, f, false) : open_update(s, f, false)) != 0) return -1;
@@ -69,7 +63,7 @@ int put_bytes(System& s, std::string_view full_name, std::string_view bytes, boo
 }
 
 std::optional<std::string> get_bytes(System& s, std::string_view full_name) {
-  const auto [dir, name] = split_name(full_name);
+  const auto [dir, name] = split_file_name(full_name);
   DataFile f(1);
   set_file_name(f, dir, name);
   if (open_read(s, f, false) != 0) return std::nullopt;
@@ -420,7 +414,7 @@ int finish_output(System& s) {
     if (!cur.empty()) lines.push_back(cur);
   }
   if (lines.empty()) lines.emplace_back();
-  TextWindowSpec setup;
+  TextWindowLayout setup;
   setup.top_row = 2;
   setup.height = viewer_height;
   setup.width = viewer_width;

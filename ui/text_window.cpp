@@ -54,7 +54,7 @@ std::string trim_right(std::string text) {
 
 class TextView {
  public:
-  TextView(UiState& s, TextLines& lines, TextWindowSpec& setup)
+  TextView(UiState& s, TextLines& lines, TextWindowLayout& setup)
       : s_(s), lines_(lines), spec_(setup) {
     editable_ = in_key_set(setup.key_set, key::f2);
     paging_ = setup.key_set.find(paging_marker) != std::string::npos && setup.page;
@@ -96,7 +96,7 @@ class TextView {
 
   UiState& s_;
   TextLines& lines_;
-  TextWindowSpec& spec_;
+  TextWindowLayout& spec_;
   bool editable_ = false;
   bool paging_ = false;
   bool framed_ = false;
@@ -443,7 +443,7 @@ std::string two_digits(int value) {
 
 }  // namespace
 
-KeyCode text_window(UiState& s, TextLines& lines, TextWindowSpec& setup) {
+KeyCode text_window(UiState& s, TextLines& lines, TextWindowLayout& setup) {
   TextView view(s, lines, setup);
   view.run();
   return key::esc;

@@ -50,7 +50,7 @@ enum class PageResult {
 using PageRoutine = std::function<PageResult(int step, TextLines& lines, int& height, int& width)>;
 
 // One call of the text window.
-struct TextWindowSpec {
+struct TextWindowLayout {
   int top_row = 2;
   int height = 15;  // interior, at most text_max_height
   int width = 60;   // interior; the window sits at column 1, or 0 when wider than 76
@@ -69,7 +69,7 @@ struct TextWindowSpec {
 // before that one).  The memo busy flag is set for the whole call, so that
 // neither the memo pad nor the file directory opens inside it.  Returns
 // Esc.
-KeyCode text_window(UiState& s, TextLines& lines, TextWindowSpec& setup);
+KeyCode text_window(UiState& s, TextLines& lines, TextWindowLayout& setup);
 
 // Fits a window to lines: height 19 for 19 lines or more, the line count +
 // 1 for 3 to 18, otherwise 3; width the longest line, 30 to 78; empty lines

@@ -48,8 +48,8 @@ TEST(TextFilePath, DirectoryOfThePatternAndTheName) {
 // interior from row 3, column 2.
 class TextWindowTest : public DeskTest {
  protected:
-  TextWindowSpec memo_spec() const {
-    TextWindowSpec setup;
+  TextWindowLayout memo_spec() const {
+    TextWindowLayout setup;
     setup.height = 15;
     setup.width = 60;
     setup.directory = "*.MEM";
@@ -66,7 +66,7 @@ class TextWindowTest : public DeskTest {
 
 TEST_F(TextWindowTest, TypingPastTheRightEdgeShiftsTheViewByTen) {
   TextLines lines(15);
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   std::string text;
   for (int i = 0; i < 62; ++i) text += static_cast<char>('A' + i % 26);
   std::string shown;
@@ -83,7 +83,7 @@ TEST_F(TextWindowTest, TabAndLeftAtTheEdgesMoveTheViewSideways) {
   std::string text;  // ten A, ten B, ... : a shifted view starts with B
   for (int i = 0; i < 73; ++i) text += static_cast<char>('A' + i / 10);
   TextLines lines = {text, "next"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   std::string shifted, back;
   // Tab moves 5 at a time; the twelfth reaches the edge and shifts.
   for (int i = 0; i < 12; ++i) front.press(key::tab);
@@ -99,7 +99,7 @@ TEST_F(TextWindowTest, TabAndLeftAtTheEdgesMoveTheViewSideways) {
 
 TEST_F(TextWindowTest, DownOnTheLastLineAppendsAndEndTrims) {
   TextLines lines = {"one", "two"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   std::size_t grown = 0;
   std::string number;
   front.press(key::down)
@@ -118,7 +118,7 @@ TEST_F(TextWindowTest, DownOnTheLastLineAppendsAndEndTrims) {
 TEST_F(TextWindowTest, InsertDeleteAndPaging) {
   TextLines lines;
   for (int i = 0; i < 40; ++i) lines.push_back("line " + std::to_string(i));
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   std::string after_pgdn, after_second_pgdn, after_pgup;
   front.press(key::alt_i)  // an empty line before line 0
       .press(key::down)
@@ -142,7 +142,7 @@ TEST_F(TextWindowTest, InsertDeleteAndPaging) {
 
 TEST_F(TextWindowTest, SaveWritesTheLinesAndSaysSo) {
   TextLines lines = {"hello", "", "world"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   std::string message;
   front.press(key::f2)
       .press(key::enter)  // the picker's name field holds MEMOPAD .MEM
@@ -156,7 +156,7 @@ TEST_F(TextWindowTest, SaveWritesTheLinesAndSaysSo) {
 
 TEST_F(TextWindowTest, ANameWithoutExtensionIsSavedAndFramedWithoutADot) {
   TextLines lines = {"hello"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   setup.file_name = "JUNK    .   ";
   std::string frame;
   front.press(key::f2)
@@ -178,7 +178,7 @@ TEST_F(TextWindowTest, ANameWithAWildcardIsRefusedAndNothingIsWritten) {
   const auto before = files_here();
   for (const char* name : {"**      .   ", "MEMO?   .MEM", "A       .*  "}) {
     TextLines lines = {"hello"};
-    TextWindowSpec setup = memo_spec();
+    TextWindowLayout setup = memo_spec();
     setup.file_name = name;
     std::string message;
     front.press(key::f2)
@@ -194,7 +194,7 @@ TEST_F(TextWindowTest, ANameWithAWildcardIsRefusedAndNothingIsWritten) {
 
 TEST_F(TextWindowTest, SaveThatCannotCreateTheFileSaysSo) {
   TextLines lines = {"hello"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   pc->faults.arm(1, FaultKind::AccessDenied, fault_ops::open, true, "MEMOPAD");
   std::string message;
   front.press(key::f2)
@@ -208,7 +208,7 @@ TEST_F(TextWindowTest, SaveThatCannotCreateTheFileSaysSo) {
 
 TEST_F(TextWindowTest, EscInThePickerAfterAListingErrorSavesNothing) {
   TextLines lines = {"hello"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   setup.directory = "NOWHERE\\*.MEM";
   std::string message;
   front.press(key::f2)
@@ -226,7 +226,7 @@ TEST_F(TextWindowTest, EscInThePickerAfterAListingErrorSavesNothing) {
 
 TEST_F(TextWindowTest, AWriteThatFailsIsNotReportedAsSaved) {
   TextLines lines = {"one", "two", "three"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   pc->faults.arm(2, FaultKind::DiskFull, fault_ops::write, true, "MEMOPAD");
   std::string message;
   front.press(key::f2)
@@ -253,7 +253,7 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
     for (int i = 0; i < c.file_lines; ++i) text += "memo line " + std::to_string(i) + "\n";
     write("MEMOPAD.MEM", text);
     TextLines lines(15);
-    TextWindowSpec setup = memo_spec();
+    TextWindowLayout setup = memo_spec();
     bool warned = false;
     std::string first;
     front.press(key::shift_f2)
@@ -275,7 +275,7 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
 TEST_F(TextWindowTest, LoadingAnEmptyFileChangesNothing) {
   write("MEMOPAD.MEM", "");
   TextLines lines = {"keep me"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   front.press(key::shift_f2)
       .press(key::enter)  // not loaded: the picker comes back
       .press(key::esc)
@@ -290,7 +290,7 @@ TEST_F(TextWindowTest, PrintSendsTheLinesBetweenTheCodeSequences) {
   s->settings.printer_codes[0] = {27, 'E', 0, 0, 0, 0};
   s->settings.printer_codes[1] = {12, 0, 0, 0, 0, 0};
   TextLines lines = {"one", "two"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   front.press(key::alt_w).pause_ticks(50).press(key::esc);
   text_window(*s, lines, setup);
   EXPECT_EQ(read("LPT1.PRN"), "\x1B" "Eone\r\ntwo\r\n\x0C");
@@ -304,7 +304,7 @@ TEST_F(TextWindowTest, PrintSendsTheLinesBetweenTheCodeSequences) {
 
 TEST_F(TextWindowTest, ReadOnlyTextRefusesTypingAndDoesNotGrow) {
   TextLines lines = {"fixed", "text"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   setup.key_set = make_key_set({key::esc, key::up, key::down, key::home, key::end});
   front.type("zz").press(key::down).press(key::down).press(key::down).press(key::esc);
   text_window(*s, lines, setup);
@@ -334,7 +334,7 @@ TEST_F(TextWindowTest, ResizerRefusesValuesOutOfRange) {
 
 TEST_F(TextWindowTest, F3ReopensTheWindowAtTheNewSize) {
   TextLines lines = {"a", "b"};
-  TextWindowSpec setup = memo_spec();
+  TextWindowLayout setup = memo_spec();
   std::string bottom;
   front.press(key::f3)
       .type("40")  // the width, then on to the height
