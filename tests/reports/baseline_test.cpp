@@ -26,6 +26,7 @@
 #include "portfolio/master_files.h"
 #include "prices/current_prices.h"
 #include "report_writer_fixture.h"
+#include "reports/baselines.h"
 
 namespace orx::test {
 namespace {
@@ -128,25 +129,12 @@ class BaselineTest : public ReportWriterTest {
     ASSERT_EQ(load_definition(*s, "base.def"), 0);
     ASSERT_EQ(run(transactions), 0);
     const auto got = output();
-    std::string diff;
-    for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-      const std::string a = i < expected.size() ? expected[i] : "<none>";
-      const std::string b = i < got.size() ? got[i] : "<none>";
-      if (a != b) diff += "line " + std::to_string(i + 1) + "\n  want |" + a + "|\n  got  |" + b + "|\n";
-    }
-    EXPECT_TRUE(diff.empty()) << file.filename() << "\n" << diff;
+    expect_baseline(file, expected, got);
   }
 };
 
-std::vector<std::filesystem::path> baseline_files() {
-  std::vector<std::filesystem::path> out;
-  for (const auto& e : std::filesystem::directory_iterator(ORX_BASELINE_DIR))
-    if (e.path().extension() == ".test") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
-TEST(Baselines, ThereAreSome) { EXPECT_FALSE(baseline_files().empty()); }
+TEST(Baselines, ThereAreSome) { EXPECT_FALSE(baseline_files(ORX_BASELINE_DIR).empty()); }
 
 // One test per file, named by it.
 class BaselineFile : public BaselineTest {
@@ -158,15 +146,8 @@ class BaselineFile : public BaselineTest {
   std::filesystem::path path_;
 };
 
-const bool registered = [] {
-  for (const auto& p : baseline_files()) {
-    std::string name = p.stem().string();  // a '-' would read as a filter's minus
-    std::replace(name.begin(), name.end(), '-', '_');
-    ::testing::RegisterTest("Baseline", name.c_str(), nullptr, nullptr, __FILE__,
-                            __LINE__, [p]() -> BaselineTest* { return new BaselineFile(p); });
-  }
-  return true;
-}();
+const bool registered = register_baselines(
+    "Baseline", ORX_BASELINE_DIR, [](std::filesystem::path p) -> ::testing::Test* { return new BaselineFile(std::move(p)); });
 
 }  // namespace
 }  // namespace orx::test

@@ -22,6 +22,7 @@
 #include "reports/report_output.h"
 #include "reports/returns_report.h"
 #include "reports/worksheet_reader.h"
+#include "reports/baselines.h"
 #include "support/system_fixture.h"
 #include "ui/keys.h"
 
@@ -145,13 +146,6 @@ int run_report(TestSystem& t) {
   return returns_report(*t.s);
 }
 
-std::vector<std::filesystem::path> baseline_files() {
-  std::vector<std::filesystem::path> out;
-  for (const auto& e : std::filesystem::directory_iterator(ORX_RETURNS_BASELINE_DIR))
-    if (e.path().extension() == ".test") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 void run_baseline(const std::filesystem::path& file) {
   TestSystem t(demo_setup());
@@ -185,24 +179,10 @@ void run_baseline(const std::filesystem::path& file) {
   choose(t, from, to);
   ASSERT_EQ(run_report(t), 0) << file;
   const std::vector<std::string> got = lines_of(t.read("temp.rpt"));
-  std::string diff;
-  for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-    const std::string a = i < expected.size() ? expected[i] : "<none>";
-    const std::string b = i < got.size() ? got[i] : "<none>";
-    if (a != b) diff += "line " + std::to_string(i + 1) + "\n  want |" + a + "|\n  got  |" + b + "|\n";
-  }
-  EXPECT_TRUE(diff.empty()) << file.filename() << "\n" << diff;
-  if (std::getenv("ORX_WRITE_BASELINES")) {
-    std::ifstream again(file);
-    std::string head;
-    for (std::string l; std::getline(again, l) && l != "output";) head += l + "\n";
-    std::ofstream w(file);
-    w << head << "output\n";
-    for (const std::string& l : got) w << l << "\n";
-  }
+  expect_baseline(file, expected, got);
 }
 
-TEST(ReturnsBaselines, ThereAreSome) { EXPECT_GE(baseline_files().size(), 2u); }
+TEST(ReturnsBaselines, ThereAreSome) { EXPECT_GE(baseline_files(ORX_RETURNS_BASELINE_DIR).size(), 2u); }
 
 class ReturnsBaseline : public ::testing::Test {
  public:
@@ -213,15 +193,8 @@ class ReturnsBaseline : public ::testing::Test {
   std::filesystem::path path_;
 };
 
-const bool registered = [] {
-  for (const auto& p : baseline_files()) {
-    std::string name = p.stem().string();
-    std::replace(name.begin(), name.end(), '-', '_');
-    ::testing::RegisterTest("ReturnsBaseline", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                            [p]() -> ::testing::Test* { return new ReturnsBaseline(p); });
-  }
-  return true;
-}();
+const bool registered = register_baselines(
+    "ReturnsBaseline", ORX_RETURNS_BASELINE_DIR, [](std::filesystem::path p) -> ::testing::Test* { return new ReturnsBaseline(std::move(p)); });
 
 // The texts of the returns stand in their columns of the shipped layout,
 // right-justified as the numbers are.

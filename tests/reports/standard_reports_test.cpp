@@ -20,6 +20,7 @@
 #include "portfolio/transactions.h"
 #include "prices/history.h"
 #include "reports/reports.h"
+#include "reports/baselines.h"
 #include "reports/standard_reports.h"
 #include "report_writer_fixture.h"
 #include "ui/keys.h"
@@ -252,13 +253,6 @@ SystemSetup demo_report_setup() {
   return u;
 }
 
-std::vector<std::filesystem::path> baseline_files() {
-  std::vector<std::filesystem::path> out;
-  for (const auto& e : std::filesystem::directory_iterator(ORX_STD_BASELINE_DIR))
-    if (e.path().extension() == ".test") out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 std::vector<std::string> words_of(const std::string& line) {
   std::istringstream in(line);
@@ -328,25 +322,10 @@ void run_baseline(const std::filesystem::path& file) {
   }
   while (!got.empty() && got.back().empty()) got.pop_back();
   while (!expected.empty() && expected.back().empty()) expected.pop_back();
-  std::string diff;
-  for (std::size_t i = 0; i < std::max(got.size(), expected.size()); ++i) {
-    const std::string a = i < expected.size() ? expected[i] : "<none>";
-    const std::string b = i < got.size() ? got[i] : "<none>";
-    if (a != b) diff += "line " + std::to_string(i + 1) + "\n  want |" + a + "|\n  got  |" + b + "|\n";
-  }
-  EXPECT_TRUE(diff.empty()) << file.filename() << "\n" << diff;
-  if (std::getenv("ORX_WRITE_BASELINES")) {
-    // Rewrites the expected lines from what the report wrote.
-    std::ifstream again(file);
-    std::string head;
-    for (std::string l; std::getline(again, l) && l != "output";) head += l + "\n";
-    std::ofstream w(file);
-    w << head << "output\n";
-    for (const std::string& l : got) w << l << "\n";
-  }
+  expect_baseline(file, expected, got);
 }
 
-TEST(StandardBaselines, OneForEachReport) { EXPECT_EQ(baseline_files().size(), 8u); }
+TEST(StandardBaselines, OneForEachReport) { EXPECT_EQ(baseline_files(ORX_STD_BASELINE_DIR).size(), 8u); }
 
 class StandardBaseline : public ::testing::Test {
  public:
@@ -357,15 +336,8 @@ class StandardBaseline : public ::testing::Test {
   std::filesystem::path path_;
 };
 
-const bool registered = [] {
-  for (const auto& p : baseline_files()) {
-    std::string name = p.stem().string();
-    std::replace(name.begin(), name.end(), '-', '_');
-    ::testing::RegisterTest("StandardBaseline", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
-                            [p]() -> ::testing::Test* { return new StandardBaseline(p); });
-  }
-  return true;
-}();
+const bool registered = register_baselines(
+    "StandardBaseline", ORX_STD_BASELINE_DIR, [](std::filesystem::path p) -> ::testing::Test* { return new StandardBaseline(std::move(p)); });
 
 }  // namespace
 }  // namespace orx::test
