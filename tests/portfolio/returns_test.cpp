@@ -131,6 +131,21 @@ struct Machine {
   std::unique_ptr<System> s;
 };
 
+// The demo data set copied into a fresh directory, its master lists loaded.
+class DemoReturns : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+      std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
+                                 std::filesystem::copy_options::overwrite_existing);
+    m = std::make_unique<Machine>(data.path());
+    ASSERT_EQ(compute_capacities(*m->s), 0);
+    ASSERT_EQ(load_master_lists(*m->s), 0);
+  }
+  test::DataDir data;
+  std::unique_ptr<Machine> m;
+};
+
 const ReturnRow* find_row(const ReturnRows& rows, const std::string& portfolio,
                           const std::string& symbol) {
   std::string p = portfolio, sym = symbol;
@@ -141,15 +156,8 @@ const ReturnRow* find_row(const ReturnRows& rows, const std::string& portfolio,
   return nullptr;
 }
 
-TEST(DemoReturns, FollowTheSourceFlows) {
-  test::DataDir data;
-  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
-    std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
-                               std::filesystem::copy_options::overwrite_existing);
-  Machine m(data.path());
-  System& s = *m.s;
-  ASSERT_EQ(compute_capacities(s), 0);
-  ASSERT_EQ(load_master_lists(s), 0);
+TEST_F(DemoReturns, FollowTheSourceFlows) {
+  System& s = *m->s;
   const int grow = find_portfolio(s, "GROW");
   ASSERT_GE(grow, 0);
 
@@ -210,15 +218,8 @@ TEST(DemoReturns, FollowTheSourceFlows) {
 // to RET on 12/01/89: GROW sees it taken out at its market value that day
 // and RET sees it put in.  COPFEN has no history: its latest known price
 // then is its purchase's 8.25.
-TEST(DemoReturns, ATransferIsTheLotsValueOutOfOnePortfolioIntoTheOther) {
-  test::DataDir data;
-  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
-    std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
-                               std::filesystem::copy_options::overwrite_existing);
-  Machine m(data.path());
-  System& s = *m.s;
-  ASSERT_EQ(compute_capacities(s), 0);
-  ASSERT_EQ(load_master_lists(s), 0);
+TEST_F(DemoReturns, ATransferIsTheLotsValueOutOfOnePortfolioIntoTheOther) {
+  System& s = *m->s;
   const int grow = find_portfolio(s, "GROW");
   const int ret = find_portfolio(s, "RET ");
   ASSERT_GE(grow, 0);
@@ -250,15 +251,8 @@ TEST(DemoReturns, ATransferIsTheLotsValueOutOfOnePortfolioIntoTheOther) {
 // LARKSP's 300 shares bought at 44.00 on 03/13/89 split 3 for 2 on
 // 09/15/89: the lot holds 300 until the split and 450 from it, so a
 // period across the split starts at 300 shares at the close before it.
-TEST(DemoReturns, ASplitsSharesAreHeldFromItsDate) {
-  test::DataDir data;
-  for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
-    std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
-                               std::filesystem::copy_options::overwrite_existing);
-  Machine m(data.path());
-  System& s = *m.s;
-  ASSERT_EQ(compute_capacities(s), 0);
-  ASSERT_EQ(load_master_lists(s), 0);
+TEST_F(DemoReturns, ASplitsSharesAreHeldFromItsDate) {
+  System& s = *m->s;
   const int grow = find_portfolio(s, "GROW");
   ASSERT_GE(grow, 0);
   ReturnRows rows;
@@ -274,7 +268,7 @@ TEST(DemoReturns, ASplitsSharesAreHeldFromItsDate) {
   EXPECT_NEAR(l->time_weighted.percent, (l->end_value / l->start_value - 1) * 100, 1e-6);
 }
 
-TEST(DemoReturns, ADamagedLotChainIsNamed) {
+TEST(ReturnsInput, ADamagedLotChainIsNamed) {
   test::DataDir data;
   for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
     std::filesystem::copy_file(e.path(), data.file(e.path().filename().string()),
@@ -295,7 +289,7 @@ TEST(DemoReturns, ADamagedLotChainIsNamed) {
   EXPECT_NE(why.find("in portfolio RET: a link leaves the file"), std::string::npos) << why;
 }
 
-TEST(DemoReturns, ABadPeriodIsRefused) {
+TEST(ReturnsInput, ABadPeriodIsRefused) {
   test::DataDir data;
   Machine m(data.path());
   ReturnRows rows;
