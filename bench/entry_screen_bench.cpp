@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/files.h"
 #include "platform/clock.h"
 #include "platform/headless.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/files.h"
 #include "platform/clock.h"
 #include "platform/headless.h"

@@ -25,7 +25,7 @@
 
 #include "charts/chart_sources.h"
 #include "charts/state.h"
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

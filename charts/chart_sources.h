@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "prices/history.h"
 #include "reports/worksheet_reader.h"
 

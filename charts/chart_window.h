@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/keys.h"
 
 namespace orx {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "charts/state.h"
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

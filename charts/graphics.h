@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

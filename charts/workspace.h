@@ -12,7 +12,7 @@
 // workspace again in it with its charts.
 #pragma once
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/keys.h"
 
 namespace orx {

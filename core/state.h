@@ -3,7 +3,7 @@
 // The floors keep their state in structs that derive from the floor below
 // (CoreState, then UiState in ui/state.h), so a routine takes the narrowest
 // state it needs (a window routine takes UiState&, the file layer
-// CoreState&).  The running System (core/app/system.h) is the top floor
+// CoreState&).  The running System (system/system.h) is the top floor
 // with each subsystem's state as a member, and converts to every floor.  A
 // test builds the floor it tests on a fresh Pc.
 #pragma once

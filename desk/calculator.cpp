@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/state.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desk/help.h"  // load_help_index, show_help, install_desk_hooks
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

@@ -10,7 +10,7 @@
 #include "ui/keys.h"
 #include "desk/file_directory.h"
 #include "desk/memo.h"
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/text_window.h"
 #include "platform/dosfs.h"
 #include "ui/help_topics.h"

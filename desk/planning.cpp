@@ -8,7 +8,7 @@
 
 #include "core/numbers.h"
 #include "desk/planning_form.h"
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

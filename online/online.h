@@ -4,7 +4,7 @@
 // returns the key that closed it (27 when it did nothing).
 #pragma once
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

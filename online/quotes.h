@@ -30,7 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/files.h"
 
 namespace orx {

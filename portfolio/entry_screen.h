@@ -13,7 +13,7 @@
 
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "portfolio/posting.h"
 #include "ui/keys.h"
 

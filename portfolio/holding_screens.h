@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

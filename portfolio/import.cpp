@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/numbers.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"

@@ -38,7 +38,7 @@
 #include <string_view>
 
 #include "portfolio/records.h"
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

@@ -2,7 +2,7 @@
 #include "portfolio/master_list.h"
 
 #include "portfolio/screen_common.h"
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/help_topics.h"
 #include "ui/screen.h"
 #include "ui/state.h"

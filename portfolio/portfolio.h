@@ -7,7 +7,7 @@
 #include <string>
 
 #include "portfolio/master_files.h"
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

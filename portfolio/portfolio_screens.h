@@ -10,7 +10,7 @@
 #pragma once
 
 #include "portfolio/records.h"
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/keys.h"
 
 namespace orx {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/numbers.h"
 #include "portfolio/master_io.h"
 #include "portfolio/valuation.h"

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/keys.h"
 
 namespace orx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"

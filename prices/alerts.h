@@ -15,7 +15,7 @@
 
 #include <string_view>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/record.h"
 #include "ui/keys.h"
 

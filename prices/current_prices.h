@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "portfolio/records.h"
 #include "ui/keys.h"
 

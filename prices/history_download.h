@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "prices/history.h"
 
 namespace orx {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "prices/history.h"
 #include "ui/keys.h"
 

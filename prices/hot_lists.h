@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "ui/keys.h"
 
 namespace orx {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "reports/state.h"
 
 namespace orx {

@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

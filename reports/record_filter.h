@@ -18,7 +18,7 @@
 
 #include <string_view>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "portfolio/records.h"
 #include "portfolio/transaction_records.h"
 

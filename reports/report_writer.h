@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "reports/definition.h"
 
 namespace orx {

@@ -3,7 +3,7 @@
 // A screen returns the key that closed it (27 when it did nothing).
 #pragma once
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/record.h"
 
 namespace orx {

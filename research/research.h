@@ -4,7 +4,7 @@
 // returns the key that closed it (27 for Esc).
 #pragma once
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx {
 

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/files.h"
 #include "portfolio/master_files.h"
 #include "portfolio/posting.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "tools/demo_source.h"
 
 namespace orx::demo {

@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "core/app/system.h"
+#include "system/system.h"
 
 namespace orx::demo {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/app/app.h"
+#include "app/app.h"
 #include "platform/headless.h"
 #include "support/data_dir.h"
 #include "ui/keys.h"

@@ -1,4 +1,4 @@
-#include "core/app/option_screens.h"
+#include "app/option_screens.h"
 
 #include <gtest/gtest.h>
 

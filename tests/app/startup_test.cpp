@@ -10,7 +10,7 @@
 
 #include <filesystem>
 
-#include "core/app/app.h"
+#include "app/app.h"
 #include "platform/headless.h"
 #include "platform/journal.h"
 #include "support/system_fixture.h"

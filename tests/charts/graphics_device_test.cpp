@@ -7,7 +7,7 @@
 
 #include "charts/charts.h"
 #include "charts/graphics.h"
-#include "core/app/app.h"
+#include "app/app.h"
 #include "desk/calculator.h"
 #include "platform/headless.h"
 #include "support/system_fixture.h"

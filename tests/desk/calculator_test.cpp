@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "ui/edit.h"

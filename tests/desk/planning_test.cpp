@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "ui/help_topics.h"

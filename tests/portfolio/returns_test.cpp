@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/numbers.h"
 #include "platform/clock.h"
 #include "platform/headless.h"

@@ -33,7 +33,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/files.h"
 #include "core/record.h"
 #include "platform/headless.h"

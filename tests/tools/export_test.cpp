@@ -17,7 +17,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/pc.h"

@@ -19,7 +19,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/files.h"
 #include "core/options.h"
 #include "platform/clock.h"

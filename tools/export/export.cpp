@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/app/system.h"
+#include "system/system.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/app/app.h"
+#include "app/app.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
 

@@ -6,7 +6,7 @@
 // checks, what F2 and F10 do) is handed to the loop as an OptionScreen.
 // The windows and the help topic are put back on every path by their
 // guards.
-#include "core/app/option_screens.h"
+#include "app/option_screens.h"
 
 #include <algorithm>
 #include <span>

@@ -13,8 +13,8 @@
 
 #include "charts/charts.h"
 #include "charts/graphics.h"
-#include "core/app/app.h"
-#include "core/app/strings.h"
+#include "app/app.h"
+#include "app/strings.h"
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"

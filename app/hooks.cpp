@@ -2,8 +2,8 @@
 // the screens of every subsystem.  The key layer cannot reach upward; the
 // program gives it these at start.
 #include "charts/graphics.h"
-#include "core/app/app.h"
-#include "core/app/option_screens.h"
+#include "app/app.h"
+#include "app/option_screens.h"
 #include "desk/calculator.h"
 #include "desk/desk.h"
 #include "portfolio/portfolio.h"

@@ -2,9 +2,9 @@
 // the chosen item or of a main-menu function key, then the pending-update
 // flush.  Every action runs to completion and returns here.
 #include "charts/charts.h"
-#include "core/app/app.h"
-#include "core/app/option_screens.h"
-#include "core/app/strings.h"
+#include "app/app.h"
+#include "app/option_screens.h"
+#include "app/strings.h"
 #include "desk/desk.h"
 #include "online/online.h"
 #include "portfolio/portfolio.h"
