@@ -179,7 +179,7 @@ TEST_F(ScreenTest, TheShippedScreenStrings) {
   auto parsed = parse_screen_strings(lines);
   ASSERT_TRUE(parsed);
   s.screens = *parsed;
-  ASSERT_EQ(s.screens.strings.size(), 366u);
+  ASSERT_EQ(s.screens.strings.size(), 600u);
   for (int n : {154, 156, 157, 180}) {
     EXPECT_FALSE(screen_string(s, n).empty()) << n;
     EXPECT_EQ(screen_string(s, n).find('|'), std::string::npos) << n << " is a message";
@@ -241,7 +241,7 @@ TEST_F(LoadScreenStrings, TheShippedFileLoadsWithEveryStringAtItsNumber) {
   ASSERT_NE(root, nullptr);
   std::filesystem::copy_file(std::string(root) + "/data/screen.inf", dir / "Data" / "screen.inf");
   ASSERT_EQ(load_screen_strings(s), 0);
-  ASSERT_EQ(s.screens.strings.size(), 366u);
+  ASSERT_EQ(s.screens.strings.size(), 600u);
   // a line the file layer had to read in pieces would shift every later string
   EXPECT_EQ(screen_string(s, 157), "Press any key to continue");
   EXPECT_EQ(screen_string(s, 171).substr(0, 6), "000001");
