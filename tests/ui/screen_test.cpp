@@ -172,7 +172,7 @@ TEST_F(ScreenTest, TheShippedScreenStrings) {
     ASSERT_EQ(line.find('\r'), std::string::npos) << "LF line ends";
     lines.push_back(line);
   }
-  ASSERT_EQ(lines.size(), 367u) << "the count line and strings 0 to 365";
+  ASSERT_EQ(lines.size(), 601u) << "the count line and strings 0 to 599";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size(), static_cast<std::size_t>(max_line_chars)) << "line " << i + 1;
   }
