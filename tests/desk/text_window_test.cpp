@@ -272,6 +272,21 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
   }
 }
 
+TEST_F(TextWindowTest, AMemoOfShortLinesIsFittedNoNarrowerThanItsFooter) {
+  write("MEMOPAD.MEM", "short\n");
+  TextLines lines(15);
+  TextWindowLayout setup = memo_spec();
+  setup.footer = "<F3> Resize  <F2> Save  <Shift F2> Load  <ALT-W> PRINT";
+  std::string bottom;
+  front.press(key::shift_f2)
+      .press(key::enter)
+      .check([&](const VideoMemory&) { bottom = at(6, 1, 56); })
+      .press(key::esc);
+  text_window(*s, lines, setup);
+  EXPECT_EQ(setup.width, 54);
+  EXPECT_EQ(bottom, "\xC8" + setup.footer + "\xBC");
+}
+
 TEST_F(TextWindowTest, LoadingAnEmptyFileChangesNothing) {
   write("MEMOPAD.MEM", "");
   TextLines lines = {"keep me"};

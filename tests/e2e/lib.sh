@@ -11,6 +11,11 @@
 #   orx_hex 1b 5b 41              # raw bytes
 #   orx_screen                    # the screen as text (orx_screen -e: with attributes)
 #
+# Every screen read as text goes through the frame check (orx_framecheck,
+# built beside the binary): a line of a window whose text runs into the
+# window's right-hand frame, as a text cut at the window's edge does, fails
+# the journey wherever the screen was read.
+#
 # Everything is removed when the journey exits.
 set -uo pipefail
 
@@ -29,6 +34,18 @@ orx_cleanup() {
 trap orx_cleanup EXIT
 
 ORX_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# The journey's first argument is the binary; the frame check is beside it.
+ORX_FRAMECHECK="$(cd "$(dirname "${1:-.}")" && pwd)/orx_framecheck"
+ORX_MAIN_PID=$$
+trap 'exit 1' USR1
+# Texts that end exactly at their frame by design (regular expressions the
+# row up to the frame ends with): the file picker's list box of names in
+# 8.3 form, 12 wide, and its key line beside the box.
+ORX_FRAME_FITS=(
+  '(│|║)[^ ]{1,8} *\.[^ ]{0,3}'
+  '│ <F10> CONTINUE'
+)
 
 # $ORX_TMP as a fresh installation's data directory: a copy of data/ and
 # the help index the build made beside the binary ($1).
@@ -54,7 +71,7 @@ orx_demo_data() {
 orx_fail() {
   echo "FAIL: $*" >&2
   echo "----- screen -----" >&2
-  orx_screen >&2
+  orx_capture >&2
   echo "------------------" >&2
   exit 1
 }
@@ -84,7 +101,36 @@ EOF
 orx_keys() { orx_tmux send-keys -t "$ORX_SESSION" "$@"; }
 orx_literal() { orx_tmux send-keys -t "$ORX_SESSION" -l "$1"; }
 orx_hex() { orx_tmux send-keys -t "$ORX_SESSION" -H "$@"; }
-orx_screen() { orx_tmux capture-pane -p -t "$ORX_SESSION" "$@"; }
+orx_capture() { orx_tmux capture-pane -p -t "$ORX_SESSION" "$@"; }
+
+# The screen (as text: through the frame check; with -e: with attributes).
+orx_screen() {
+  local text
+  text=$(orx_capture "$@")
+  [ $# -eq 0 ] && orx_frame_check "$text"
+  printf '%s\n' "$text"
+}
+
+# Fails the journey (from a pipeline's subshell too) when a line of the
+# screen runs into its window's frame twice in a row: a capture can catch a
+# frame half drawn, so a fault is looked at again a moment later.
+orx_frame_check() {
+  [ -x "$ORX_FRAMECHECK" ] || { echo "FAIL: no frame check at $ORX_FRAMECHECK" >&2; kill -USR1 "$ORX_MAIN_PID"; exit 1; }
+  printf '%s\n' "$1" | "$ORX_FRAMECHECK" "${ORX_FRAME_FITS[@]}" >/dev/null && return 0
+  sleep 0.3
+  local again faults
+  again=$(orx_capture)
+  faults=$(printf '%s\n' "$again" | "$ORX_FRAMECHECK" "${ORX_FRAME_FITS[@]}") && return 0
+  {
+    echo "FAIL: a line of the screen runs into its window's frame"
+    echo "$faults"
+    echo "----- screen -----"
+    echo "$again"
+    echo "------------------"
+  } >&2
+  kill -USR1 "$ORX_MAIN_PID"
+  exit 1
+}
 
 # A pane property by tmux format name (alternate_on, cursor_flag, pane_pid...).
 orx_pane() { orx_tmux display-message -p -t "$ORX_SESSION" "#{$1}"; }
