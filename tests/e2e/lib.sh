@@ -138,6 +138,33 @@ orx_pane() { orx_tmux display-message -p -t "$ORX_SESSION" "#{$1}"; }
 # The process id of the command orx_start started.
 orx_command_pid() { pgrep -P "$(orx_pane pane_pid)" -n; }
 
+# From the start of a run to the menu: past the title screen and the help
+# pause; in start-up's portfolio list the first portfolio is made current
+# (orx_to_menu current) or none is (orx_to_menu).
+orx_to_menu() {
+  orx_wait_for "O R M E L U X"
+  orx_keys Enter
+  orx_wait_for "space bar for help"
+  orx_keys Enter
+  orx_wait_for "YR-END"
+  if [ "${1:-}" = current ]; then orx_keys Enter; else orx_keys Escape; fi
+  orx_wait_for "Transaction entry"
+}
+
+# The data set of $ORX_TMP as CSV in $ORX_TMP/csv (lots.csv, cash.csv),
+# written by orx-export beside the binary ($1).
+orx_export() {
+  rm -rf "$ORX_TMP/csv" && mkdir "$ORX_TMP/csv"
+  "$(dirname "$1")/orx-export" --csv "$ORX_TMP" "$ORX_TMP/csv" >/dev/null 2>"$ORX_TMP/export.err" ||
+    orx_fail "orx-export: $(cat "$ORX_TMP/export.err")"
+}
+
+# orx-check beside the binary ($1) finds the data set consistent.
+orx_check() {
+  "$(dirname "$1")/orx-check" "$ORX_TMP" >"$ORX_TMP/check.out" 2>&1 ||
+    orx_fail "orx-check: $(cat "$ORX_TMP/check.out")"
+}
+
 # Waits until the screen contains the text (a fixed string).
 orx_wait_for() {
   local text="$1" limit=$(( ${2:-$ORX_TIMEOUT} * 10 )) i
