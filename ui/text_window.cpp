@@ -406,9 +406,10 @@ void TextView::load() {
     loaded.resize(static_cast<std::size_t>(std::max(reads - 1, 1)));
     lines_ = std::move(loaded);
     fit_window(lines_, spec_.height, spec_.width);
-    // The fitted width keeps the footer whole: a memo of short lines
-    // would otherwise cut the key line on the bottom frame.
-    spec_.width = std::clamp(static_cast<int>(spec_.footer.size()), spec_.width, text_max_width);
+    // The fitted width keeps the footer whole, with a frame cell after it:
+    // a memo of short lines would otherwise cut the key line on the
+    // bottom frame.
+    spec_.width = std::clamp(static_cast<int>(spec_.footer.size()) + 1, spec_.width, text_max_width);
     reopen();
     return;
   }

@@ -280,11 +280,11 @@ TEST_F(TextWindowTest, AMemoOfShortLinesIsFittedNoNarrowerThanItsFooter) {
   std::string bottom;
   front.press(key::shift_f2)
       .press(key::enter)
-      .check([&](const VideoMemory&) { bottom = at(6, 1, 56); })
+      .check([&](const VideoMemory&) { bottom = at(6, 1, 57); })
       .press(key::esc);
   text_window(*s, lines, setup);
-  EXPECT_EQ(setup.width, 54);
-  EXPECT_EQ(bottom, "\xC8" + setup.footer + "\xBC");
+  EXPECT_EQ(setup.width, 55);
+  EXPECT_EQ(bottom, "\xC8" + setup.footer + "\xCD\xBC");
 }
 
 TEST_F(TextWindowTest, LoadingAnEmptyFileChangesNothing) {
