@@ -3,7 +3,9 @@
 // Reads go through a small buffer filled with pread at the stream
 // position; writes go straight to the file with pwrite (write in append
 // mode), so the descriptor's own offset is never relied on and a failed
-// write is reported by the call that made it.  Invariant: the buffer holds
+// write is reported by the call that made it.  Inside a write unit whose
+// journal holds writes back, writes go to DosFs's held writes instead and
+// reads see them (platform/held_writes.h).  Invariant: the buffer holds
 // the file's bytes [buf_start_, buf_start_ + buf_len_) as last read; a
 // write or a seek empties it.
 #include <fcntl.h>
@@ -47,6 +49,12 @@ bool DosStream::usable(bool for_write) {
   return true;
 }
 
+std::int64_t DosStream::disk_size() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
 int DosStream::fill() {
   if (buf_.size() != read_buffer_bytes) buf_.resize(read_buffer_bytes);
   ssize_t n;
@@ -57,6 +65,17 @@ int DosStream::fill() {
     buf_len_ = 0;
     fail(errno);
     return -1;
+  }
+  if (fs_->held_.holds(path_)) {  // a write unit's held bytes read through
+    const std::int64_t disk = disk_size();
+    if (disk < 0) {
+      buf_len_ = 0;
+      fail(errno);
+      return -1;
+    }
+    n = static_cast<ssize_t>(fs_->held_.read_through(
+        path_, static_cast<std::uint64_t>(pos_), reinterpret_cast<std::uint8_t*>(buf_.data()),
+        static_cast<std::size_t>(n), buf_.size(), static_cast<std::uint64_t>(disk)));
   }
   buf_start_ = pos_;
   buf_len_ = static_cast<std::size_t>(n);
@@ -146,14 +165,14 @@ std::size_t DosStream::write(const void* data, std::size_t size) {
   if (injected(fault_ops::write)) return 0;
   std::int64_t offset = pos_;
   if (append_) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    offset = fs_->seen_size(fd_, path_);
+    if (offset < 0) {
       fail(errno);
       return 0;
     }
-    offset = st.st_size;
   }
-  if (WriteObserver* obs = fs_->observer_) {
+  WriteObserver* obs = fs_->observer_;
+  if (obs != nullptr) {
     if (!fs_->observed(obs->before_write(path_, static_cast<std::uint64_t>(offset), size))) {
       error_ = true;
       return 0;
@@ -161,6 +180,16 @@ std::size_t DosStream::write(const void* data, std::size_t size) {
   }
   buf_len_ = 0;
   const char* src = static_cast<const char*>(data);
+  if (obs != nullptr && obs->holds_writes()) {
+    fs_->held_.put(path_, static_cast<std::uint64_t>(offset),
+                   reinterpret_cast<const std::uint8_t*>(src), size);
+    pos_ = offset + static_cast<std::int64_t>(size);
+    if (fs_->held_.bytes() > DosFs::max_held_bytes && fs_->apply_held() != 0) {
+      error_ = true;
+      return 0;
+    }
+    return size;
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = append_ ? ::write(fd_, src + done, size - done)
@@ -189,9 +218,8 @@ int DosStream::seek(std::int64_t offset, int whence) {
   if (whence == SEEK_CUR) {
     base = pos_;
   } else if (whence == SEEK_END) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fail(errno) ? 0 : -1;
-    base = st.st_size;
+    base = fs_->seen_size(fd_, path_);
+    if (base < 0) return fail(errno) ? 0 : -1;
   } else if (whence != SEEK_SET) {
     return fail(EINVAL) ? 0 : -1;
   }
@@ -262,14 +290,9 @@ std::unique_ptr<DosStream> DosFs::open(std::string_view dos_name, std::string_vi
     dos_error_ = dos_err::file_not_found;
     return nullptr;
   }
-  if (observer_ != nullptr) {
-    int rc = 0;
-    if (!r.exists) {
-      rc = observer_->before_create(r.path);
-    } else if (kind == 'w') {
-      rc = observer_->before_resize(r.path, 0);
-    }
-    if (!observed(rc)) return nullptr;
+  if (observer_ != nullptr && (!r.exists || kind == 'w')) {
+    const int rc = !r.exists ? observer_->before_create(r.path) : observer_->before_resize(r.path, 0);
+    if (!observed(rc) || !apply_before_change()) return nullptr;
   }
   int fd;
   do {
