@@ -346,6 +346,7 @@ int DosFs::rename(std::string_view from, std::string_view to) {
   if (observer_ != nullptr &&
       (!observed(observer_->before_rename(a.path, target)) || !apply_before_change()))
     return -1;
+  ++changes_;
   if (::rename(a.path.c_str(), target.c_str()) != 0) {
     set_errno(errno);
     return -1;
@@ -363,6 +364,7 @@ int DosFs::remove(std::string_view dos_name) {
   if (inject(fault_ops::remove, r.path)) return -1;
   if (observer_ != nullptr && (!observed(observer_->before_remove(r.path)) || !apply_before_change()))
     return -1;
+  ++changes_;
   if (::unlink(r.path.c_str()) != 0) {
     set_errno(errno);
     return -1;

@@ -198,6 +198,7 @@ class DosStream {
   bool eof_ = false;
   std::int64_t pos_ = 0;        // the stream position (a byte offset)
   std::int64_t buf_start_ = 0;  // file offset of buf_[0]
+  std::uint64_t buf_changes_ = 0;  // DosFs::changes_ when the buffer was filled
   std::size_t buf_len_ = 0;     // valid bytes in buf_
   std::vector<char> buf_;       // read buffer
 };
@@ -324,7 +325,10 @@ class DosFs {
   // set (what was not written stays held).
   int apply_held();
   // Forgets what is held (the unit is rolled back).
-  void drop_held() { held_.clear(); }
+  void drop_held() {
+    held_.clear();
+    ++changes_;
+  }
   std::size_t held_bytes() const { return held_.bytes(); }
 
  private:
@@ -364,6 +368,10 @@ class DosFs {
   Faults* faults_ = nullptr;
   WriteObserver* observer_ = nullptr;
   HeldWrites held_;
+  // Counts the changes made through this DosFs (writes, files cut, created,
+  // removed or renamed, held writes dropped): a stream's read buffer is
+  // good only while the count is what it was when the buffer was filled.
+  std::uint64_t changes_ = 0;
   std::string start_dir_;
   int drive_ = 2;
   DriveState drives_[26];

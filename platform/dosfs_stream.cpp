@@ -5,13 +5,18 @@
 // mode), so the descriptor's own offset is never relied on and a failed
 // write is reported by the call that made it.  Inside a write unit whose
 // journal holds writes back, writes go to DosFs's held writes instead and
-// reads see them (platform/held_writes.h).  Invariant: the buffer holds
-// the file's bytes [buf_start_, buf_start_ + buf_len_) as last read; a
-// write or a seek empties it.
+// reads see them (platform/held_writes.h).
+//
+// Invariant: the buffer holds the file's bytes [buf_start_, buf_start_ +
+// buf_len_) as they were when DosFs::changes_ was buf_changes_; a write
+// through the stream updates the bytes it covers, and any other change
+// made through the DosFs makes every other stream read afresh.  A seek keeps it, so records read one by one
+// from the same block cost one read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -79,11 +84,13 @@ int DosStream::fill() {
   }
   buf_start_ = pos_;
   buf_len_ = static_cast<std::size_t>(n);
+  buf_changes_ = fs_->changes_;
   return static_cast<int>(n);
 }
 
 int DosStream::peek_byte() {
-  if (pos_ < buf_start_ || pos_ >= buf_start_ + static_cast<std::int64_t>(buf_len_)) {
+  if (pos_ < buf_start_ || pos_ >= buf_start_ + static_cast<std::int64_t>(buf_len_) ||
+      buf_changes_ != fs_->changes_) {
     const int n = fill();
     if (n < 0) return -2;
     if (n == 0) return -1;
@@ -178,8 +185,21 @@ std::size_t DosStream::write(const void* data, std::size_t size) {
       return 0;
     }
   }
-  buf_len_ = 0;
+  // Every other stream reads afresh; this one's buffer takes the bytes
+  // where it covers them, and stays good when it was.
+  const bool buffer_good = buf_changes_ == fs_->changes_;
+  ++fs_->changes_;
   const char* src = static_cast<const char*>(data);
+  if (buffer_good && buf_len_ > 0) {
+    const std::int64_t lo = std::max(offset, buf_start_);
+    const std::int64_t hi = std::min(offset + static_cast<std::int64_t>(size),
+                                     buf_start_ + static_cast<std::int64_t>(buf_len_));
+    if (lo < hi)
+      std::memcpy(buf_.data() + (lo - buf_start_), src + (lo - offset), static_cast<std::size_t>(hi - lo));
+    buf_changes_ = fs_->changes_;
+  } else {
+    buf_len_ = 0;
+  }
   if (obs != nullptr && obs->holds_writes()) {
     fs_->held_.put(path_, static_cast<std::uint64_t>(offset),
                    reinterpret_cast<const std::uint8_t*>(src), size);
@@ -226,7 +246,8 @@ int DosStream::seek(std::int64_t offset, int whence) {
   if (base + offset < 0) return fail(EINVAL) ? 0 : -1;
   pos_ = base + offset;
   eof_ = false;
-  buf_len_ = 0;  // a seek reads afresh, as the C library's fseek does
+  // The buffer stays: it is read afresh when the position leaves it or when
+  // anything was written through this DosFs since it was filled.
   return 0;
 }
 
@@ -294,6 +315,7 @@ std::unique_ptr<DosStream> DosFs::open(std::string_view dos_name, std::string_vi
     const int rc = !r.exists ? observer_->before_create(r.path) : observer_->before_resize(r.path, 0);
     if (!observed(rc) || !apply_before_change()) return nullptr;
   }
+  if (!r.exists || kind == 'w') ++changes_;
   int fd;
   do {
     fd = ::open(r.path.c_str(), flags, 0666);

@@ -142,30 +142,23 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Up to `len` bytes from `off`; fewer when the file is shorter.
-// False with errno set on a failure.
-bool read_range(const std::string& path, std::uint64_t off, std::uint64_t len,
-                std::vector<std::uint8_t>& out) {
-  out.assign(len, 0);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Up to `len` bytes from `off` of the open file fd (-1: the file does not
+// exist: nothing); fewer when the file is shorter.  False with errno set
+// on a failure.
+bool read_range(int fd, std::uint64_t off, std::uint64_t len, std::vector<std::uint8_t>& out) {
   if (fd < 0) {
     out.clear();
-    return errno == ENOENT;
+    return true;
   }
+  out.assign(len, 0);
   std::size_t got = 0;
   while (got < len) {
     const ssize_t r = ::pread(fd, out.data() + got, len - got, static_cast<off_t>(off + got));
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int err = errno;
-      ::close(fd);
-      errno = err;
-      return false;
-    }
+    if (r < 0) return false;
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
-  ::close(fd);
   out.resize(got);
   return true;
 }
@@ -237,6 +230,7 @@ int Journal::begin_unit() {
   in_unit_ = true;
   failed_ = false;
   tracked_.clear();
+  close_readers();
   touched_.clear();
   entries_.clear();
   return 0;
@@ -350,6 +344,32 @@ Journal::Tracked* Journal::track(const std::string& file) {
   return &t;
 }
 
+bool Journal::reader(const std::string& file, int& fd) {
+  if (const auto it = readers_.find(file); it != readers_.end()) {
+    fd = it->second;
+    return true;
+  }
+  fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) return false;
+    return true;  // no file: no bytes to save, and nothing kept open
+  }
+  readers_[file] = fd;
+  return true;
+}
+
+void Journal::forget_reader(const std::string& file) {
+  if (const auto it = readers_.find(file); it != readers_.end()) {
+    ::close(it->second);
+    readers_.erase(it);
+  }
+}
+
+void Journal::close_readers() {
+  for (const auto& [path, fd] : readers_) ::close(fd);
+  readers_.clear();
+}
+
 int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to) {
   if (to > t.limit) to = t.limit;
   // The parts of [from, to) not saved yet, in order.
@@ -368,7 +388,8 @@ int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from,
     e.kind = Kind::Range;
     e.path = file;
     e.a = lo;
-    if (!read_range(file, lo, hi - lo, e.data)) {
+    int fd = -1;
+    if (!reader(file, fd) || !read_range(fd, lo, hi - lo, e.data)) {
       error_ = errno;  // the data file could not be read
       own_failed_ = false;
       return -1;
@@ -423,6 +444,7 @@ int Journal::before_remove(const std::string& file) {
   e.path = file;
   if (append(e) != 0) return -1;
   tracked_.erase(file);  // a new file there starts from "did not exist"
+  forget_reader(file);
   return 0;
 }
 
@@ -442,6 +464,8 @@ int Journal::before_rename(const std::string& from, const std::string& to) {
   // The file keeps what the unit knows of it under its new name.
   tracked_[to] = tracked_[from];
   tracked_.erase(from);
+  forget_reader(from);
+  forget_reader(to);
   return 0;
 }
 
@@ -562,6 +586,7 @@ int Journal::commit_unit() {
   in_unit_ = false;
   entries_.clear();
   tracked_.clear();
+  close_readers();
   touched_.clear();
   return 0;
 }
@@ -586,6 +611,7 @@ int Journal::rollback_unit() {
   failed_ = false;
   entries_.clear();
   tracked_.clear();
+  close_readers();
   touched_.clear();
   return rc;
 }

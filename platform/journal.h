@@ -148,6 +148,12 @@ class Journal final : public WriteObserver {
   int sync_journal();          // fdatasync when dirty_, and the directory once
   Tracked* track(const std::string& file);  // records State on first touch; null on failure
   int save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to);
+  // The unit keeps each data file it reads before-images from open: fd, or
+  // -1 when the file does not exist.  False (errno set) when it cannot be
+  // opened.
+  bool reader(const std::string& file, int& fd);
+  void forget_reader(const std::string& file);  // before it is removed or renamed
+  void close_readers();
   int undo(const std::vector<Entry>& entries, std::size_t undo_below);
   int undo_entries(const std::vector<Entry>& entries, std::size_t undo_below);
   void close_journal();
@@ -168,6 +174,7 @@ class Journal final : public WriteObserver {
   int syncs_ = 0;
   std::map<std::string, Tracked> tracked_;
   std::set<std::string> touched_;  // paths to sync at commit
+  std::map<std::string, int> readers_;  // open descriptors for before-images
   std::vector<Entry> entries_;     // this unit's entries, in order
 };
 
