@@ -20,14 +20,11 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
-
-constexpr int labels_line = 216;
-constexpr int keys_line = 230;
-constexpr int split_help_topic = 12;
 
 // The screen's fields in a scratch buffer: kind 0, date 1-8, then number
 // slots of 12 for the new and old counts and the percentage.
@@ -68,7 +65,7 @@ void draw_preview(System& s, ByteView buf) {
 }
 
 void say(System& s, const std::string& text) {
-  message_box_wait(s, text, screen_string(s, screen_line::press_key));
+  message_box_wait(s, text, screen_string(s, ui_string::press_a_key));
 }
 
 // The portfolios split.inf's choice takes, in list order.
@@ -109,7 +106,7 @@ KeyCode split_screen(System& s) {
   write_at(s, 0, 1, symbol(*sec) + " " + name(*sec));
   set_colors(s, 7, 0);
   // Line 149: the labels of the five fields, separated by '|'.
-  const std::string& labels = screen_string(s, labels_line);
+  const std::string& labels = screen_string(s, screen_line::split_labels);
   std::size_t start = 0;
   for (int row = 2; row <= 6; ++row) {
     const std::size_t bar = labels.find('|', start);
@@ -117,7 +114,7 @@ KeyCode split_screen(System& s) {
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
-  write_at(s, 9, 1, screen_string(s, keys_line));
+  write_at(s, 9, 1, screen_string(s, screen_line::split_keys));
   draw_preview(s, buf);
 
   FormRules rules;
