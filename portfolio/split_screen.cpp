@@ -33,7 +33,7 @@ constexpr std::size_t date_at = 1;
 constexpr std::size_t new_at = 9;
 constexpr std::size_t old_at = 21;
 constexpr std::size_t percent_at = 33;
-constexpr int value_column = 24;
+constexpr int value_column = 28;  // past the longest label, "Kind (S split, D dividend)"
 
 constexpr FormField split_fields[] = {
     {2, value_column, kind_at, 1, 0, true, false},
@@ -63,6 +63,22 @@ void draw_preview(System& s, ByteView buf) {
                         (r == SplitResult::done ? format_number(s.numbers, price / factor, 4, 10)
                                                 : std::string(10, ' ')));
 }
+
+// The counts and the percentage show four decimals ("  1.0000") whatever
+// the configured quantity decimals: set while the form draws and edits.
+class FourDecimals {
+ public:
+  explicit FourDecimals(System& s) : n_(s.numbers), kept_(n_.quantity_decimals) {
+    n_.quantity_decimals = 4;
+  }
+  ~FourDecimals() { n_.quantity_decimals = kept_; }
+  FourDecimals(const FourDecimals&) = delete;
+  FourDecimals& operator=(const FourDecimals&) = delete;
+
+ private:
+  NumberSettings& n_;
+  int kept_;
+};
 
 void say(System& s, const std::string& text) {
   message_box_wait(s, text, screen_string(s, ui_string::press_a_key));
@@ -105,7 +121,7 @@ KeyCode split_screen(System& s) {
   set_colors(s, 14, 0);
   write_at(s, 0, 1, symbol(*sec) + " " + name(*sec));
   set_colors(s, 7, 0);
-  // Line 149: the labels of the five fields, separated by '|'.
+  // The labels of the five fields, separated by '|'.
   const std::string& labels = screen_string(s, screen_line::split_labels);
   std::size_t start = 0;
   for (int row = 2; row <= 6; ++row) {
@@ -127,10 +143,14 @@ KeyCode split_screen(System& s) {
   };
   int field = 0;
   for (;;) {
-    const KeyCode k = run_form(s, buf, split_fields, field, rules);
+    KeyCode k = 0;
+    {
+      FourDecimals four(s);
+      k = run_form(s, buf, split_fields, field, rules);
+      if (k == key::f2) rules.after_edit(k, field);
+    }
     if (k == key::esc || k == key::alt_x) return k;
     if (k != key::f2) continue;
-    rules.after_edit(k, field);
     const SplitParameters p = parameters_of(buf);
     double factor = 0;
     const SplitResult fr = split_factor(p, factor);
