@@ -22,15 +22,12 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
-constexpr int form_line = 231;
-constexpr int unknown_account_line = 276;
-constexpr int notice_line1 = 184;
-constexpr int notice_line2 = 185;
 constexpr std::uint8_t esc_ascii = 27;
 constexpr int rows_between_key_looks = 16;
 // The most rows one write unit of an import holds.
@@ -286,7 +283,7 @@ int import_transactions(System& s) {
   std::string account;
   {
     ScopedWindow w(s);
-    open_master_window(s, w, 12, 20, 42, 7, form_line);
+    open_master_window(s, w, 12, 20, 42, 7, screen_line::import_form);
     draw_form_fields(s, buf, fields, 7, 0);
     int field = 0;
     for (;;) {
@@ -311,7 +308,7 @@ int import_transactions(System& s) {
       }
       account = get_text(buf, form_account_offset, form_account_chars);
       if (find_account(s, account) < 0) {
-        show_message(s, unknown_account_line);
+        show_message(s, screen_line::unknown_account);
         continue;
       }
       name = trimmed(get_text(buf, form_name_offset, form_name_chars));
@@ -322,7 +319,7 @@ int import_transactions(System& s) {
       break;
     }
   }
-  const int box = message_box(s, screen_string(s, notice_line1), screen_string(s, notice_line2));
+  const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
   const ImportResult r = import_named_file(s, name, account);
   close_message_box(s, box);
   s.portfolio.pending_update = true;
