@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/files.h"
 #include "platform/clock.h"
@@ -60,11 +61,6 @@ double median_s(int runs, const std::function<void()>& prepare, const std::funct
   }
   std::sort(t.begin(), t.end());
   return t[t.size() / 2];
-}
-
-std::string padded(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
 }
 
 struct Bench {

@@ -9,6 +9,7 @@
 
 #include "core/numbers.h"
 #include "core/price_record.h"
+#include "core/text.h"
 #include "online/logon.h"
 #include "online/modem.h"
 #include "prices/current_prices.h"
@@ -28,18 +29,6 @@ std::string without_line_ends(std::string_view text) {
   for (const char c : text)
     if (c != '\r' && c != '\n') out += c;
   return out;
-}
-
-std::string trimmed_right(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
-}
-
-std::string trimmed(std::string_view text) {
-  std::size_t a = 0;
-  while (a < text.size() && text[a] == ' ') ++a;
-  return trimmed_right(text.substr(a));
 }
 
 // The fraction-aware price in the 10 columns from `column` (0 past the end).

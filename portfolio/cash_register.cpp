@@ -3,6 +3,7 @@
 // and writes the account and cash.inf at the end.
 #include "portfolio/cash_register.h"
 
+#include "core/text.h"
 #include "portfolio/chains.h"
 #include "portfolio/master_io.h"
 
@@ -17,16 +18,11 @@ RecordFile cash_file(System& s) {
   return RecordFile(s, s.settings.cash_tr_name, static_cast<int>(cash_layout::length));
 }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 ChainEnds cash_ends(const AccountRecord& a) {
   ChainEnds e;
   e.head = first_cash(a);
   e.tail = last_cash(a);
-  e.owner = "the cash records of account " + trimmed(code(a));
+  e.owner = "the cash records of account " + trimmed_right(code(a));
   return e;
 }
 

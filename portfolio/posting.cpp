@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"
@@ -26,11 +27,6 @@ namespace {
 // Quantities are compared with this slack: a sum of lots may differ from
 // the entered quantity in its last bits.
 constexpr double quantity_slack = 1e-9;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 bool blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;

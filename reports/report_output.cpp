@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "reports/field_reference.h"
 #include "reports/option_list.h"
 #include "ui/keys.h"
@@ -30,12 +31,6 @@ constexpr int notice_row = 14;
 constexpr int viewer_width = 76;
 constexpr int viewer_height = 19;
 constexpr std::size_t record_cache_limit = 4096;
-
-std::string upper(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string scrambled(std::string_view text) {
   std::string out(text);

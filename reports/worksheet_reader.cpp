@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace orx {
 namespace {
@@ -104,12 +105,6 @@ int separators(std::string_view line) {
 std::string first_eight(std::string_view text) {
   std::string t(text.substr(0, std::min<std::size_t>(8, text.size())));
   t.resize(8, ' ');
-  return t;
-}
-
-std::string upper(std::string_view text) {
-  std::string t(text);
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return t;
 }
 

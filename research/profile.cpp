@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
@@ -135,11 +136,6 @@ master::RecordFile fundamental_file(System& s) {
 master::RecordFile company_file(System& s) {
   return master::RecordFile(s, master::portfolio_path(s, "COMPANY.NAM"),
                             static_cast<int>(company_name_length));
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace

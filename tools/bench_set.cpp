@@ -1,4 +1,5 @@
 // The benchmark's data set and its journal.
+#include "core/text.h"
 #include "tools/bench_set.h"
 
 #include <cstdio>
@@ -133,11 +134,6 @@ std::string bench_capacities() {
 }
 
 namespace {
-
-std::string padded(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
 
 int write_all(System& s, const BenchSet& set, std::string& why) {
   if (load_screen_strings(s) != 0) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/history.h"
 #include "portfolio/master_fixture.h"
@@ -107,11 +108,6 @@ bool is_short(const MLot& l) { return l.code == 'H'; }
 double amount_of(char code, double q, double m, double p, double c) {
   const double v = q * m * p;
   return code_in(cost_side_codes, code) ? v + c : v - c;
-}
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
 }
 
 double near_enough(double v) { return 1e-6 * std::max(1.0, std::fabs(v)); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/faults.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/history.h"
@@ -22,11 +23,6 @@
 
 namespace orx::test {
 namespace {
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
 
 // The record numbers of the small data set the changes start from.
 struct Set {

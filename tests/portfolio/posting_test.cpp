@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/faults.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/cash_register.h"
@@ -42,10 +43,6 @@ class Posting : public MasterTest {
       select_security(sys, find_security(sys, padded(current, 7)));
     };
     restart();
-  }
-  static std::string padded(std::string t, std::size_t n) {
-    t.resize(n, ' ');
-    return t;
   }
   void use(const std::string& symbol) {
     current = symbol;

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/files.h"
 #include "core/record.h"
@@ -224,10 +225,7 @@ class SystemTest : public ::testing::Test, public TestSystem {
 // ------------------------------------------------------ record bytes
 
 // A padded text of n bytes.
-inline std::string pad(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
+inline std::string pad(std::string_view text, std::size_t n) { return padded(text, n); }
 // The two bytes of an i16, little-endian.
 inline std::string i16(int v) {
   return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
