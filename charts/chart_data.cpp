@@ -179,7 +179,7 @@ int read_composition_settings(System& s) {
     if (line.status == LineStatus::line) name = trimmed(line.text);
     if (line.status == LineStatus::error) result = -1;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   if (result != 0) return -1;
   CompositionSettings& c = s.charts.composition;
   c.portfolios = n[0];

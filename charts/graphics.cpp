@@ -60,12 +60,12 @@ int load_font(System& s, int slot, std::string_view name) {
     file.record_length = static_cast<int>(length);
     const auto all = read_record(s, file, 0, true);
     if (!all) {
-      close_file(s, file, true);
+      release_file(s, file);
       return -3;
     }
     bytes.assign(all->begin(), all->end());
   }
-  close_file(s, file, true);
+  release_file(s, file);
   Font font;
   bool ok = false;
   if (ends_with(u, "FY") || ends_with(u, "FYI")) ok = read_fy_font(bytes, font);

@@ -276,19 +276,19 @@ int open_session_files(System& s, QuoteSession& q) {
     DataFile prices(static_cast<int>(price_layout::length));
     set_file_name(prices, s.settings.portfolio_dir, "price.cur");
     if (open_update(s, prices, false) != 0) return -1;
-    close_file(s, prices, true);
+    release_file(s, prices);
   } else {
     set_file_name(q.quote_file, "", quote_file_name(s));
     if (open_create(s, q.quote_file, false) != 0) return -1;
     if (write_record(s, q.quote_file, quote_file_header(0), 0, false) != 0) {
-      close_file(s, q.quote_file, true);
+      release_file(s, q.quote_file);
       return -1;
     }
   }
   q.records_stored = 0;
   set_file_name(q.messages, "", download_file_name(s));
   if (open_create(s, q.messages, false) != 0) {
-    close_file(s, q.quote_file, true);
+    release_file(s, q.quote_file);
     return -1;
   }
   return 0;

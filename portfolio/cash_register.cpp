@@ -153,7 +153,7 @@ class Change {
 
  private:
   void fail() {
-    file_.close();
+    file_.release();
     if (!damage.empty()) s_.portfolio.master.damage = damage;
     if (began_) {
       master::abandon_unit(s_);
@@ -161,7 +161,7 @@ class Change {
     }
     const std::string kept = s_.portfolio.master.damage;
     const int current = master::record_at(s_.portfolio.master.accounts, s_.portfolio.current_account);
-    load_accounts(s_);
+    master::reread(load_accounts(s_));
     s_.portfolio.current_account = master::index_of_record(s_.portfolio.master.accounts, current);
     s_.portfolio.master.damage = kept;
   }

@@ -437,9 +437,9 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   if (r != MasterResult::ok) {
     // Nothing of the unit stays: the tables are read again from disk.
     const std::string damage = r == MasterResult::damaged ? s.portfolio.master.damage : "";
-    load_transaction_header(s);
-    load_accounts(s);
-    load_holdings(s);
+    master::reread(load_transaction_header(s));
+    master::reread(load_accounts(s));
+    master::reread(load_holdings(s));
     out = PostingResult{};
     out.outcome = PostingOutcome::failed;
     out.message = "Nothing was posted: " +
@@ -447,7 +447,6 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
     if (!damage.empty()) s.portfolio.master.damage = damage;
     return out;
   }
-  out.status = 0;
   out.outcome = PostingOutcome::posted;
   s.portfolio.pending_update = true;
   s.portfolio.portfolio_changed = true;

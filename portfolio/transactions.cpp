@@ -128,14 +128,14 @@ class Change {
   // Undoes the unit (when the commit has not already) and reads the header
   // again; the damage found stays the one to show.
   void fail(MasterResult) {
-    file_.close();
+    file_.release();
     if (!damage.empty()) s_.portfolio.master.damage = damage;
     if (began_) {
       master::abandon_unit(s_);
       began_ = false;
     }
     const std::string kept = s_.portfolio.master.damage;
-    load_transaction_header(s_);
+    master::reread(load_transaction_header(s_));
     s_.portfolio.master.damage = kept;
   }
 

@@ -69,7 +69,7 @@ std::optional<std::string> get_bytes(System& s, std::string_view full_name) {
     auto b = read_record_part(s, f, 0, 0, static_cast<int>(n), false);
     if (b) out = std::string(b->begin(), b->end());
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return out;
 }
 
@@ -88,7 +88,7 @@ std::optional<Bytes> read_portfolio_record(System& s, const std::string& file, l
   set_file_name(f, s.settings.portfolio_dir, file);
   if (open_read(s, f, false) != 0) return std::nullopt;
   auto rec = read_record(s, f, static_cast<std::int32_t>(record), false);
-  close_file(s, f, true);
+  release_file(s, f);
   if (rec) {
     if (o.record_cache.size() >= record_cache_limit) o.record_cache.clear();
     o.record_cache[key] = *rec;

@@ -338,7 +338,7 @@ std::optional<SeriesFile> load_series_file(CoreState& s, std::string_view name) 
   f.record_length = static_cast<int>(length);
   if (open_read(s, f, false) < 0) return std::nullopt;
   std::optional<Bytes> all = read_record(s, f, 0, false);
-  close_file(s, f, true);
+  release_file(s, f);
   if (!all) return std::nullopt;
   return parse_series_file(name, *all);
 }

@@ -194,7 +194,7 @@ int write_all(System& s, const BenchSet& set, std::string& why) {
     set_commission_b(buy, lot.commission);
     recompute_amounts(buy, AmountMode::amount_from_b);
     const PostingResult bought = post_transaction(s, buy, choices);
-    if (bought.status != 0) {
+    if (!bought.posted()) {
       why = "cannot post lot " + std::to_string(n) + ": " + bought.message;
       return -1;
     }
@@ -210,7 +210,7 @@ int write_all(System& s, const BenchSet& set, std::string& why) {
       PostingChoices marked = choices;
       marked.selected_lots = {lot_record[n]};
       const PostingResult sold = post_transaction(s, sell, marked);
-      if (sold.status != 0) {
+      if (!sold.posted()) {
         why = "cannot post the sale of lot " + std::to_string(n) + ": " + sold.message;
         return -1;
       }

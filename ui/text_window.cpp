@@ -373,7 +373,7 @@ void TextView::load() {
     if (open_read(s_, f, false) < 0) continue;  // the text stays
     const auto size = file_length(s_, f, false);
     if (size <= 0) {  // an empty file is not loaded
-      close_file(s_, f, true);
+      release_file(s_, f);
       continue;
     }
     TextLines loaded;
@@ -396,7 +396,7 @@ void TextView::load() {
         break;
       }
     }
-    close_file(s_, f, true);
+    release_file(s_, f);
     if (reads >= text_max_lines || memory_full) message_box_wait(s_, msg_too_long, msg_press_a_key);
     loaded.resize(static_cast<std::size_t>(std::max(reads - 1, 1)));
     lines_ = std::move(loaded);

@@ -158,7 +158,7 @@ class EngineProperty : public MasterTest {
     setup().steps |= step::strings;
     setup().on_start = [](System& sys) {
       sys.app.today = "12/31/88";
-      load_transaction_header(sys);
+      EXPECT_EQ(load_transaction_header(sys), MasterResult::ok);
     };
     restart();
     for (int i = 0; i < security_count; ++i) {

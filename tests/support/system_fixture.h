@@ -125,9 +125,11 @@ class TestSystem {
       EXPECT_EQ(compute_capacities(*s), 0) << "capacities";
     }
     if (steps & step::lists) {
-      load_portfolios(*s);
-      load_securities(*s);
-      load_accounts(*s);
+      // A test of damaged lists loads them as they are: the lists' own
+      // completeness flags say what was read.
+      static_cast<void>(load_portfolios(*s));
+      static_cast<void>(load_securities(*s));
+      static_cast<void>(load_accounts(*s));
     }
     if (steps & step::master_lists) {
       EXPECT_EQ(load_master_lists(*s), 0) << "master lists";

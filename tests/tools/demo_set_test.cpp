@@ -221,7 +221,7 @@ TEST(DemoSet, PriceRecordsHoldTheSourceValues) {
     EXPECT_EQ(get_i16(*rec, 258) >= 0, profiled) << r.field(0) << ": a fundamental record only with a profile";
     ++checked;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   EXPECT_EQ(checked, counts.prices);
 }
 

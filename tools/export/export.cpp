@@ -407,7 +407,7 @@ int write_journal(System& s, std::string& out, std::string& why) {
                "$" + number(close * cur->second.multiplier, 8, 2) + "\n";
       }
     }
-    f.close();
+    f.release();
   }
   for (const SecurityRecord& sec : m.securities) {
     const Current& c = current[symbol(sec)];
