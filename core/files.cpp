@@ -309,6 +309,10 @@ int close_file(CoreState& s, DataFile& f, bool quiet) {
   return a == Attempt::ok ? 0 : -1;
 }
 
+void release_file(CoreState& s, DataFile& f, bool quiet) {
+  static_cast<void>(close_file(s, f, quiet));
+}
+
 LineResult read_line(CoreState& s, DataFile& f, bool quiet) {
   f.last_operation = LastOperation::read;
   if (!f.stream) return {};
@@ -359,12 +363,12 @@ std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::strin
     LineResult r = read_line(s, f, false);
     if (r.status == LineStatus::end_of_file) break;
     if (r.status == LineStatus::error) {
-      close_file(s, f, true);
+      release_file(s, f);
       return std::nullopt;
     }
     lines.push_back(std::move(r.text));
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return lines;
 }
 
@@ -375,7 +379,7 @@ int write_text_lines(CoreState& s, std::string_view full_name, std::span<const s
   if (open_create(s, f, false) != 0) return -1;
   for (const std::string& l : lines) {
     if (write_line(s, f, l, false) != 0) {
-      close_file(s, f, true);
+      release_file(s, f);
       return -1;
     }
   }
@@ -607,7 +611,7 @@ WriteUnit::WriteUnit(CoreState& s)
 WriteUnit::~WriteUnit() {
   if (!open_) return;
   cancel_write_unit(s_);
-  end_write_unit(s_);
+  static_cast<void>(end_write_unit(s_));  // a cancelled unit ends failed, as the caller knows
 }
 
 int WriteUnit::commit() {

@@ -57,7 +57,8 @@ DataFile quote_file(const System& s) {
 
 void delete_quote_file(System& s) {
   DataFile f = quote_file(s);
-  if (file_exists(s, f, true) == 1) remove_file(s, f, true);
+  // A quote file that cannot be removed is read again, and checked, next time.
+  if (file_exists(s, f, true) == 1) static_cast<void>(remove_file(s, f, true));
 }
 
 }  // namespace
@@ -297,7 +298,7 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys) {
       if (!rec) whole = false;
       else records.push_back(std::move(*rec));
     }
-    close_file(s, f, true);
+    release_file(s, f);
     if (!whole) {
       delete_quote_file(s);
       return key::esc;
@@ -365,7 +366,7 @@ KeyCode show_download_messages(System& s) {
       bytes += static_cast<int>(r.text.size()) + 1;
       lines.push_back(std::move(r.text));
     }
-    close_file(s, f, true);
+    release_file(s, f);
   }
   if (lines.empty()) return key::esc;
   TextWindowLayout layout;
@@ -460,7 +461,8 @@ std::string ask_capture_name(System& s) {
 
 // Writes the collected line to the capture file and starts a new one.
 void end_capture_line(System& s, DataFile& capture) {
-  write_line(s, capture, s.online.capture_line, true);
+  // A line the capture file does not take is lost; the session goes on.
+  static_cast<void>(write_line(s, capture, s.online.capture_line, true));
   s.online.capture_line.clear();
 }
 
@@ -493,7 +495,7 @@ void terminal(System& s, int port) {
     // A script of keys that has ended leaves as Alt-Z does.
     if (action == 0 && s.pc.front().input_ended()) action = key::alt_z;
     if (action == key::alt_z) {  // c.
-      if (s.online.capturing) close_file(s, capture, true);
+      if (s.online.capturing) release_file(s, capture);
       s.online.capturing = false;
       s.online.capture_line.clear();
       return;
@@ -516,7 +518,7 @@ void terminal(System& s, int port) {
       } else {
         write_bottom_line(s, 23, "<ALT-R> START DOWNLOAD                          ");
         end_capture_line(s, capture);
-        close_file(s, capture, true);
+        release_file(s, capture);
         s.online.capturing = false;
       }
       s.pc.serial.put_byte(port, xon);

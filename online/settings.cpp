@@ -66,7 +66,7 @@ int read_modem_settings(System& s, std::string* problem) {
     }
     v[field] = text;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"
@@ -27,11 +28,6 @@ namespace {
 // Quantities are compared with this slack: a sum of lots may differ from
 // the entered quantity in its last bits.
 constexpr double quantity_slack = 1e-9;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 bool blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
@@ -442,9 +438,9 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   if (r != MasterResult::ok) {
     // Nothing of the unit stays: the tables are read again from disk.
     const std::string damage = r == MasterResult::damaged ? s.portfolio.master.damage : "";
-    load_transaction_header(s);
-    load_accounts(s);
-    load_holdings(s);
+    master::reread(load_transaction_header(s));
+    master::reread(load_accounts(s));
+    master::reread(load_holdings(s));
     out = PostingResult{};
     out.outcome = PostingOutcome::failed;
     out.message = "Nothing was posted: " +
@@ -452,7 +448,6 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
     if (!damage.empty()) s.portfolio.master.damage = damage;
     return out;
   }
-  out.status = 0;
   out.outcome = PostingOutcome::posted;
   s.portfolio.pending_update = true;
   s.portfolio.portfolio_changed = true;

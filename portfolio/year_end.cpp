@@ -118,8 +118,9 @@ int year_end(System& s) {
   const int result = clear_year(s, s.reports.start_date);
   close_message_box(s, box);
   if (result < 0) {
-    // The unit rolled back: the tables follow the files again.
-    load_master_lists(s);
+    // The unit rolled back: the tables follow the files again (a list the
+    // read finds damaged refuses its changes from now on).
+    static_cast<void>(load_master_lists(s));
   }
   return result;
 }

@@ -91,13 +91,13 @@ int write_hot_list_file(System& s, const std::string& dos_name) {
     if (!ok) {
       DataFile t;
       set_file_name(t, "", temp);
-      remove_file(s, t, true);
+      static_cast<void>(remove_file(s, t, true));
       return -1;
     }
   }
   // The old list goes and the new one takes its name in one write unit:
   // a failure between the two brings the old one back.
-  begin_write_unit(s);
+  static_cast<void>(begin_write_unit(s));
   DataFile old;
   set_file_name(old, "", dos_name);
   DataFile fresh;
@@ -107,7 +107,7 @@ int write_hot_list_file(System& s, const std::string& dos_name) {
   ok = ok && rename_file(s, fresh, dos_name, false) == 0;
   if (end_write_unit(s) < 0) ok = false;
   if (!ok) {
-    remove_file(s, fresh, true);
+    static_cast<void>(remove_file(s, fresh, true));
     return -1;
   }
   return 0;
@@ -326,7 +326,7 @@ int hot_lists(System& s) {
   for (std::size_t i = 0; i < all.size() && i < flags.size(); ++i) {
     if (included(all[i]) == flags[i]) continue;
     set_included(all[i], flags[i]);
-    write_security(s, all[i]);
+    static_cast<void>(write_security(s, all[i]));
   }
   set_help_topic(s, topic);
   return result;

@@ -205,7 +205,8 @@ class OptionWindow {
       if (k == key::esc || k == key::f10) return k;
       if (k == key::alt_x) return key::esc;
       if (k == key::f2) {
-        write_text_lines(s_, file_name_, format_option_list(list_));
+        // A failed save has had its disk dialog; the window stays open.
+        static_cast<void>(write_text_lines(s_, file_name_, format_option_list(list_)));
         continue;
       }
       if (is_function_key(k)) {

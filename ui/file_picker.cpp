@@ -6,6 +6,7 @@
 
 #include "core/files.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "ui/keys.h"
 #include "platform/dosfs.h"
 #include "ui/edit.h"
@@ -33,12 +34,6 @@ constexpr std::uint8_t field_color = 0x4F;  // 15 on 4
 constexpr int first_reported_error = 1;
 constexpr int last_reported_error = 15;
 
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
-}
-
 // Redraws the current window's frame in another style (the list box shows
 // its focus this way).
 void draw_frame(UiState& s, Border border) {
@@ -64,10 +59,7 @@ std::string bare_name(const DosDirEntry& e) { return e.dos_name; }
 
 std::string format_83_name(std::string_view text) {
   // Leading blanks to the end; trailing blanks are no part of the name.
-  const auto first = text.find_first_not_of(' ');
-  std::string t = first == std::string_view::npos ? std::string() : std::string(text.substr(first));
-  const auto last = t.find_last_not_of(' ');
-  t.erase(last == std::string::npos ? 0 : last + 1);
+  const std::string t = trimmed(text);
 
   std::string out = "        .   ";
   const auto dot = t.find('.');

@@ -14,6 +14,7 @@
 
 #include "core/files.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "ui/keys.h"
 #include "ui/file_picker.h"
 #include "platform/dosfs.h"
@@ -40,12 +41,6 @@ constexpr KeyCode memo_keys[] = {key::alt_w, key::alt_d,    key::alt_i,    key::
 constexpr auto memo_key_bytes = fixed_key_set(memo_keys);
 
 int left_column(int width) { return width <= widest_at_column_1 ? 1 : 0; }
-
-std::string trim_right(std::string text) {
-  const auto last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
 
 class TextView {
  public:
@@ -252,7 +247,7 @@ void TextView::run() {
                                 editable_ ? EditType::any : EditType::allowed_only, false, true,
                                 work, ' ', edit_color, {}, keys);
     if (k == key::esc) break;
-    std::string edited = trim_right(line.substr(0, static_cast<std::size_t>(shift_)) + work);
+    std::string edited = trimmed_right(line.substr(0, static_cast<std::size_t>(shift_)) + work);
     if (static_cast<int>(edited.size()) > text_line_max_chars) edited.resize(text_line_max_chars);
     line = std::move(edited);
     cursor_ = std::clamp(p, 0, width() - 1);
@@ -376,7 +371,7 @@ void TextView::load() {
     if (open_read(s_, f, false) < 0) continue;  // the text stays
     const auto size = file_length(s_, f, false);
     if (size <= 0) {  // an empty file is not loaded
-      close_file(s_, f, true);
+      release_file(s_, f);
       continue;
     }
     TextLines loaded;
@@ -399,7 +394,7 @@ void TextView::load() {
         break;
       }
     }
-    close_file(s_, f, true);
+    release_file(s_, f);
     if (reads >= text_max_lines || memory_full) message_box_wait(s_, ui_string::memo_too_long, ui_string::press_a_key);
     loaded.resize(static_cast<std::size_t>(std::max(reads - 1, 1)));
     lines_ = std::move(loaded);
@@ -428,7 +423,7 @@ void TextView::resize() {
 std::optional<int> field_value(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
-  const std::string digits = trim_right(text.substr(first));
+  const std::string digits = trimmed_right(text.substr(first));
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(digits);
