@@ -4,7 +4,8 @@
 # in the system options (KVCONFIG.DAT line 8), the memo pad's printer
 # codes in the printer options (line 10), the page pause through ALT-P
 # (line 9), a service's account in the modem settings (MODEM.DAT line 2);
-# ALT-O and ALT-F show their help topics.
+# ALT-O and ALT-F show their help topics; the function keys F7 and
+# Shift-F5 change the included types (GROW.typ) and portfolios (port.inf).
 # (The display options have a journey of their own.)
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
@@ -64,6 +65,25 @@ orx_wait_gone "127.0.0.1:7300"
 line_is "$ORX_TMP/MODEM.DAT" 2 JOURNEY1
 orx_keys Escape
 orx_wait_gone "MODEM CONFIGURATION"
+
+# F7 over the menu: GROW's security types, common stock left out.
+orx_keys F7
+orx_wait_for "SECURITY TYPES"
+orx_keys i
+orx_wait_for "S  Common  NO"
+orx_keys Escape
+orx_wait_gone "SECURITY TYPES"
+grep -aq "Common stock  *NO" "$ORX_TMP/GROW.typ" || orx_fail "GROW.typ still includes common stock"
+
+# Shift-F5: the portfolios to include, RISK added.
+[ "$(grep -ao YES "$ORX_TMP/port.inf" | wc -l)" = 3 ] || orx_fail "the demo does not include three portfolios"
+orx_keys S-F5
+orx_wait_for "PORTFOLIOS: INCLUDE"
+orx_keys Home Down Down Down i
+orx_wait_for "RISK Options, futures    R   12/31   YES"
+orx_keys Escape
+orx_wait_gone "PORTFOLIOS: INCLUDE"
+[ "$(grep -ao YES "$ORX_TMP/port.inf" | wc -l)" = 4 ] || orx_fail "port.inf does not include RISK"
 
 orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"
