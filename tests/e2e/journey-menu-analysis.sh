@@ -8,10 +8,8 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
-orx_demo_data "$bin"
 
-orx_start "$bin"
-orx_to_menu current                  # GROW
+orx_demo_to_menu "$bin" current   # GROW
 orx_keys Right Right
 orx_wait_for "About trend analysis"
 

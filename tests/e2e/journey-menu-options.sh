@@ -10,17 +10,14 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
-orx_demo_data "$bin"
 config="$ORX_TMP/KVCONFIG.DAT"
 line_is() {  # file, line, value
   [ "$(sed -n "$2p" "$1")" = "$3" ] || orx_fail "$(basename "$1") line $2 is '$(sed -n "$2p" "$1")', not '$3'"
 }
+orx_demo_to_menu "$bin" current   # GROW
 line_is "$config" 8 0
 line_is "$config" 9 1
 line_is "$config" 10 0
-
-orx_start "$bin"
-orx_to_menu current                  # GROW
 
 orx_keys M-o
 orx_wait_for "OPTIONS AT A GLANCE"

@@ -10,15 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
 orx_demo_data "$bin"
-session_timeout=120   # a whole session: the modem's own pace, in real time
-
-sim="$(dirname "$bin")/tools/orx-simservice"
-[ -x "$sim" ] || orx_fail "no simulated service at $sim"
-port=$(( 20000 + RANDOM % 30000 ))
-sed -i "s/127\.0\.0\.1:7300/127.0.0.1:$port/" "$ORX_TMP/MODEM.DAT"
-"$sim" --port "$port" --idle-exit 300 >"$ORX_TMP/sim.log" 2>&1 &
-sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null; orx_cleanup' EXIT
+orx_simservice "$bin"
 
 orx_start "$bin"
 orx_to_menu current                  # GROW
@@ -55,7 +47,7 @@ orx_wait_for "ON-LINE SERVICE"
 orx_keys Enter
 orx_wait_for "WARNER"
 orx_keys Enter
-orx_wait_for "ENTER QUERY" "$session_timeout"
+orx_wait_for "ENTER QUERY" "$ORX_SESSION_TIMEOUT"
 orx_wait_for "<ALT-R> START DOWNLOAD"
 orx_keys M-r
 orx_wait_for "Save file name:"
@@ -69,7 +61,7 @@ orx_literal ",BRAMGW"
 orx_keys Enter
 orx_wait_for "201500"
 orx_keys M-z
-orx_wait_for "On-line session          <O>" "$session_timeout"
+orx_wait_for "On-line session          <O>" "$ORX_SESSION_TIMEOUT"
 
 orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"

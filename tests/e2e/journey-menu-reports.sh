@@ -7,10 +7,8 @@
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
-orx_demo_data "$bin"
 
-orx_start "$bin"
-orx_to_menu current                  # GROW: the daily price history's BRAMGW
+orx_demo_to_menu "$bin" current   # GROW: the daily price history's BRAMGW
 orx_keys Right
 orx_wait_for "Holdings by portfolio"
 

@@ -151,12 +151,37 @@ orx_to_menu() {
   orx_wait_for "Transaction entry"
 }
 
+# A run on the demo data set (the binary $1) up to the menu, the first
+# portfolio made current (orx_demo_to_menu "$bin" current) or none.
+orx_demo_to_menu() {
+  orx_demo_data "$1"
+  orx_start "$1"
+  orx_to_menu "${2:-}"
+}
+
 # The data set of $ORX_TMP as CSV in $ORX_TMP/csv (lots.csv, cash.csv),
 # written by orx-export beside the binary ($1).
 orx_export() {
   rm -rf "$ORX_TMP/csv" && mkdir "$ORX_TMP/csv"
   "$(dirname "$1")/orx-export" --csv "$ORX_TMP" "$ORX_TMP/csv" >/dev/null 2>"$ORX_TMP/export.err" ||
     orx_fail "orx-export: $(cat "$ORX_TMP/export.err")"
+}
+
+# The simulated on-line service (beside the binary, $1) on a port of its
+# own, which $ORX_TMP/MODEM.DAT dials; further arguments go to the service.
+# It is stopped when the journey exits.  A whole session runs at the
+# modem's own pace, in real time: wait for its end $ORX_SESSION_TIMEOUT s.
+ORX_SESSION_TIMEOUT=120
+orx_simservice() {
+  local sim port
+  sim="$(dirname "$1")/tools/orx-simservice"
+  shift
+  [ -x "$sim" ] || orx_fail "no simulated service at $sim"
+  port=$(( 20000 + RANDOM % 30000 ))
+  sed -i "s/127\.0\.0\.1:7300/127.0.0.1:$port/" "$ORX_TMP/MODEM.DAT"
+  "$sim" --port "$port" --idle-exit 300 "$@" >"$ORX_TMP/sim.log" 2>&1 &
+  ORX_SIM_PID=$!
+  trap 'kill "$ORX_SIM_PID" 2>/dev/null; orx_cleanup' EXIT
 }
 
 # orx-check beside the binary ($1) finds the data set consistent.
