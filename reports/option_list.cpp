@@ -12,7 +12,7 @@
 #include "portfolio/account_screens.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
-#include "prices/hot_lists.h"
+#include "prices/hot_list_screens.h"
 #include "reports/state.h"
 #include "ui/edit.h"
 #include "ui/keys.h"
