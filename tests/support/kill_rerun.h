@@ -79,7 +79,7 @@ int for_each_kill_before_or_after(TestSystem& t, Body body, std::uint32_t ops = 
   const Files before = t.files();
   EXPECT_TRUE(body(*t.s)) << "the save runs to its end";
   const Files after = t.files();
-  EXPECT_NE(before, after) << "the save changes a file";
+  EXPECT_TRUE(before != after) << "the save changes a file";
   t.put_files(before);
   return for_each_kill(
       t, body,
