@@ -366,6 +366,14 @@ std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::strin
   return lines;
 }
 
+TypedNameProblem typed_name_problem(std::string_view name) {
+  if (name.find("..") != std::string_view::npos) return TypedNameProblem::parent;
+  if (name.find(':') != std::string_view::npos) return TypedNameProblem::drive;
+  if (name.find_first_of("\\/") != std::string_view::npos) return TypedNameProblem::path;
+  if (name.find_first_of("*?") != std::string_view::npos) return TypedNameProblem::wildcard;
+  return TypedNameProblem::none;
+}
+
 int write_whole_file(CoreState& s, std::string_view full_name, std::string_view content,
                      bool quiet_open) {
   WriteUnit unit(s);

@@ -123,6 +123,12 @@ struct FileLayer {
 
 // ------------------------------------------------------------ files
 
+// What keeps a name the user typed from naming one file of the directory
+// its screen writes to: a drive ("C:ZQ"), a path or a root ("\\ZQ", "/ZQ",
+// "A\\B"), a way up ("..", "..\\ZQ") or a pattern ("ZQ*", "ZQ?").
+enum class TypedNameProblem { none, drive, path, parent, wildcard };
+TypedNameProblem typed_name_problem(std::string_view name);
+
 // Makes directory + name the file's name.
 void set_file_name(DataFile& f, std::string_view directory, std::string_view name);
 

@@ -16,6 +16,7 @@
 #include "reports/option_list.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
+#include "ui/file_picker.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
@@ -435,6 +436,7 @@ bool is_capture_name(std::string_view typed) {
 
 namespace {
 
+constexpr int capture_extension_string = 494;
 constexpr int xon = 17;
 constexpr int xoff = 19;
 
@@ -453,7 +455,12 @@ std::string ask_capture_name(System& s) {
     for (const char c : text)
       if (c != ' ') name += c;
     if (is_capture_name(name)) return name + ".KV2";
-    s.pc.beep();
+    // A name that would leave the current directory says why; one with
+    // an extension is told that the extension is given.
+    if (is_blank(name)) s.pc.beep();
+    else if (refuse_typed_name(s, name)) continue;
+    else if (name.find('.') != std::string::npos) message_box_wait(s, capture_extension_string, 157);
+    else s.pc.beep();
   }
 }
 

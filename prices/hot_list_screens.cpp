@@ -70,8 +70,7 @@ int save_hot_list(System& s, std::string& name) {
   if (name == new_hot_list || name.size() != hot_name_template.size())
     name = std::string(hot_name_template);
   if (file_picker(s, 2, 42, "SAVE HOT LIST", pattern, name) == key::esc) return -1;
-  if (name.find_first_of("*?") != std::string::npos ||
-      write_hot_list_file(s, text_file_path(pattern, name)) < 0) {
+  if (write_hot_list_file(s, text_file_path(pattern, name)) < 0) {
     s.pc.beep();
     return -1;
   }

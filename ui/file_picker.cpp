@@ -10,6 +10,7 @@
 #include "platform/dosfs.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
+#include "ui/message_box.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
@@ -28,6 +29,7 @@ constexpr int box_rows = 10;
 constexpr int name_row = 5;
 constexpr int name_col = 15;
 constexpr std::uint8_t field_color = 0x4F;  // 15 on 4
+constexpr int press_a_key_string = 157;
 
 // DOS errors the search reports through the disk-error dialog.
 constexpr int first_reported_error = 1;
@@ -131,6 +133,19 @@ KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
   if (k != key::esc) pattern = complete_pattern(text);
   write_at(s, row, col, padded(pattern, pattern_width).substr(0, pattern_width));
   return k;
+}
+
+bool refuse_typed_name(UiState& s, std::string_view name) {
+  int why = 0;
+  switch (typed_name_problem(name)) {
+    case TypedNameProblem::none: return false;
+    case TypedNameProblem::drive: why = name_with_drive_string; break;
+    case TypedNameProblem::path: why = name_with_path_string; break;
+    case TypedNameProblem::parent: why = name_leading_up_string; break;
+    case TypedNameProblem::wildcard: why = name_with_pattern_string; break;
+  }
+  message_box_wait(s, why, press_a_key_string);
+  return true;
 }
 
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
@@ -258,6 +273,9 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
                     field_color, {}, picker_key_set);
       name = format_83_name(text);
       write_at(s, name_row, name_col, name);
+      // The name is a file of the pattern's directory, nowhere else: what
+      // was typed is looked at before the 8.3 form cuts it ("..\\X").
+      if ((k == key::enter || k == key::f10) && refuse_typed_name(s, without_blanks(text))) continue;
       if ((k == key::enter || k == key::f10) && name[0] == ' ') {
         s.pc.beep();  // a name is needed
         continue;

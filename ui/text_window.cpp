@@ -344,11 +344,6 @@ void TextView::save() {
       key::esc)
     return;
   draw_frame_texts();
-  // A pattern typed as the name would make a file of that name.
-  if (spec_.file_name.find_first_of("*?") != std::string::npos) {
-    message_box_wait(s_, msg_not_saved, msg_press_a_key);
-    return;
-  }
   const bool ok =
       write_text_lines(s_, text_file_path(spec_.directory, spec_.file_name), lines_, true) == 0;
   // A write the user gave up on is reported as not saved, never as saved.

@@ -38,6 +38,7 @@ TEST_F(HotLists, ASecurityDeletedSinceIsSkipped) {
 }
 
 TEST_F(HotLists, AShortFileFailsWithTheFlagsAsFarAsItGot) {
+  check_at_end = false;  // the hot list is cut short on purpose
   hot_file("SHORT.HOT", 3, {"BBB"});
   EXPECT_EQ(apply_hot_list_file(*s, dos("SHORT.HOT")), -1);
   EXPECT_EQ(flags(), "NYN");
