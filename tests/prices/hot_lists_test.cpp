@@ -85,6 +85,22 @@ TEST_F(HotLists, ASaveClearsATemporaryFileLeftBeside) {
   EXPECT_FALSE(exists("TECH.$$$"));
 }
 
+// The save window's name is a file of the portfolio directory: a root, a
+// drive or a way up is refused with a message, and the window asks again.
+TEST_F(HotLists, AHostileNameInTheSaveWindowIsRefused) {
+  const Files before = files();
+  for (const char* typed : {"\\ZQ", "C:\\ZQ", "..\\ZQ", "ZQ*H"}) {
+    SCOPED_TRACE(typed);
+    std::string message;
+    front.type(typed).press(key::enter);
+    front.check([&](const VideoMemory& v) { message = screen_text(v); }).press(' ').press(key::esc);
+    std::string name(new_hot_list);
+    EXPECT_EQ(save_hot_list(*s, name), -1);
+    EXPECT_NE(message.find("A FILE NAME CANNOT"), std::string::npos) << message;
+    EXPECT_EQ(first_difference(files(), before), "");
+  }
+}
+
 TEST_F(HotLists, TheFileWindowLoadsTheChosenList) {
   hot_file("TECH.HOT", 1, {"BBB"});
   // From the name field to the list, take the file, accept the name.
