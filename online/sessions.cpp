@@ -16,6 +16,7 @@
 #include "reports/option_list.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
+#include "ui/file_picker.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
@@ -455,7 +456,12 @@ std::string ask_capture_name(System& s) {
     for (const char c : text)
       if (c != ' ') name += c;
     if (is_capture_name(name)) return name + ".KV2";
-    s.pc.beep();
+    // A name that would leave the current directory says why; one with
+    // an extension is told that the extension is given.
+    if (is_blank(name)) s.pc.beep();
+    else if (refuse_typed_name(s, name)) continue;
+    else if (name.find('.') != std::string::npos) message_box_wait(s, online_string::capture_extension, ui_string::press_a_key);
+    else s.pc.beep();
   }
 }
 

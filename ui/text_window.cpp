@@ -337,25 +337,8 @@ void TextView::save() {
       key::esc)
     return;
   draw_frame_texts();
-  // A pattern typed as the name would make a file of that name.
-  if (spec_.file_name.find_first_of("*?") != std::string::npos) {
-    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
-    return;
-  }
-  DataFile f;
-  set_file_name(f, "", text_file_path(spec_.directory, spec_.file_name));
-  if (open_create(s_, f, true) < 0) {
-    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
-    return;
-  }
-  bool ok = true;
-  for (const std::string& l : lines_) {
-    if (write_line(s_, f, l, false) < 0) {
-      ok = false;
-      break;
-    }
-  }
-  if (close_file(s_, f, false) < 0) ok = false;
+  const bool ok =
+      write_text_lines(s_, text_file_path(spec_.directory, spec_.file_name), lines_, true) == 0;
   // A write the user gave up on is reported as not saved, never as saved.
   message_box_wait(s_, ok ? ui_string::memo_saved : ui_string::memo_not_saved, ui_string::press_a_key);
 }

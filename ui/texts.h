@@ -43,6 +43,10 @@ inline namespace desk_string {}
   X(ui_string, memo_saved, 200, 1, text, "memo pad: the memo was saved") \
   X(ui_string, memo_not_saved, 201, 1, text, "memo pad: the memo could not be saved") \
   X(ui_string, memo_too_long, 202, 1, text, "text window: the file was cut at its line limit") \
+  X(ui_string, name_with_path, 490, 1, text, "a typed file name refused: it holds a path") \
+  X(ui_string, name_with_drive, 491, 1, text, "a typed file name refused: it names a drive") \
+  X(ui_string, name_leading_up, 492, 1, text, "a typed file name refused: it leads out of its directory") \
+  X(ui_string, name_with_pattern, 493, 1, text, "a typed file name refused: it holds a pattern") \
   /* start-up and the main loop */ \
   X(app_string, system_options, 142, 2, text, "system options screen: layout") \
   X(app_string, display_options, 144, 2, text, "display options screen: layout") \
@@ -146,6 +150,7 @@ inline namespace desk_string {}
   X(online_string, modem_labels, 148, 1, text, "modem configuration window: frame and labels") \
   X(online_string, modem_options, 149, 1, text, "modem configuration window: the option texts") \
   X(online_string, no_previous_quotes, 208, 1, text, "on-line session: no previous quotes") \
+  X(online_string, capture_extension, 494, 1, text, "terminal capture prompt: the extension is given") \
   X(online_string, entering_quotes, 262, 1, text, "session status: entering the quote system") \
   X(online_string, port_unusable, 265, 1, text, "session status: the serial port cannot be used") \
   X(online_string, initialising, 266, 1, text, "session status: initialising the modem") \
