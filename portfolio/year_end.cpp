@@ -25,6 +25,9 @@ namespace {
 
 constexpr int notice_line1 = 184;
 constexpr int notice_line2 = 185;
+constexpr int no_cut_off_line = 412;
+constexpr int cut_off_not_a_date_line = 413;
+constexpr int press_a_key_line = 157;
 constexpr double open_quantity_slack = 0.001;
 
 // Whether the portfolio filter of the options takes the code.
@@ -110,11 +113,23 @@ int clear_year(System& s, std::string_view cut_off) {
 
 int year_end(System& s) {
   int key = 0;
+  // The window gives the start date only when the cut-off line is ticked.
+  s.reports.start_date.clear();
   {
     HelpTopicScope help(s, year_end_help_topic);
     key = option_list_window(s, without_blanks(s.settings.portfolio_dir + "yearend.inf"));
   }
-  if (key == key::esc || key < 0) return key < 0 ? -1 : 27;
+  if (key == -1) return -1;  // the option list could not be read: it said why
+  if (key == key::esc) return 27;
+  if (s.reports.start_date.empty()) {
+    s.reports.start_date.assign(8, ' ');
+    message_box_wait(s, no_cut_off_line, press_a_key_line);
+    return 0;
+  }
+  if (!is_valid_date_text(s.reports.start_date)) {
+    message_box_wait(s, cut_off_not_a_date_line, press_a_key_line);
+    return 0;
+  }
   const int box = message_box(s, screen_string(s, notice_line1), screen_string(s, notice_line2));
   const int result = clear_year(s, s.reports.start_date);
   close_message_box(s, box);
