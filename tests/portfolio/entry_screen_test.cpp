@@ -115,6 +115,19 @@ TEST_F(EntryScreen, ABlankedDateIsRefusedAndComesBack) {
   EXPECT_TRUE(shows(1, "B  06/30/88")) << shots[1];
 }
 
+TEST_F(EntryScreen, TheAccountWindowsTitleSaysWhichWayTheMoneyGoes) {
+  entry("H", "10", "10");
+  shot_then(key::esc);  // the account window of the short sale
+  lot("01/01/88", 10, 10);
+  entry("S", "5", "10");
+  shot_then(key::esc);  // of the sale
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(shows(0, " RECEIVED INTO ")) << shots[0];
+  EXPECT_TRUE(shows(1, " RECEIVED INTO ")) << shots[1];
+}
+
 TEST_F(EntryScreen, OneLotIsSelectedWithoutTheWindow) {
   lot("01/01/88", 100, 10);
   entry("S", "40", "11");

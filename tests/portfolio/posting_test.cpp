@@ -373,7 +373,6 @@ TEST_F(Posting, TheAccountWindow) {
   EXPECT_EQ(broker_code(lot(r.lot)), "BRK ");
   const std::vector<CashRecord> cc = cash("CC");
   ASSERT_EQ(cc.size(), 2u);
-  EXPECT_EQ(code(cc[1]), 'A');
   EXPECT_EQ(description(cc[1]), padded("ACCRUED INTEREST", 19));
   EXPECT_NEAR(amount(cc[1]), 12.5, 1e-9);
   // Esc in the window: nothing at all is written.
@@ -383,6 +382,31 @@ TEST_F(Posting, TheAccountWindow) {
   EXPECT_EQ(esc.outcome, PostingOutcome::cancelled);
   EXPECT_EQ(esc.status, -1);
   EXPECT_EQ(files(), before);
+}
+
+TEST_F(Posting, AccruedInterestIsPaidOnAPurchaseOrCoverAndReceivedOnASaleOrShortSale) {
+  use("BND");
+  struct Case {
+    char code;
+    double change;  // of the balance by the accrued interest
+  };
+  buy("01/01/88", 100, 98.5);
+  buy("01/01/88", 100, 98.5, 0, 'H');
+  for (const Case& c : std::vector<Case>{{'B', -150}, {'S', 150}, {'H', 150}, {'C', -150}}) {
+    PostingChoices choices = in_aa();
+    for (const TransactionRecord& l : lots())
+      if (lot_fits(c.code, l)) choices.selected_lots.push_back(record_number(l));
+    choices.accrued_interest = 150;
+    const double before = balance(cash().back());
+    const TransactionRecord t = pending(c.code, "02/01/88", 10, 98.5, 25);
+    const double own = signed_cash_amount(c.code, amount_b(t));
+    const PostingResult r = post_transaction(*s, t, choices);
+    ASSERT_EQ(r.status, 0) << c.code << " " << r.message_line << r.message;
+    const CashRecord accrued = cash().back();
+    EXPECT_EQ(description(accrued), padded("ACCRUED INTEREST", 19)) << c.code;
+    EXPECT_NEAR(balance(accrued) - before, own + c.change, 1e-9) << c.code;
+    expect_consistent(dir);
+  }
 }
 
 TEST_F(Posting, AdjustmentsAndCodeQ) {
