@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/numbers.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"
@@ -62,6 +63,19 @@ Held held_quantities(const std::vector<TransactionRecord>& lots) {
 }
 
 // The acceptance on lots already read.
+constexpr int negative_price_line = 414;
+struct ShownField {
+  RecordField field;
+  int format;
+  int too_large_line;
+};
+constexpr ShownField shown_fields[] = {
+    {transaction_layout::quantity_b, 5, 415},
+    {transaction_layout::price_b, 6, 416},
+    {transaction_layout::commission_b, 7, 417},
+    {transaction_layout::amount_b, 7, 418},
+};
+
 int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c,
                   const std::vector<TransactionRecord>& lots, LotSelection* out) {
   const char k = code(t);
@@ -78,6 +92,12 @@ int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c
   if ((type[0] == 'B' || type[0] == 'O') && (k == 'G' || k == 'D' || k == 'R')) return 219;
   const double e = quantity_epsilon(s);
   if (!code_in(zero_quantity_codes, k) && q > -e && q < e) return 221;
+  if (price_b(t) < 0) return negative_price_line;
+  // A value its field can show only as stars is refused, naming the field.
+  for (const ShownField& f : shown_fields)
+    if (format_field(s.numbers, t.bytes, f.field.offset, static_cast<int>(f.field.width), f.format)
+            .find('*') != std::string::npos)
+      return f.too_large_line;
 
   if (!code_in(selection_codes, k)) return 0;
   std::vector<int> marks = c.selected_lots;

@@ -129,6 +129,7 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
     double q;
     std::vector<int> marks;
     int line;
+    double price = 1;
   };
   const Case cases[] = {
       {"a code the entry does not take", "AAA", 'X', 10, {}, 218},
@@ -138,6 +139,10 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
       {"a reinvested dividend of a bond", "BND", 'D', 10, {}, 219},
       {"a return of capital of an option", "OPT", 'R', 0, {}, 219},
       {"a purchase of nothing", "AAA", 'B', 0.00001, {}, 221},
+      {"a purchase at a negative price", "AAA", 'B', 10, {}, 414, -5},
+      {"a quantity shown only as stars", "AAA", 'B', 1e12, {}, 415},
+      {"a price shown only as stars", "AAA", 'B', 1, {}, 416, 99999999999},
+      {"an amount shown only as stars", "AAA", 'B', 10000000, {}, 418, 1000},
       {"a sale of two lots none marked", "AAA", 'S', 10, {}, 222},
       {"a sale above the marked lot", "AAA", 'S', 101, {jan}, 223},
       {"a lot that is not the holding's", "AAA", 'S', 10, {99}, 225},
@@ -145,7 +150,8 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
   };
   for (const Case& c : cases) {
     use(c.symbol);
-    EXPECT_EQ(check_acceptance(*s, pending(c.code, "03/01/88", c.q, 1), in_aa(c.marks)), c.line)
+    EXPECT_EQ(check_acceptance(*s, pending(c.code, "03/01/88", c.q, c.price), in_aa(c.marks)),
+              c.line)
         << c.what;
   }
   // A refused posting writes nothing.
