@@ -321,7 +321,7 @@ class OptionWindow {
     int cursor = 0;
     const KeyCode k = edit_line(s_, l.row, l.col + at, width, cursor, type, false, false, text,
                                 ' ', static_cast<std::uint8_t>(ticked_bg << 4 | ticked_fg), "",
-                                "");
+                                "", true);
     text.resize(static_cast<std::size_t>(width), ' ');
     l.text.replace(p, static_cast<std::size_t>(width), text);
     return k;
