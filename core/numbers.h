@@ -66,6 +66,9 @@ int day_of_week(int year, int month, int day);
 // year below the pivot.  The only way two date texts are compared.
 double date_key(std::string_view date_text);
 
+// A date text that holds no date: empty or blanks only.
+bool is_blank_date(std::string_view date_text);
+
 // The three numbers of a date text; year is the two-digit year.
 struct DateParts {
   int year = 0;

@@ -478,7 +478,9 @@ void fill_numbers(const std::vector<const Holding*>& holdings, long first, long 
 int fill_return_rows(System& s, const std::vector<int>& portfolios, const ReturnPeriod& period,
                      ReturnRows& out, std::string& why) {
   out = {};
-  const std::optional<long> first = day_number(period.from);
+  // A blank first day: from the earliest event of the chosen portfolios.
+  const bool from_earliest = is_blank_date(period.from);
+  std::optional<long> first = from_earliest ? std::optional<long>(0) : day_number(period.from);
   const std::optional<long> last = day_number(period.to);
   if (!first || !last || *last < *first) {
     why = "the period needs two dates, the first not after the last";
@@ -490,7 +492,6 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
       why = "no such portfolio";
       return -1;
     }
-  out.annualized = period_years(*first, *last) >= 1.0;
 
   Sources src;
   std::vector<Bytes> raw;
@@ -617,6 +618,14 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
     for (auto& [si, h] : by_security)
       for (Event& e : h.series.events)
         if (e.moved != 0.0) e.flow = -e.moved * h.book->at(e.day) * h.multiplier;
+
+  if (from_earliest) {
+    first = *last;
+    for (const auto& by_security : held)
+      for (const auto& [si, h] : by_security)
+        for (const Event& e : h.series.events) first = std::min(*first, e.day);
+  }
+  out.annualized = period_years(*first, *last) >= 1.0;
 
   // The rows.
   for (std::size_t pi = 0; pi < portfolios.size(); ++pi) {

@@ -137,7 +137,7 @@ std::vector<const LotMove*> moves_of_lot(const std::vector<LotMove>& moves, std:
 // ---------------------------------------------------- the data set's rows
 
 struct ReturnPeriod {
-  std::string from;  // mm/dd/yy, the first day
+  std::string from;  // mm/dd/yy, the first day; blank: the earliest event
   std::string to;    // mm/dd/yy, the last day
 };
 

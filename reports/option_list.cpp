@@ -30,7 +30,6 @@ constexpr int press_a_key_string = 157;
 constexpr int letter_position = 3;
 constexpr int ticked_fg = 15;
 constexpr int ticked_bg = 4;
-constexpr const char* first_start_date = "01/01/00";
 
 // A blank-padded decimal field: at least one digit, blanks around it only;
 // -1 when it is not one.
@@ -177,15 +176,12 @@ class OptionWindow {
       if (l.ticked) set_report_option(s_.reports, l.code, static_cast<std::int16_t>(l.value - '0'));
   }
 
+  // A blank as-of or end date is today; a blank start date stays blank:
+  // the range then has no lower bound.
   void fill_blank_dates() {
     for (OptionLine& l : list_.lines) {
       if (l.code != '5') continue;
-      if (l.value == '0') {
-        fill(l, as_of_date_offset, today(s_));
-      } else {
-        fill(l, start_date_offset, first_start_date);
-        fill(l, end_date_offset, today(s_));
-      }
+      fill(l, l.value == '0' ? as_of_date_offset : end_date_offset, today(s_));
     }
   }
 
@@ -251,14 +247,22 @@ class OptionWindow {
     return l.text.substr(static_cast<std::size_t>(file_name_offset), option_file_name_chars);
   }
 
+  // The line as the user sees it: a blank start date reads "earliest".
+  std::string shown_text(const OptionLine& l) const {
+    std::string t = l.text;
+    if (l.code == '5' && l.value != '0' && is_blank_date(t.substr(start_date_offset, 8))) {
+      std::string mark = screen_string(s_, no_start_date_string);
+      mark.resize(8, ' ');
+      t.replace(start_date_offset, 8, mark);
+    }
+    return t;
+  }
+
   void draw_line(const OptionLine& l) {
     if (l.ticked) set_colors(s_, ticked_fg, ticked_bg);
-    write_at(s_, l.row, l.col, l.text.substr(0, shown_length_of(l)));
+    const std::string t = shown_text(l);
+    write_at(s_, l.row, l.col, t.substr(0, shown_length(t)));
     set_colors(s_, normal_fg_, normal_bg_);
-  }
-  static std::size_t shown_length_of(const OptionLine& l) {
-    const std::size_t end = l.text.find_last_not_of(' ');
-    return end == std::string::npos ? 0 : end + 1;
   }
 
   void tick(OptionLine& l) {
@@ -323,6 +327,9 @@ class OptionWindow {
                                 ' ', static_cast<std::uint8_t>(ticked_bg << 4 | ticked_fg), "",
                                 "");
     text.resize(static_cast<std::size_t>(width), ' ');
+    // A date left as its bare slashes holds no date.
+    if (type == EditType::date && text.find_first_not_of(" /") == std::string::npos)
+      text.assign(static_cast<std::size_t>(width), ' ');
     l.text.replace(p, static_cast<std::size_t>(width), text);
     return k;
   }

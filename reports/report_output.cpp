@@ -193,11 +193,14 @@ std::optional<std::vector<std::string>> unscramble_lines(std::string_view bytes)
   return out;
 }
 
-std::string title_line(const ReportsState& r, std::string_view title) {
+std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start) {
   std::string t(title);
   if (const std::size_t at = t.find(date_marker); at != std::string::npos) {
+    std::string from = r.start_date;
+    if (is_blank_date(from)) from = std::string(no_start).substr(0, 8);
+    from.resize(8, ' ');
     const std::string date = report_option(r, '5') == 1
-                                 ? "From " + r.start_date + " to " + r.end_date
+                                 ? "From " + from + " to " + r.end_date
                                  : "As of " + r.start_date;
     if (t.size() < at + date.size()) t.resize(at + date.size(), ' ');
     t.replace(at, date.size(), date);
@@ -252,7 +255,7 @@ int open_output(System& s, int width) {
     write_at(s, 2, (w - static_cast<int>(b.size())) / 2, b);
   }
   for (const std::string& t : r.titles) {
-    const int k = output_line(s, title_line(r, t));
+    const int k = output_line(s, title_line(r, t, screen_string(s, no_start_date_string)));
     if (k == esc) return stop(s);
   }
   return 0;

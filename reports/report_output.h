@@ -37,8 +37,10 @@ inline constexpr std::string_view sid_line_end = "\r\n";  // stored scrambled
 
 // The five title lines as printed: the date marker "#date#" written over
 // by "As of " + start date, or "From " + start + " to " + end with a date
-// range; the text centred in 80 characters (an odd blank to the right).
-std::string title_line(const ReportsState& r, std::string_view title);
+// range, a blank start shown as no_start (the screen string
+// no_start_date_string); the text centred in 80 characters (an odd blank
+// to the right).
+std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start);
 
 // The kind of an output file by its name.
 OutputFileKind output_kind(std::string_view name);

@@ -94,7 +94,17 @@ TEST_F(OptionListTest, TheWindowShowsTheLinesTheTicksAndTheLastLetter) {
   EXPECT_TRUE(shows(0, "<A-F> CHOOSE A LINE"));
   EXPECT_TRUE(shows(0, "Printer"));
   EXPECT_TRUE(shows(0, "As of     06/15/87"));  // a blank date is today
-  EXPECT_TRUE(shows(0, "From     01/01/00 to 06/15/87"));
+  // a blank start date is no lower bound, and says so
+  EXPECT_TRUE(shows(0, "From     earliest to 06/15/87"));
+}
+
+TEST_F(OptionListTest, ABlankStartDateStaysBlankInTheFileAndTheReportDates) {
+  front.type("e").press(key::enter).press(key::enter).press(key::f2).press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(s->reports.start_date, "        ");
+  EXPECT_EQ(s->reports.end_date, "06/15/87");
+  EXPECT_EQ(file_lines("sample.inf")[5],
+            option_line(5, 2, '5', '1', 4, 2, true, "From              to 06/15/87"));
 }
 
 TEST_F(OptionListTest, DatesAreEditedInPlaceAndBecomeTheReportDates) {

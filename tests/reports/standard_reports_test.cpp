@@ -6,7 +6,7 @@
 //   # what the file covers
 //   report NAME WHICH      holdings-by-portfolio, transactions, income,
 //                          holdings-by-security or price-history; WHICH 0 or 1
-//   dates START [END]      one date: as of; two: a range
+//   dates START [END]      one date: as of; two: a range ("-": a blank start)
 //   output
 //   the expected lines (trailing blanks and trailing empty lines aside)
 #include <gtest/gtest.h>
@@ -297,8 +297,8 @@ void run_baseline(const std::filesystem::path& file) {
     rpt.replace(rpt.find("H  As of   ") + 10, 8, dates[0]);
   } else {
     rpt.replace(rpt.find("*H"), 2, " H");
-    rpt.replace(rpt.find(" I  From           to"), 30,
-                "*I  From  " + dates[0] + " to " + dates[1]);
+    const std::string from = dates[0] == "-" ? std::string(8, ' ') : dates[0];
+    rpt.replace(rpt.find(" I  From           to"), 30, "*I  From  " + from + " to " + dates[1]);
   }
   t.write("RPT.INF", rpt);
   t.start();
