@@ -130,9 +130,10 @@ bool portfolio_passes(const System& s, const PortfolioRecord& p) {
 
 }  // namespace
 
-bool holding_is_empty(const HoldingRecord& h, bool all_six) {
+bool holding_is_empty(const HoldingRecord& h, bool all_six, bool realized) {
   if (!near_zero(quantity(h)) || !near_zero(cost(h)) || !near_zero(market_value(h))) return false;
   if (!all_six) return true;
+  if (realized && !near_zero(realized_gain(h))) return false;
   return near_zero(unrealized_gain(h)) && near_zero(income(h)) && near_zero(total_gain(h));
 }
 
@@ -220,7 +221,7 @@ int holdings_by_portfolio_report(System& s, int which) {
     for (const SecurityRecord& sec : m.securities) {
       const std::optional<HoldingRecord> h = read_holding(f, record_number(sec));
       if (!h) return finish(s);
-      if (holding_is_empty(*h, true)) continue;
+      if (holding_is_empty(*h, true, which == 1)) continue;
       if (!record_filter(s, at, symbol(*h), type_code(*h), at, at, '@')) continue;
       set_row(s, make_holding_row(*h, total_value(p)));
       if (!printed && group_heading(s, {label}) == esc) return finish(s);
