@@ -247,10 +247,17 @@ class OptionWindow {
     return l.text.substr(static_cast<std::size_t>(file_name_offset), option_file_name_chars);
   }
 
-  // The line as the user sees it: a blank start date reads "earliest".
+  // The line as the user sees it: its dates in the display order (the
+  // file keeps them mm/dd/yy), a blank start date as "earliest".
   std::string shown_text(const OptionLine& l) const {
     std::string t = l.text;
-    if (l.code == '5' && l.value != '0' && is_blank_date(t.substr(start_date_offset, 8))) {
+    if (l.code != '5') return t;
+    for (const int at : l.value == '0' ? std::vector<int>{as_of_date_offset}
+                                       : std::vector<int>{start_date_offset, end_date_offset}) {
+      const std::size_t p = static_cast<std::size_t>(at);
+      t.replace(p, 8, date_for_display(t.substr(p, 8), s_.numbers.date_order));
+    }
+    if (l.value != '0' && is_blank_date(t.substr(start_date_offset, 8))) {
       std::string mark = screen_string(s_, no_start_date_string);
       mark.resize(8, ' ');
       t.replace(start_date_offset, 8, mark);
@@ -319,9 +326,12 @@ class OptionWindow {
     }
   }
 
+  // A date is edited in the display order and kept mm/dd/yy.
   KeyCode edit_field(OptionLine& l, int at, int width, EditType type) {
     const std::size_t p = static_cast<std::size_t>(at);
+    const int order = s_.numbers.date_order;
     std::string text = l.text.substr(p, static_cast<std::size_t>(width));
+    if (type == EditType::date) text = date_for_display(text, order);
     int cursor = 0;
     const KeyCode k = edit_line(s_, l.row, l.col + at, width, cursor, type, false, false, text,
                                 ' ', static_cast<std::uint8_t>(ticked_bg << 4 | ticked_fg), "",
@@ -330,6 +340,8 @@ class OptionWindow {
     // A date left as its bare slashes holds no date.
     if (type == EditType::date && text.find_first_not_of(" /") == std::string::npos)
       text.assign(static_cast<std::size_t>(width), ' ');
+    else if (type == EditType::date)
+      text = date_from_display(text, order);
     l.text.replace(p, static_cast<std::size_t>(width), text);
     return k;
   }

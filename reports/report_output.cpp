@@ -193,6 +193,14 @@ std::optional<std::vector<std::string>> unscramble_lines(std::string_view bytes)
   return out;
 }
 
+std::string worksheet_cell(std::string_view reference, int column, int row, std::string_view shown,
+                           int width, double value, int date_order) {
+  if (reference_numeric(reference)) return number_cell(column, row, value);
+  if (reference_format(reference) == 1)
+    if (auto d = date_cell(column, row, date_from_display(shown, date_order))) return *d;
+  return label_cell(column, row, shown, width);
+}
+
 std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start) {
   std::string t(title);
   if (const std::size_t at = t.find(date_marker); at != std::string::npos) {
@@ -318,16 +326,9 @@ int output_row(System& s, int b, long r) {
     std::string digits = cell;
     digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
     const double value = parse_number(digits, col.width);
-    if (o.to_file && o.kind == OutputFileKind::worksheet) {
-      const int column = static_cast<int>(i);
-      std::optional<std::string> record;
-      if (reference_numeric(col.reference)) {
-        record = number_cell(column, o.worksheet.row, value);
-      } else if (reference_format(col.reference) == 1) {
-        record = date_cell(column, o.worksheet.row, cell);
-      }
-      o.worksheet.write(record ? *record : label_cell(column, o.worksheet.row, cell, col.width));
-    }
+    if (o.to_file && o.kind == OutputFileKind::worksheet)
+      o.worksheet.write(worksheet_cell(col.reference, static_cast<int>(i), o.worksheet.row, cell,
+                                       col.width, value, s.numbers.date_order));
     line.replace(static_cast<std::size_t>(col.start), cell.size(), cell);
     col.grand_total += value;
     col.group_total += value;

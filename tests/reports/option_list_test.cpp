@@ -125,6 +125,22 @@ TEST_F(OptionListTest, DatesAreEditedInPlaceAndBecomeTheReportDates) {
   EXPECT_EQ(s->reports.start_date, "06/15/87");
 }
 
+TEST_F(OptionListTest, DatesAreShownAndTypedInTheDisplayOrderAndKeptAsStored) {
+  s->numbers.date_order = date_order_dmy;
+  shot();
+  // e: the start date typed day first (a day above 12), today kept
+  front.type("e").press(key::alt_b).type("13/02/87").press(key::enter);
+  shot_then(key::enter);
+  front.press(key::f2).press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_TRUE(shows(0, "As of     15/06/87"));  // today, day first
+  EXPECT_TRUE(shows(1, "From     13/02/87 to 15/06/87"));
+  EXPECT_EQ(s->reports.start_date, "02/13/87");
+  EXPECT_EQ(s->reports.end_date, "06/15/87");
+  EXPECT_EQ(file_lines("sample.inf")[5], option_line(5, 2, '5', '1', 4, 2, true,
+                                                     "From     02/13/87 to 06/15/87"));
+}
+
 TEST_F(OptionListTest, FileNamesAreOfTheReportDirectoryOnly) {
   s->reports.file_names[0] = "old.rpt     ";  // code '6' is not in the file
   front.type("f").press(key::alt_b).type("out.rpt").press(key::enter).press(key::f2);

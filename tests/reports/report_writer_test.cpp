@@ -339,6 +339,24 @@ TEST(WorksheetCells, BytesOfEachKind) {
   EXPECT_EQ(spreadsheet_serial(1900, 3, 1), 61);
 }
 
+// A date column's cell is the stored date in every display order: 6 Feb
+// 1989 stays 6 Feb, and a day above 12 stays a date.
+TEST(WorksheetCells, DatesComeFromTheStoredDateInEveryDisplayOrder) {
+  const std::string date_column = "(!::*:200:25:8:1)";
+  for (const char* stored : {"02/06/89", "02/13/89"}) {
+    for (int order : {date_order_mdy, date_order_dmy, date_order_ymd}) {
+      SCOPED_TRACE(std::string(stored) + " order " + std::to_string(order));
+      EXPECT_EQ(worksheet_cell(date_column, 0, 1, date_for_display(stored, order), 8, 0, order),
+                *date_cell(0, 1, stored));
+    }
+  }
+  // a text column's date-like text is a label; a blank date too
+  EXPECT_EQ(worksheet_cell("(!::*:200:25:8:0)", 0, 1, "13/02/89", 8, 0, date_order_dmy),
+            label_cell(0, 1, "13/02/89", 8));
+  EXPECT_EQ(worksheet_cell(date_column, 0, 1, "        ", 8, 0, date_order_dmy),
+            label_cell(0, 1, "        ", 8));
+}
+
 TEST_F(ReportWriterTest, WorksheetOutputOverTheTemplate) {
   std::filesystem::copy_file(ORX_DEFAULT_WKS, path("default.wks"));
   const std::string tmpl = read("default.wks");
