@@ -145,6 +145,13 @@ int display_width(int format_code, int length);
 std::string format_field(const NumberSettings& s, ByteView record, std::size_t offset, int length,
                          int format_code);
 
+// The number a numeric field shows, before rounding: the stored value
+// times the display multiplier where the format applies it.  Nothing for
+// a text, date or blank format, a field of blanks or one outside the
+// record.  A total of a column is the sum of these, rounded once.
+std::optional<double> field_value(const NumberSettings& s, ByteView record, std::size_t offset,
+                                  int length, int format_code);
+
 // Stores an edited text into the field by the input conversion of its
 // format code; an all-blank text stores blanks over the stored width.
 // Codes 3, 8 and 9 never change the record.  Returns 0, or -1 (record

@@ -330,8 +330,10 @@ int output_row(System& s, int b, long r) {
       o.worksheet.write(worksheet_cell(col.reference, static_cast<int>(i), o.worksheet.row, cell,
                                        col.width, value, s.numbers.date_order));
     line.replace(static_cast<std::size_t>(col.start), cell.size(), cell);
-    col.grand_total += value;
-    col.group_total += value;
+    // Totals add the values, not their rounded texts: rounded once, when shown.
+    const double exact = v.value.value_or(value);
+    col.grand_total += exact;
+    col.group_total += exact;
   }
   const int k = output_line(s, line);
   if (o.to_file && o.kind == OutputFileKind::worksheet) o.worksheet.next_row();

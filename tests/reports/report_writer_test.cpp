@@ -304,10 +304,11 @@ TEST_F(ReportWriterTest, FormatTwoTotalsHaveNoDecimals) {
   const auto out = output();
   // Rows, the subtotal block, the grand-total block.
   std::vector<std::string> tail(out.end() - 7, out.end());
-  // The cells show 100 and 200: the totals add what the rows show.
-  EXPECT_EQ(tail[2], "       300                30.75");
+  // The cells show 100 and 200; a total is the sum of the values, 300.7,
+  // rounded once when shown.
+  EXPECT_EQ(tail[2], "       301                30.75");
   EXPECT_EQ(tail[6], "==========          ===========");
-  EXPECT_EQ(tail[5], "       300                30.75");
+  EXPECT_EQ(tail[5], "       301                30.75");
 }
 
 // -------------------------------------------------------------- worksheets
