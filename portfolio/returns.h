@@ -160,6 +160,16 @@ struct ReturnRows {
   std::vector<ReturnRow> rows;
   std::string index_symbol;  // the market index used ("" when none is tracked)
   bool annualized = false;   // the period is a year or longer
+  // The market index over the period (each row's index is this one).  When
+  // its closes do not cover the whole period it is measured over the part
+  // they cover: index_from, its first close in the period, when the
+  // history starts later; index_to, its last, when it ends earlier ("" when
+  // the period's own end applies).  index_without_prices: the index has no
+  // close in the period, and no value.
+  ReturnValue index;
+  std::string index_from;
+  std::string index_to;
+  bool index_without_prices = false;
 };
 
 // The rows of the portfolios (indices into s.portfolio.master.portfolios,
