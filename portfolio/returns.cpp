@@ -539,6 +539,7 @@ void fill_numbers(const std::vector<const Holding*>& holdings, long first, long 
   dated.push_back({end, row.end_value});
   row.money_weighted = money_weighted_return(dated, first, end);
   row.time_weighted = time_weighted_return(periods, first, end);
+  row.flows = std::move(dated);
 }
 
 // The market index over the period: from its close of the day before the

@@ -154,6 +154,10 @@ struct ReturnRow {
   ReturnValue money_weighted;
   ReturnValue time_weighted;
   ReturnValue index;  // the market index over the same period
+  // The dated flows the money-weighted return solves: the opening value
+  // put in on the first day, the flows, the closing value taken out at
+  // the end of the last day (the day after it).
+  std::vector<DatedFlow> flows;
 };
 
 struct ReturnRows {
