@@ -178,6 +178,23 @@ class OptionWindow {
 
   // A blank as-of or end date is today; a blank start date stays blank:
   // the range then has no lower bound.
+  // The ticks and names of the current report state (a definition just
+  // loaded) in place of the file's: a line is ticked when its code holds
+  // its value digit (an on/off line: when that is not 0), a ticked name
+  // line shows its code's name.  The load line stays as the user left it;
+  // the save line goes off, as the loaded definition is not saved again.
+  void take_state() {
+    set_report_option(s_.reports, '7', 0);
+    for (OptionLine& l : list_.lines) {
+      if (l.code == '6') continue;
+      const int v = report_option(s_.reports, l.code);
+      l.ticked = v == l.value - '0' && (v != 0 || l.group_size > 1);
+      if (l.ticked && l.code >= '7' && l.code <= '9')
+        l.text.replace(static_cast<std::size_t>(file_name_offset), option_file_name_chars,
+                       s_.reports.file_names[static_cast<std::size_t>(l.code - '6')]);
+    }
+  }
+
   void fill_blank_dates() {
     for (OptionLine& l : list_.lines) {
       if (l.code != '5') continue;
@@ -375,7 +392,10 @@ class OptionWindow {
 
 }  // namespace
 
-int option_list_window(System& s, std::string_view file_name) {
+namespace {
+
+// The window on the file; with from_state, over the current choices.
+int run_option_list(System& s, std::string_view file_name, bool from_state) {
   const auto lines = read_text_lines(s, file_name);
   if (!lines) return -1;
   OptionListParse parsed = parse_option_list(*lines);
@@ -387,7 +407,11 @@ int option_list_window(System& s, std::string_view file_name) {
   OptionList& list = *parsed.list;
   OptionWindow w(s, list);
   w.file_name_ = std::string(file_name);
-  w.reset_options();
+  if (from_state) {
+    w.take_state();
+  } else {
+    w.reset_options();
+  }
   w.fill_blank_dates();
   int result = 0;
   {
@@ -399,6 +423,16 @@ int option_list_window(System& s, std::string_view file_name) {
   }
   w.leave();
   return result;
+}
+
+}  // namespace
+
+int option_list_window(System& s, std::string_view file_name) {
+  return run_option_list(s, file_name, false);
+}
+
+int option_list_window_over_state(System& s, std::string_view file_name) {
+  return run_option_list(s, file_name, true);
 }
 
 }  // namespace orx

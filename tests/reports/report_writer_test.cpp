@@ -416,9 +416,46 @@ TEST_F(ReportWriterTest, TheWholeFlowToASavedDefinitionAndBack) {
   front.press('q');
   front.type("flow.def    ").press(key::enter);
   front.press(key::f10);
+  front.press(key::f10);  // the loaded choices, shown before they run
   front.pause_ticks(1).press(key::esc);
   EXPECT_EQ(report_writer(*s, 0), 0);
   EXPECT_EQ(output(), out);
+}
+
+// A loaded definition's choices are what the window shows before the run:
+// its output file and its date mode, not the ones the window had.
+TEST_F(ReportWriterTest, ALoadedDefinitionsChoicesAreShownBeforeTheyRun) {
+  make_security("ABC");
+  // Saved with "also to file" mytrn.txt and a from/to range.
+  front.press('n').press(key::enter).press(key::enter);
+  front.press('s').press(key::alt_b).type("mytrn.txt").press(key::enter);
+  front.press('r').press(key::alt_b).type("mytrn.def").press(key::enter);
+  front.press(key::f10);
+  front.press(key::enter).press(key::f10);  // Symbol
+  front.pause_ticks(1).press(key::esc);
+  ASSERT_EQ(report_writer(*s, 0), 0);
+  ASSERT_TRUE(exists("mytrn.def"));
+  ASSERT_TRUE(exists("mytrn.txt"));
+  remove("mytrn.txt");
+
+  // Now the window says as of today and mytrn.wks; the definition is loaded.
+  front.press('m').press('s').press(key::alt_b).type("mytrn.wks").press(key::enter);
+  front.press('q').press(key::alt_b).type("mytrn.def").press(key::enter);
+  front.press(key::f10);
+  shot_then(key::f10);
+  front.pause_ticks(1).press(key::esc);
+  ASSERT_EQ(report_writer(*s, 0), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(shows(0, "Also to file:   mytrn.txt"));
+  // the range ticked again, with the window's own dates (a definition
+  // keeps the mode, not the dates)
+  EXPECT_TRUE(shows(0, "From  earliest to 06/15/87"));
+  EXPECT_EQ(report_option(s->reports, '5'), 1);
+  EXPECT_FALSE(shows(0, "Save definition mytrn.def"));  // off: not saved again
+  EXPECT_EQ(report_option(s->reports, '7'), 0);
+  EXPECT_TRUE(exists("mytrn.txt"));
+  EXPECT_FALSE(exists("mytrn.wks"));
+  EXPECT_NE(read("mytrn.txt").find("ABC"), std::string::npos);
 }
 
 TEST_F(ReportWriterTest, GroupingNeedsALevelOne) {
