@@ -274,7 +274,7 @@ class OptionWindow {
       t.replace(p, 8, date_for_display(t.substr(p, 8), s_.numbers.date_order));
     }
     if (l.value != '0' && is_blank_date(t.substr(start_date_offset, 8))) {
-      std::string mark = screen_string(s_, no_start_date_string);
+      std::string mark = screen_string(s_, report_string::no_start_date);
       mark.resize(8, ' ');
       t.replace(start_date_offset, 8, mark);
     }

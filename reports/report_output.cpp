@@ -260,7 +260,7 @@ int open_output(System& s, int width) {
     write_at(s, 2, (w - static_cast<int>(b.size())) / 2, b);
   }
   for (const std::string& t : r.titles) {
-    const int k = output_line(s, title_line(r, t, screen_string(s, no_start_date_string)));
+    const int k = output_line(s, title_line(r, t, screen_string(s, report_string::no_start_date)));
     if (k == esc) return stop(s);
   }
   return 0;

@@ -66,9 +66,6 @@ inline constexpr int report_option_count = 50;
 // The file name a file-name option gets when its line is not ticked.
 inline constexpr const char* default_option_file_name = "temp.rpt    ";
 inline constexpr int option_file_name_chars = 12;
-// The screen string a blank start date is shown as, in the option-list
-// window and the titles: 8 characters, in a date's place.
-inline constexpr int no_start_date_string = 440;
 
 struct ReportsState {
   // The report option table.  Codes '0' to '3' filter by portfolio,
@@ -83,7 +80,7 @@ struct ReportsState {
                                         default_option_file_name, default_option_file_name};
   // "mm/dd/yy"; an as-of date is the start date alone.  A blank start
   // date of a range is no lower bound: the range runs from the earliest
-  // record (shown as no_start_date_string).
+  // record (shown as the screen string report_string::no_start_date).
   std::string start_date = "        ";
   std::string end_date = "        ";
 

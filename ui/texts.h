@@ -169,6 +169,7 @@ inline namespace desk_string {}
   X(report_string, inside_column, 205, 1, text, "report layout editor: a position inside a column") \
   X(report_string, no_column, 236, 1, text, "report layout editor: no column placed") \
   X(report_string, page_pause, 366, 1, text, "report output: the page pause") \
+  X(report_string, no_start_date, 440, 1, text, "report option lists and report titles: a blank start date, no lower bound") \
   X(report_string, no_accounts_to_report, 235, 1, shared, "report writer and transaction history: nothing to show") \
   X(std_report_string, holdings_by_portfolio, 181, 1, text, "standard reports: definition name") \
   X(std_report_string, holdings_gains, 182, 1, text, "standard reports: definition name") \
