@@ -229,6 +229,7 @@ class OptionWindow {
       const std::size_t index = static_cast<std::size_t>(std::tolower(k) - 'a');
       if (index >= list_.lines.size()) continue;
       if (choose(index)) return 0;
+      if (ended_by_ != 0) return ended_by_;
       draw();
     }
   }
@@ -349,9 +350,11 @@ class OptionWindow {
     std::string text = l.text.substr(p, static_cast<std::size_t>(width));
     if (type == EditType::date) text = date_for_display(text, order);
     int cursor = 0;
+    // F10 ends a date's edit, keeping what was typed, and goes on.
+    static const std::string date_exits = make_key_set({key::f10});
     const KeyCode k = edit_line(s_, l.row, l.col + at, width, cursor, type, false, false, text,
                                 ' ', static_cast<std::uint8_t>(ticked_bg << 4 | ticked_fg), "",
-                                "");
+                                type == EditType::date ? date_exits : std::string());
     text.resize(static_cast<std::size_t>(width), ' ');
     // A date left as its bare slashes holds no date.
     if (type == EditType::date && text.find_first_not_of(" /") == std::string::npos)
@@ -363,12 +366,10 @@ class OptionWindow {
   }
 
   void edit_dates(OptionLine& l) {
-    if (l.value == '0') {
-      edit_field(l, as_of_date_offset, 8, EditType::date);
-      return;
-    }
-    if (edit_field(l, start_date_offset, 8, EditType::date) == key::esc) return;
-    edit_field(l, end_date_offset, 8, EditType::date);
+    KeyCode k = edit_field(l, l.value == '0' ? as_of_date_offset : start_date_offset, 8, EditType::date);
+    if (l.value != '0' && k != key::esc && k != key::f10)
+      k = edit_field(l, end_date_offset, 8, EditType::date);
+    if (k == key::f10) ended_by_ = key::f10;
   }
 
   void edit_name(OptionLine& l) {
@@ -387,6 +388,7 @@ class OptionWindow {
 
   System& s_;
   OptionList& list_;
+  KeyCode ended_by_ = 0;  // a key that ended an edit and ends the window
 };
 
 }  // namespace

@@ -98,6 +98,17 @@ TEST_F(OptionListTest, TheWindowShowsTheLinesTheTicksAndTheLastLetter) {
   EXPECT_TRUE(shows(0, "From     earliest to 06/15/87"));
 }
 
+TEST_F(OptionListTest, F10WhileADateIsEditedKeepsItAndGoesOn) {
+  front.type("e").press(key::alt_b).type("03/01/87").press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(option('5'), 1);
+  EXPECT_EQ(s->reports.start_date, "03/01/87");
+  EXPECT_EQ(s->reports.end_date, "06/15/87");
+  front.type("d").press(key::alt_b).type("05/01/87").press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(s->reports.start_date, "05/01/87");
+}
+
 TEST_F(OptionListTest, ABlankStartDateStaysBlankInTheFileAndTheReportDates) {
   front.type("e").press(key::enter).press(key::enter).press(key::f2).press(key::f10);
   EXPECT_EQ(run_window("sample.inf"), key::f10);
