@@ -339,14 +339,20 @@ int price_history_report(System& s) {
                      screen_string(s, ui_string::press_a_key));
     return esc;
   }
+  const auto entries = read_history_entries(s, *header);
+  if (!entries) return esc;
+  // No list, or one of deleted entries only: nothing to report, said so.
+  if (std::none_of(entries->begin(), entries->end(),
+                   [](const HistoryEntry& e) { return !is_deleted_history_entry(e.rec); })) {
+    message_box_wait(s, std_report_string::no_history, ui_string::press_a_key);
+    return esc;
+  }
   if (const int rc = load_and_choose(s, std_report_string::price_history, esc); rc != 0) return rc;
   if (open_report(s) == esc) return finish(s);
   const ReportsState& r = s.reports;
   const bool range = report_option(r, '5') == 1;
   const double to = date_key(range ? r.end_date : r.start_date);
   const double from = range ? date_key(r.start_date) : -1;
-  const auto entries = read_history_entries(s, *header);
-  if (!entries) return finish(s);
   for (const HistoryEntry& e : history_list(s, *entries, 0)) {
     const int i = find_security(s, history_symbol(e.rec));
     if (i < 0) continue;

@@ -184,6 +184,7 @@ inline namespace desk_string {}
   X(std_report_string, price_history, 195, 1, text, "standard reports: definition name") \
   X(std_report_string, history_list, 196, 1, text, "standard reports: the history list file") \
   X(std_report_string, history_slots, 197, 1, text, "standard reports: the history prices file") \
+  X(std_report_string, no_history, 441, 1, text, "daily price history report: no security's history is kept") \
   /* research */ \
   X(research_string, no_securities, 199, 1, text, "security profile: no securities") \
   X(research_string, unsaved, 241, 1, text, "security profile: changes not saved") \

@@ -211,6 +211,17 @@ TEST_F(StandardReportTest, AMissingDefinitionOrEscEndsTheReportBeforeAnyOutput) 
   EXPECT_FALSE(exists("temp.rpt"));
 }
 
+TEST_F(StandardReportTest, WithoutAPriceHistoryTheReportSaysSoAndWritesNothing) {
+  make_security("ABC", "S ");
+  ASSERT_FALSE(exists("HISTORY.LST"));
+  std::vector<std::string> shown;
+  front.check([&](const VideoMemory& v) { shown.push_back(screen_text(v)); }).press(' ');
+  EXPECT_EQ(price_history_report(*s), 27);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(line(std_report_string::no_history)), std::string::npos) << shown[0];
+  EXPECT_FALSE(exists("temp.rpt"));
+}
+
 TEST_F(StandardReportTest, AHistoryListThatCannotBeReadGivesAMessageAndNoReport) {
   make_security("ABC", "S ");
   // One entry, and a number of days kept that no list has.
