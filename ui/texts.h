@@ -183,6 +183,7 @@ inline namespace desk_string {}
   X(report_string, inside_column, 205, 1, text, "report layout editor: a position inside a column") \
   X(report_string, no_column, 236, 1, text, "report layout editor: no column placed") \
   X(report_string, page_pause, 366, 1, text, "report output: the page pause") \
+  X(report_string, no_start_date, 440, 1, text, "report option lists and report titles: a blank start date, no lower bound") \
   X(report_string, no_accounts_to_report, 235, 1, shared, "report writer and transaction history: nothing to show") \
   X(std_report_string, holdings_by_portfolio, 181, 1, text, "standard reports: definition name") \
   X(std_report_string, holdings_gains, 182, 1, text, "standard reports: definition name") \
@@ -197,6 +198,7 @@ inline namespace desk_string {}
   X(std_report_string, price_history, 195, 1, text, "standard reports: definition name") \
   X(std_report_string, history_list, 196, 1, text, "standard reports: the history list file") \
   X(std_report_string, history_slots, 197, 1, text, "standard reports: the history prices file") \
+  X(std_report_string, no_history, 441, 1, text, "daily price history report: no security's history is kept") \
   /* research */ \
   X(research_string, no_securities, 199, 1, text, "security profile: no securities") \
   X(research_string, unsaved, 241, 1, text, "security profile: changes not saved") \
