@@ -22,6 +22,32 @@ namespace orx {
 inline constexpr int session_rx_buffer = 1024;
 inline constexpr int session_tx_buffer = 255;
 
+// The screen strings of the line's notes and of the reasons a session
+// fails.  A reason is shown and written to DOWNLOAD.MSG; the ones with a
+// %s take the detail named.
+inline constexpr int line_hardware_text = 460;      // the device holds 7E1
+inline constexpr int line_software_text = 461;      // parity made in software
+inline constexpr int port_failed_text = 462;        // %s: the system's reason
+inline constexpr int modem_silent_text = 463;       // %s: the command
+inline constexpr int no_carrier_text = 464;         // the call was not answered
+inline constexpr int no_connect_text = 465;         // %s: seconds
+inline constexpr int password_refused_text = 466;
+inline constexpr int far_silent_text = 467;         // %s: seconds
+inline constexpr int far_garbage_text = 468;        // %s: what was waited for
+inline constexpr int far_flood_text = 469;          // %s: the line limit
+inline constexpr int line_dropped_text = 470;
+inline constexpr int cancelled_text = 471;
+inline constexpr int hang_up_gave_up_text = 472;
+
+// Keeps `text` as the reason the session failed, unless one is kept.
+void note_failure(System& s, std::string text);
+// The reason the last wait of the line failed, as note_failure keeps it.
+std::string wait_failure(System& s);
+// A screen string's format with its one %s filled.
+std::string format_one(std::string_view format, std::string_view arg);
+// A line of text in the monitor window, after what it shows.
+void monitor_note(System& s, std::string_view text);
+
 // Waits n timer ticks (the line and the keys polled meanwhile).
 void wait_ticks(System& s, int n);
 
@@ -45,6 +71,9 @@ int drain_input(System& s, int port, int seconds);
 int await_ok(System& s, int port);
 
 int dial_service(System& s, int service, int port);
+// Drops the line: 0 when it is known to be down (no carrier, or the modem
+// answered OK to ATH0 and fell quiet where the device cannot tell the
+// carrier), -1 otherwise.
 int hang_up(System& s, int port);
 // hang_up until it succeeds, the user gives up with Esc, or
 // OnlineState::hang_up_tries have failed: then DTR is dropped, the port

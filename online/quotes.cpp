@@ -12,6 +12,7 @@
 #include "online/logon.h"
 #include "online/modem.h"
 #include "prices/current_prices.h"
+#include "ui/screen.h"
 
 namespace orx {
 namespace {
@@ -315,6 +316,21 @@ int close_session_files(System& s, QuoteSession& q) {
   return r;
 }
 
+int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, bool completed) {
+  if (!completed) write_failure_line(s, q);
+  const int result = end_session(s, port, connected, completed);
+  if (s.online.hang_up_gave_up) write_download_line(s, q, screen_string(s, hang_up_gave_up_text));
+  close_session_files(s, q);
+  return result;
+}
+
+void write_failure_line(System& s, QuoteSession& q) {
+  if (q.told_failure) return;
+  note_failure(s, wait_failure(s));
+  write_download_line(s, q, s.online.failure);
+  q.told_failure = true;
+}
+
 void write_download_line(System& s, QuoteSession& q, std::string_view text) {
   s.online.news = true;
   if (q.messages.stream && write_line(s, q.messages, text, true) != 0) ++q.failed_writes;
@@ -344,6 +360,7 @@ void write_answer_line(System& s, QuoteSession& q, std::string_view symbol,
 
 void write_not_processed(System& s, QuoteSession& q, std::span<const QuoteRequest> list,
                          std::size_t from) {
+  write_failure_line(s, q);
   write_download_line(s, q, "Communication problems - download aborted");
   write_download_line(s, q, "The following symbols were not processed:");
   for (std::size_t i = from; i < list.size(); ++i) write_download_line(s, q, list[i].symbol);
@@ -537,8 +554,7 @@ int quote_session(System& s, QuoteDestination destination, int service,
     }
   }
   // 6.
-  close_session_files(s, q);
-  return end_session(s, port, connected, completed);
+  return finish_quote_session(s, q, port, connected, completed);
 }
 
 int logon_only(System& s, int service, int port) {

@@ -88,6 +88,7 @@ struct QuoteSession {
   int records_stored = 0;     // QUOTE.PRC records after the header
   int failed_writes = 0;      // price.cur or QUOTE.PRC writes that failed
   bool stored_any = false;    // a quote reached price.cur
+  bool told_failure = false;  // the reason of the failure is in DOWNLOAD.MSG
   std::vector<bool> later;    // per type index: answered "LATER." already
 };
 
@@ -101,6 +102,15 @@ int open_session_files(System& s, QuoteSession& q);
 // Rewrites the QUOTE.PRC header with the records stored and closes the
 // files.  0 or -1.
 int close_session_files(System& s, QuoteSession& q);
+
+// The end of a quote session: the reason it failed (when it did) and a
+// hang-up that gave up are written to DOWNLOAD.MSG, the line is hung up
+// (end_session) and the files closed.  The result of end_session.
+int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, bool completed);
+
+// The reason the session failed (OnlineState::failure, else the last
+// wait's), written to DOWNLOAD.MSG once.
+void write_failure_line(System& s, QuoteSession& q);
 
 // The DOWNLOAD.MSG lines: each appends one line and sets the news flag.
 void write_download_line(System& s, QuoteSession& q, std::string_view text);

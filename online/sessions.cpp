@@ -98,7 +98,9 @@ int run_quote_sessions(System& s, QuoteDestination destination, std::span<const 
     close_session_windows(s);
     reselect(s, before);
     if (r == 0) return service;
-    if (r == -2 && s.online.news) show_download_messages(s);
+    // A failed session says why (DOWNLOAD.MSG holds the reason), also one
+    // that never connected.
+    if (s.online.news) show_download_messages(s);
   }
 }
 

@@ -393,8 +393,7 @@ DownloadResult history_download_session(System& s, int service, std::vector<Hist
     std::snprintf(text, sizeof text, "%d days could not be stored in HISTORY.PRC", d.failed);
     write_download_line(s, d.q, text);
   }
-  close_session_files(s, d.q);
-  result.session = end_session(s, d.port, connected, completed);
+  result.session = finish_quote_session(s, d.q, d.port, connected, completed);
   result.days_stored = d.stored;
   return result;
 }

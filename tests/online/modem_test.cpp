@@ -188,15 +188,16 @@ TEST(DevicesSerialKeys, ComPortsAndDialEntries) {
 namespace orx::test {
 namespace {
 
-// A tty port over a pseudo-terminal that the test serves: bytes both ways,
-// raw.
-TEST_F(ModemTest, TtyPortOverAPseudoTerminal) {
+// A tty port over a pseudo-terminal that the test serves, 8 bits without
+// parity asked for: bytes both ways, raw and unchanged.
+TEST_F(ModemTest, TtyPortOverAPseudoTerminalAtEightBits) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
   s->pc.serial.attach(1, std::make_unique<TtyDevice>(::ptsname(master)));
-  ASSERT_EQ(s->pc.serial.open(1, 3, 1024, 255, 2400, 2, 1, 7, 1, 1), 0);
+  ASSERT_EQ(s->pc.serial.open(1, 3, 1024, 255, 2400, 0, 1, 8, 1, 1), 0);
+  EXPECT_EQ(s->pc.serial.framing(1), LineFraming::hardware);
   send_text(*s, 1, "ATZ\r");
   char got[16] = {};
   ASSERT_EQ(::read(master, got, 4), 4);

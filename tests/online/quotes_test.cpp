@@ -302,7 +302,8 @@ TEST_F(QuoteSessionTest, ABrokenSessionListsTheRestAndKeepsWhatWasStored) {
       sim::Options opt;
       opt.drop_after = first + 1 + broken;
       ASSERT_EQ(run(service, QuoteDestination::price_file, list, opt), -2);
-      std::vector<std::string> expected = {"Communication problems - download aborted",
+      std::vector<std::string> expected = {"The line dropped: the modem reported NO CARRIER",
+                                           "Communication problems - download aborted",
                                            "The following symbols were not processed:"};
       for (int i = broken; i < 3; ++i) expected.push_back(list[static_cast<std::size_t>(i)].symbol);
       EXPECT_EQ(messages(), expected);
