@@ -399,20 +399,37 @@ int interactive_session(System& s, int service) {
   open_session_windows(s, service);
   const int port = s.online.port;
   int outcome = 0;
+  s.online.hang_up_gave_up = false;
   if (dial_service(s, service, port) == 0) outcome = logon_only(s, service, port) == 0 ? 2 : 1;
   // 3.
   close_session_windows(s);
   {
     ScopedWindow w(s);
     w.open(true, 0, -1, 80, 23, Border::none);  // rows 1 to 23, all 80 columns
-    // 4.
-    for (;;) {
-      if (outcome == 2) terminal(s, port);
+    // 4.  A hang-up that fails puts the user back in the terminal to log
+    // off by hand, with the failure shown there; after the last try the
+    // line is dropped the hard way and the user told to check the modem.
+    std::string notice;
+    for (int tries = 1;; ++tries) {
+      if (outcome == 2) terminal(s, port, notice);
       clear_window(s);
       write_text(s, "Disconnecting...\n");
       if (outcome == 0 || hang_up(s, port) == 0) break;
-      write_text(s, "PHONE DISCONNECT FAILED - TRY AGAIN!\n");
+      if (tries >= s.online.hang_up_tries) {
+        s.pc.serial.set_dtr(port, false);
+        s.pc.serial.close(port);
+        s.online.hang_up_gave_up = true;
+        note_failure(s, screen_string(s, hang_up_gave_up_text));
+        break;
+      }
+      notice = "PHONE DISCONNECT FAILED - TRY AGAIN!\n";
       outcome = 2;
+    }
+    // A session that failed says why before the chooser comes back.
+    if (outcome != 2 || s.online.hang_up_gave_up) {
+      note_failure(s, wait_failure(s));
+      write_text(s, s.online.failure + "\nPRESS A KEY TO CONTINUE");
+      read_key_code(s);
     }
     // 5.
     if (s.pc.serial.is_open(port)) {
@@ -472,11 +489,12 @@ void echo_received(System& s, int byte) {
 
 }  // namespace
 
-void terminal(System& s, int port) {
+void terminal(System& s, int port, std::string_view notice) {
   // 1.
   const int window = current_window(s);
   write_bottom_line(s, 1, "<ALT-Z> LOGOFF/EXIT   <ALT-R> START DOWNLOAD");
   clear_window(s);
+  write_text(s, notice);
   show_cursor(s, true);
   s.pc.serial.put_byte(port, '\r');
   DataFile capture;

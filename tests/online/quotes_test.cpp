@@ -302,7 +302,7 @@ TEST_F(QuoteSessionTest, ABrokenSessionListsTheRestAndKeepsWhatWasStored) {
       sim::Options opt;
       opt.drop_after = first + 1 + broken;
       ASSERT_EQ(run(service, QuoteDestination::price_file, list, opt), -2);
-      std::vector<std::string> expected = {"The line dropped: the modem reported NO CARRIER",
+      std::vector<std::string> expected = {"The line dropped (NO CARRIER)",
                                            "Communication problems - download aborted",
                                            "The following symbols were not processed:"};
       for (int i = broken; i < 3; ++i) expected.push_back(list[static_cast<std::size_t>(i)].symbol);
@@ -314,6 +314,30 @@ TEST_F(QuoteSessionTest, ABrokenSessionListsTheRestAndKeepsWhatWasStored) {
       EXPECT_EQ(s->portfolio.pending_update, broken > 0);
     }
   }
+}
+
+// A modem that ignores "+++" and ATH0: the try runs its bounded waits, and
+// after it (one try allowed here) DTR is dropped and the user told to check
+// the modem, on the screen and in DOWNLOAD.MSG; the quotes received are
+// kept.
+TEST_F(QuoteSessionTest, AModemThatIgnoresTheHangUpIsReported) {
+  StuckModem& m = stuck_modem_to_sim();
+  configure(0, "A", 0);
+  s->online.hang_up_tries = 1;
+  front.pause_ticks(2000).press(key::enter);
+  const auto start = clock.elapsed_ticks();
+  open_session_windows(*s, 0);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::price_file, 0, demo_list()), 0);
+  EXPECT_LT(clock.elapsed_ticks() - start, 18u * 120u);
+  const std::string told = screen_string(*s, hang_up_gave_up_text);
+  EXPECT_NE(screen_text(pc->video).find(told), std::string::npos);
+  close_session_windows(*s);
+  EXPECT_TRUE(s->online.hang_up_gave_up);
+  EXPECT_TRUE(m.dtr_dropped);
+  EXPECT_FALSE(m.modem->connected());
+  EXPECT_EQ(messages().back(), told);
+  EXPECT_TRUE(s->online.news);
+  EXPECT_DOUBLE_EQ(field_f64(price(1), price_layout::last), 43.125);
 }
 
 TEST_F(QuoteSessionTest, FilesThatCannotBeMadeStopTheSessionBeforeDialling) {

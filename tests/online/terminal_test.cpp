@@ -23,6 +23,10 @@ class TerminalTest : public OnlineTest {
     w.open(true, 0, -1, 80, 23, Border::none);  // rows 1 to 23, all 80 columns
     terminal(*s, 0);
   }
+  std::vector<std::string> shots;
+  void shot() {
+    front.check([this](const VideoMemory& v) { shots.push_back(screen_text(v)); });
+  }
 };
 
 TEST_F(TerminalTest, EscIsNeitherSentNorActedOn) {
@@ -98,6 +102,45 @@ TEST_F(TerminalTest, AnInteractiveSessionLogsOnAndHangsUpAtAltZ) {
   EXPECT_EQ(calls[0]->lines().back(), "HELLO");
   EXPECT_FALSE(m.connected());
   EXPECT_FALSE(s->pc.serial.is_open(0));
+}
+
+// The hang-up fails: the user is back in the terminal with the failure on
+// the screen; after the last try the line is dropped and the user told.
+TEST_F(TerminalTest, AHangUpThatFailsIsShownInTheTerminalAndBounded) {
+  StuckModem& m = stuck_modem_to_sim();
+  configure(0, "A", 0);
+  // Each Alt-Z comes after the hang-up before it has had its time.
+  front.pause_ticks(3000).press(key::alt_z);
+  front.pause_ticks(600);
+  shot();
+  front.press(key::alt_z).pause_ticks(600).press(key::alt_z).pause_ticks(600);
+  shot();
+  front.press(key::enter);
+  const auto start = clock.elapsed_ticks();
+  EXPECT_EQ(interactive_session(*s, 0), 0);
+  EXPECT_LT(clock.elapsed_ticks() - start, 3000u + 18u * 120u);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("PHONE DISCONNECT FAILED - TRY AGAIN!"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[1].find(screen_string(*s, hang_up_gave_up_text)), std::string::npos) << shots[1];
+  EXPECT_TRUE(s->online.hang_up_gave_up);
+  EXPECT_TRUE(m.dtr_dropped);
+  EXPECT_FALSE(m.modem->connected());
+  EXPECT_TRUE(front.script_done());
+}
+
+// A refused password ends the session with its reason on the screen.
+TEST_F(TerminalTest, ARefusedLogOnSaysWhy) {
+  sim::Options opt;
+  opt.wrong_password = true;
+  modem_to_sim(opt);
+  configure(0, "A", 0);
+  front.pause_ticks(3000);
+  shot();
+  front.press(key::enter);
+  EXPECT_EQ(interactive_session(*s, 0), -1);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find(screen_string(*s, password_refused_text)), std::string::npos) << shots[0];
+  EXPECT_TRUE(front.script_done());
 }
 
 }  // namespace

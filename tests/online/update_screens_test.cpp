@@ -77,7 +77,7 @@ TEST_F(AutomaticUpdate, GivingUpInTheChooserShowsNoList) {
   EXPECT_EQ(automatic_price_update(*s, 1), key::esc);
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_NE(shots[0].find("DOWNLOAD NEWS & ERRORS"), std::string::npos) << shots[0];
-  EXPECT_NE(shots[0].find("The service fell silent: nothing for 15 seconds"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("The service fell silent for 15 seconds"), std::string::npos) << shots[0];
   EXPECT_NE(shots[1].find("MODEM CONFIGURATION"), std::string::npos) << shots[1];
   EXPECT_TRUE(front.script_done());
   EXPECT_TRUE(field_is_blank(price_of("BRAMGW"), 45, 8));
