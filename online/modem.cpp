@@ -95,6 +95,7 @@ void note_failure(System& s, std::string text) {
 
 std::string wait_failure(System& s) {
   const OnlineState& o = s.online;
+  if (o.cancelled) return screen_string(s, cancelled_text);
   switch (o.last_wait) {
     case WaitEnd::silent: return format_one(screen_string(s, far_silent_text), std::to_string(o.last_wait_seconds));
     case WaitEnd::overflow: return format_one(screen_string(s, far_flood_text), std::to_string(o.last_wait_limit));

@@ -161,6 +161,11 @@ TEST(QuoteRequests, TypeIndexFromTheCode) {
 
 class QuoteSessionTest : public OnlineTest {
  protected:
+  std::vector<std::string> shots;
+  void shot() {
+    front.check([this](const VideoMemory& v) { shots.push_back(screen_text(v)); });
+  }
+
   QuoteSessionTest() {
     s->prices.trading_date = trading;
     write("price.cur", std::string(260 * 8, ' '));
@@ -314,6 +319,61 @@ TEST_F(QuoteSessionTest, ABrokenSessionListsTheRestAndKeepsWhatWasStored) {
       EXPECT_EQ(s->portfolio.pending_update, broken > 0);
     }
   }
+}
+
+// Each way a far end can fail ends the session within its time-out with a
+// reason that names it, first in DOWNLOAD.MSG; price.cur keeps its old
+// values.
+TEST_F(QuoteSessionTest, EachFailureEndsInTimeAndSaysWhy) {
+  struct Case {
+    const char* what;
+    sim::Options opt;
+    int reason;
+    const char* detail;
+  };
+  sim::Options refused, silent, garbage, flood;
+  refused.wrong_password = true;
+  silent.silent = true;
+  garbage.garbage = true;
+  flood.flood = true;
+  const Case cases[] = {
+      {"wrong password", refused, password_refused_text, ""},
+      {"silent", silent, far_silent_text, "15"},
+      {"garbage", garbage, far_garbage_text, "\"=\""},
+      {"flood", flood, far_flood_text, "250"},
+  };
+  const std::string old_prices = std::string(260, ' ') + std::string(260 * 7, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("price.cur", old_prices);
+    const auto start = clock.elapsed_ticks();
+    EXPECT_EQ(run(0, QuoteDestination::price_file, demo_list(), c.opt), -2);
+    EXPECT_LT(clock.elapsed_ticks() - start, 18u * 120u);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages()[0], format_one(screen_string(*s, c.reason), c.detail));
+    EXPECT_EQ(read("price.cur"), old_prices);
+  }
+}
+
+// Esc in a wait ends the session: the user is told it is hanging up, and
+// the line is down a few seconds later.
+TEST_F(QuoteSessionTest, EscDuringAWaitHangsUpSoon) {
+  sim::Options silent;
+  silent.silent = true;
+  HayesModem& m = modem_to_sim(silent);
+  configure(0, "A", 0);
+  front.pause_ticks(18 * 12).press(key::esc).pause_ticks(18);
+  shot();
+  const auto start = clock.elapsed_ticks();
+  open_session_windows(*s, 0);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::price_file, 0, demo_list()), -2);
+  const auto ended = clock.elapsed_ticks() - start;
+  EXPECT_LT(ended, 18u * 12u + 18u * 12u);
+  EXPECT_FALSE(m.connected());
+  EXPECT_EQ(messages()[0], screen_string(*s, cancelled_text));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find(screen_string(*s, cancelled_text)), std::string::npos) << shots[0];
+  close_session_windows(*s);
 }
 
 // A modem that ignores "+++" and ATH0: the try runs its bounded waits, and
