@@ -171,7 +171,15 @@ KeyCode edit_service_settings(System& s, int service) {
   KeyCode k = 0;
   for (;;) {
     OptionField& f = fields[static_cast<std::size_t>(current)];
-    k = edit_option_field(s, f, exit_keys);
+    if (current == ServiceSettings::password) {
+      // Shown as a mask character for each typed one, and taken as typed
+      // (a password's case is its own).
+      int cursor = 0;
+      k = edit_line(s, f.row, f.columns[0], f.width(), cursor, EditType::any, false, false, f.value, '_',
+                    0x0F, "", exit_keys, '*');
+    } else {
+      k = edit_option_field(s, f, exit_keys);
+    }
     if (current == ServiceSettings::password) {
       // What was typed is not left on the screen.
       OptionField blank = f;

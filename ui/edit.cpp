@@ -142,7 +142,8 @@ std::string trim_left(std::string_view text, std::size_t width) {
 
 KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType type,
                   bool uppercase, bool auto_exit, std::string& text, char fill,
-                  std::uint8_t color, std::string_view allowed, std::string_view exit_keys) {
+                  std::uint8_t color, std::string_view allowed, std::string_view exit_keys,
+                  char mask) {
   if (width <= 0) return key::esc;  // nothing to edit
   const std::size_t w = static_cast<std::size_t>(width);
 
@@ -169,7 +170,11 @@ KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType
 
   // 3. Show it.
   auto redraw = [&] {
-    draw(s, row, col, field.text());
+    std::string shown = field.text();
+    if (mask != 0)
+      for (char& c : shown)
+        if (c != fill) c = mask;
+    draw(s, row, col, shown);
     move_cursor(s, row, col + p);
   };
   redraw();

@@ -159,6 +159,21 @@ TEST_F(ModemScreenTest, HiddenShownOnlyForAStoredPasswordAndATypedOneReplacesIt)
   EXPECT_EQ(edit_service_settings(*s, 2), 27);
 }
 
+// While it is typed the password shows one mask character per character,
+// and it is kept as typed, its case included.
+TEST_F(ModemScreenTest, ThePasswordIsMaskedWhileTypedAndKeptAsTyped) {
+  front.press(key::down).type("Se").check([this](const VideoMemory&) {
+    EXPECT_NE(row(8).find("**____"), std::string::npos) << row(8);
+  });
+  front.type("cret9").check([this](const VideoMemory&) {
+    EXPECT_NE(row(8).find("*******_"), std::string::npos) << row(8);
+    EXPECT_EQ(row(8).find("cret"), std::string::npos) << row(8);
+  });
+  front.press(-60);
+  EXPECT_EQ(edit_service_settings(*s, 0), -60);
+  EXPECT_EQ(s->online.services[0][ServiceSettings::password], "Secret9");
+}
+
 TEST_F(ModemScreenTest, EscChangesNothingAndChoicesMoveWithLeftRight) {
   const ServiceSettings before = s->online.services[0];
   // Up from the user ID wraps to the speed (field 7); Left: 1200.
