@@ -36,7 +36,10 @@ int read_modem_settings(System& s, std::string* problem) {
     if (problem != nullptr) *problem = "MODEM.DAT cannot be read";
     return -1;
   }
-  const std::optional<SecretKey> key = SecretKey::load(s.pc.start_dir());
+  // The key of the user's configuration; an older installation's in the
+  // program directory until the next save moves it.
+  std::optional<SecretKey> key = SecretKey::load(modem_key_dir(s.pc.devices, s.pc.start_dir()));
+  if (!key) key = SecretKey::load(s.pc.start_dir());
   int result = 0;
   for (int i = 0; i < modem_lines; ++i) {
     const LineResult line = read_line(s, f, true);
@@ -73,7 +76,7 @@ int read_modem_settings(System& s, std::string* problem) {
 
 int write_modem_settings(System& s) {
   std::string why;
-  const std::optional<SecretKey> key = SecretKey::load_or_create(s.pc.start_dir(), why);
+  const std::optional<SecretKey> key = SecretKey::load_or_move(modem_key_dir(s.pc.devices, s.pc.start_dir()), s.pc.start_dir(), why);
   if (!key) {
     const int previous = message_box(s, "MODEM.DAT not saved: the passwords cannot be protected.", why);
     read_key_code(s);

@@ -25,6 +25,8 @@ const std::vector<DeviceKey> registry = {
     {"COM1", DeviceKind::Text, "modem", "", "serial port 1: \"modem\" (built-in TCP modem) or a tty path"},
     {"COM2", DeviceKind::Text, "modem", "", "serial port 2: \"modem\" (built-in TCP modem) or a tty path"},
     {"DIAL", DeviceKind::Text, "", "", "DIAL number = host:port: where the built-in modem's number leads"},
+    {"MODEMKEY", DeviceKind::Text, "", "",
+     "the directory of MODEM.KEY (default $XDG_CONFIG_HOME/ormelux, else ~/.config/ormelux)"},
 };
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -80,8 +80,11 @@ TEST_F(ModemDatTest, PlainPasswordOfAnOlderFileIsProtectedOnTheNextWrite) {
   ASSERT_EQ(lines.size(), 24u);
   EXPECT_TRUE(SecretKey::looks_protected(lines[2]));
   EXPECT_EQ(lines[3], "127.0.0.1:7300");
+  // The key is in the user's configuration directory, not with the data.
+  EXPECT_FALSE(exists(SecretKey::file_name));
+  const std::string key = config_home() + "/ormelux/" + SecretKey::file_name;
   struct stat st {};
-  ASSERT_EQ(::stat(path(SecretKey::file_name).c_str(), &st), 0);
+  ASSERT_EQ(::stat(key.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // Read back: the plain password again.
   s->online.services[1][ServiceSettings::password].clear();
@@ -94,13 +97,40 @@ TEST_F(ModemDatTest, ALostKeyKeepsTheProtectedLineAndLosesNothing) {
   ASSERT_EQ(read_modem_settings(*s), 0);
   ASSERT_EQ(write_modem_settings(*s), 0);
   const std::string before = read("MODEM.DAT");
-  remove(SecretKey::file_name);
+  std::filesystem::remove(config_home() + "/ormelux/" + SecretKey::file_name);
   std::string problem;
   EXPECT_EQ(read_modem_settings(*s, &problem), -1);
   EXPECT_NE(problem.find("MODEM.KEY"), std::string::npos);
   EXPECT_EQ(s->online.services[0][ServiceSettings::password], "");
   ASSERT_EQ(write_modem_settings(*s), 0);
   EXPECT_EQ(lines_of(read("MODEM.DAT"))[2], lines_of(before)[2]);
+}
+
+// An older installation's key in the program directory opens its
+// passwords and is moved to the configuration directory at the next save;
+// a DEVICES.DAT line names another place for it.
+TEST_F(ModemDatTest, AKeyBesideTheDataMovesToTheConfigurationDirectory) {
+  const std::array<std::uint8_t, 32> bytes{7, 7, 7};
+  const std::string protected_line = SecretKey(bytes).protect("SECRET");
+  write("MODEM.KEY", "0707070000000000000000000000000000000000000000000000000000000000\n");
+  write("MODEM.DAT", modem_dat(protected_line));
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  EXPECT_EQ(s->online.services[1][ServiceSettings::password], "SECRET");
+  ASSERT_EQ(write_modem_settings(*s), 0);
+  EXPECT_FALSE(exists("MODEM.KEY"));
+  EXPECT_TRUE(std::filesystem::exists(config_home() + "/ormelux/MODEM.KEY"));
+  // Elsewhere, as DEVICES.DAT says: the next save makes the key there.
+  const std::string elsewhere = config_home() + "/elsewhere/keys";
+  write_devices("MODEMKEY = " + elsewhere + "\n");
+  start();
+  write("MODEM.DAT", modem_dat("SECRET"));
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  ASSERT_EQ(write_modem_settings(*s), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((elsewhere + "/MODEM.KEY").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  EXPECT_EQ(s->online.services[1][ServiceSettings::password], "SECRET");
 }
 
 TEST_F(ModemDatTest, ShortOrMissingFileIsReported) {
