@@ -11,6 +11,7 @@
 #include "core/price_record.h"
 #include "online/logon.h"
 #include "online/modem.h"
+#include "online/settings.h"
 #include "prices/current_prices.h"
 #include "ui/screen.h"
 
@@ -524,6 +525,7 @@ std::size_t warner_loop(System& s, QuoteSession& q, int port, std::span<const Qu
 int quote_session(System& s, QuoteDestination destination, int service,
                   std::span<const QuoteRequest> list) {
   if (service < 0 || service >= service_count) return -1;
+  if (ask_missing_password(s, service) != 0) return -1;
   // 1.
   s.online.news = false;
   QuoteSession q;

@@ -395,6 +395,7 @@ int online_session(System& s, int /*from_menu*/) {
 }
 
 int interactive_session(System& s, int service) {
+  if (ask_missing_password(s, service) != 0) return -1;
   // 1., 2.
   open_session_windows(s, service);
   const int port = s.online.port;

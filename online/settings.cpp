@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "online/modem.h"
 #include "platform/secret.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
@@ -218,6 +219,30 @@ KeyCode edit_service_settings(System& s, int service) {
   w.close();
   pop_help_topic(s);
   return k;
+}
+
+int ask_missing_password(System& s, int service) {
+  ServiceSettings& v = s.online.services[static_cast<std::size_t>(service)];
+  std::string& kept = s.online.kept_password[static_cast<std::size_t>(service)];
+  if (kept.empty() || !v[ServiceSettings::password].empty()) return 0;
+  ScopedWindow w(s);
+  set_next_window_colors(s, 14, 0);
+  w.open(true, 8, 15, 50, 4, Border::single_line);
+  set_colors(s, 7, 0);
+  write_at(s, 0, 1, format_one(screen_string(s, password_lost_text), service_names[service]));
+  write_at(s, 1, 1, screen_string(s, password_again_text));
+  write_at(s, 2, 1, "Password:");
+  std::string typed(22, ' ');
+  int cursor = 0;
+  const KeyCode k = edit_line(s, 2, 11, 22, cursor, EditType::any, false, false, typed, '_', 0x0F, "", "", '*');
+  w.close();
+  while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+  if (k == key::esc || typed.empty()) return -1;
+  // Used for the session; the next save protects it under this machine's
+  // key in place of the line that could not be opened.
+  v[ServiceSettings::password] = typed;
+  kept.clear();
+  return 0;
 }
 
 int modem_settings_screen(System& s) {

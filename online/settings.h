@@ -19,6 +19,10 @@
 namespace orx {
 
 inline constexpr int modem_help_topic = 25;
+// The two lines of the password prompt (the first has the service's name
+// for its %s).
+inline constexpr int password_lost_text = 473;
+inline constexpr int password_again_text = 474;
 
 // Reads MODEM.DAT into s.online.services: 0, or -1 (missing, short or
 // unreadable: what could be read stays; *problem says what went wrong).
@@ -26,6 +30,12 @@ int read_modem_settings(System& s, std::string* problem = nullptr);
 // Rewrites MODEM.DAT whole: 0 or -1 (nothing is written in the clear
 // when the key cannot be had).
 int write_modem_settings(System& s);
+
+// Before a session of a service whose stored password could not be opened
+// (its key is not on this machine): asks for the password, masked, with
+// a message saying why.  0 when the service has a password to send (typed
+// or as it was), -1 when the user gave up with Esc.
+int ask_missing_password(System& s, int service);
 
 // The configuration window of one service: the key that ended it.
 KeyCode edit_service_settings(System& s, int service);

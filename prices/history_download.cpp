@@ -15,6 +15,7 @@
 #include "online/modem.h"
 #include "online/quotes.h"
 #include "online/sessions.h"
+#include "online/settings.h"
 
 namespace orx {
 namespace {
@@ -356,6 +357,7 @@ DownloadResult history_download_session(System& s, int service, std::vector<Hist
                                         const std::string& from, const std::string& to) {
   DownloadResult result;
   if (service < 0 || service >= service_count) return result;
+  if (ask_missing_password(s, service) != 0) return result;
   s.online.news = false;
   Download d(s, entries, from, to);
   d.from_number = history_date_number(from);

@@ -8,6 +8,7 @@
 
 #include "line_fixture.h"
 #include "online/online.h"
+#include "online/quotes.h"
 #include "online/settings.h"
 #include "platform/headless.h"
 #include "platform/secret.h"
@@ -131,6 +132,38 @@ TEST_F(ModemDatTest, AKeyBesideTheDataMovesToTheConfigurationDirectory) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(read_modem_settings(*s), 0);
   EXPECT_EQ(s->online.services[1][ServiceSettings::password], "SECRET");
+}
+
+// A data directory copied without its key starts; a session asks for the
+// password (masked, saying why) before it dials, and logs on with it.
+TEST_F(ModemDatTest, ACopiedDataDirectoryAsksForThePassword) {
+  write("MODEM.DAT", modem_dat("SECRET"));
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  ASSERT_EQ(write_modem_settings(*s), 0);
+  std::filesystem::remove_all(config_home() + "/ormelux");  // another machine
+  start();
+  EXPECT_EQ(read_modem_settings(*s), -1);
+  modem_to_sim();
+  configure(1, "A", 0);
+  s->online.services[1][ServiceSettings::password] = "";
+  front.type("SEC").check([this](const VideoMemory& v) {
+    const std::string screen = screen_text(v);
+    EXPECT_NE(screen.find(format_one(screen_string(*s, password_lost_text), "COMPUSERVE")), std::string::npos);
+    EXPECT_NE(screen.find("***___"), std::string::npos);
+    EXPECT_EQ(screen.find("SEC"), std::string::npos);
+  });
+  front.type("RET").press(key::enter);
+  open_session_windows(*s, 1);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::quick_quotes, 1, {}), 0);
+  close_session_windows(*s);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0]->logged_on());
+  // Esc at the question: no session.
+  s->online.services[1][ServiceSettings::password] = "";
+  s->online.kept_password[1] = "~K1protected";
+  front.press(key::esc);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::quick_quotes, 1, {}), -1);
+  EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(ModemDatTest, ShortOrMissingFileIsReported) {
