@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -95,13 +96,13 @@ void note_failure(System& s, std::string text) {
 
 std::string wait_failure(System& s) {
   const OnlineState& o = s.online;
-  if (o.cancelled) return screen_string(s, cancelled_text);
+  if (o.cancelled) return screen_string(s, online_string::cancelled_hanging_up);
   switch (o.last_wait) {
-    case WaitEnd::silent: return format_one(screen_string(s, far_silent_text), std::to_string(o.last_wait_seconds));
-    case WaitEnd::overflow: return format_one(screen_string(s, far_flood_text), std::to_string(o.last_wait_limit));
-    case WaitEnd::aborted: return screen_string(s, cancelled_text);
-    case WaitEnd::carrier_lost: return screen_string(s, line_dropped_text);
-    default: return format_one(screen_string(s, far_garbage_text), shown_pattern(o.last_wait_pattern));
+    case WaitEnd::silent: return format_one(screen_string(s, online_string::far_silent), std::to_string(o.last_wait_seconds));
+    case WaitEnd::overflow: return format_one(screen_string(s, online_string::far_flood), std::to_string(o.last_wait_limit));
+    case WaitEnd::aborted: return screen_string(s, online_string::cancelled_hanging_up);
+    case WaitEnd::carrier_lost: return screen_string(s, online_string::line_dropped);
+    default: return format_one(screen_string(s, online_string::far_garbage), shown_pattern(o.last_wait_pattern));
   }
 }
 
@@ -367,17 +368,17 @@ int dial_service(System& s, int service, int port) {
   const int speed = v.choice(ServiceSettings::speed);
   const long bps = speeds[speed >= 0 && speed <= 2 ? speed : 2];
   if (s.pc.serial.open(port, 3, session_rx_buffer, session_tx_buffer, bps, 2, 1, 7, 1, 1) != 0) {
-    const std::string why = format_one(screen_string(s, port_failed_text), s.pc.serial.open_error(port));
+    const std::string why = format_one(screen_string(s, online_string::port_failed_why), s.pc.serial.open_error(port));
     note_failure(s, why);
-    show_status(s, screen_string(s, 265), 0);
+    show_status(s, screen_string(s, online_string::port_unusable), 0);
     monitor_note(s, why);
     show_status(s, press_a_key, 1);
     read_key_code(s);
     return -1;
   }
   switch (s.pc.serial.framing(port)) {
-    case LineFraming::hardware: monitor_note(s, screen_string(s, line_hardware_text)); break;
-    case LineFraming::software_parity: monitor_note(s, screen_string(s, line_software_text)); break;
+    case LineFraming::hardware: monitor_note(s, screen_string(s, online_string::line_hardware)); break;
+    case LineFraming::software_parity: monitor_note(s, screen_string(s, online_string::line_software_parity)); break;
     case LineFraming::none: break;
   }
   static constexpr std::string_view connect_answers[] = {"NN", "RR"};
@@ -385,15 +386,15 @@ int dial_service(System& s, int service, int port) {
   int r = -1;
   // A modem that does not answer a command: the reason names it.
   auto modem_failed = [&](const char* command) {
-    note_failure(s, s.online.cancelled ? screen_string(s, cancelled_text)
-                                       : format_one(screen_string(s, modem_silent_text), command));
+    note_failure(s, s.online.cancelled ? screen_string(s, online_string::cancelled_hanging_up)
+                                       : format_one(screen_string(s, online_string::modem_silent), command));
   };
   do {
     // 3.
     s.pc.serial.flush(port, 3);
     s.pc.serial.xon_on(port, 30, 70, 17, 19);
     drain_input(s, port, 2);
-    show_status(s, screen_string(s, 266), 0);
+    show_status(s, screen_string(s, online_string::initialising), 0);
     send_text(s, port, "ATZ\r");
     if (s.online.cancelled || await_ok(s, port) != 0) {
       modem_failed("ATZ");
@@ -409,7 +410,7 @@ int dial_service(System& s, int service, int port) {
     int seconds = 25;
     if (dial != 2) {
       // 5.
-      show_status(s, format_one(screen_string(s, 267), service_names[service]), 0);
+      show_status(s, format_one(screen_string(s, online_string::dialling), service_names[service]), 0);
       drain_input(s, port, 2);
       send_text(s, port, prefix + v[ServiceSettings::phone_number] + "\r");
       static constexpr std::string_view cr[] = {"\r"};
@@ -421,11 +422,11 @@ int dial_service(System& s, int service, int port) {
       r = await_response(s, port, buffer, connect_answers, "\r\n", 25, 250);
     } else {
       // 6.
-      show_status(s, format_one(screen_string(s, 268), v[ServiceSettings::phone_number]), 0);
+      show_status(s, format_one(screen_string(s, online_string::dial_manually), v[ServiceSettings::phone_number]), 0);
       show_status(s, press_a_key, 1);
       s.pc.beep();
       if (any_key(s) != 0) {
-        note_failure(s, screen_string(s, cancelled_text));
+        note_failure(s, screen_string(s, online_string::cancelled_hanging_up));
         break;
       }
       wait_ticks(s, 180);
@@ -433,9 +434,9 @@ int dial_service(System& s, int service, int port) {
       seconds = 45;
       r = await_response(s, port, buffer, connect_answers, "\r\n", 45, 250);
     }
-    if (r == 1 || r == -2) note_failure(s, screen_string(s, no_carrier_text));
-    else if (r < 0 && s.online.last_wait == WaitEnd::aborted) note_failure(s, screen_string(s, cancelled_text));
-    else if (r < 0) note_failure(s, format_one(screen_string(s, no_connect_text), std::to_string(seconds)));
+    if (r == 1 || r == -2) note_failure(s, screen_string(s, online_string::call_no_carrier));
+    else if (r < 0 && s.online.last_wait == WaitEnd::aborted) note_failure(s, screen_string(s, online_string::cancelled_hanging_up));
+    else if (r < 0) note_failure(s, format_one(screen_string(s, online_string::call_timed_out), std::to_string(seconds)));
   } while (false);
   // 7.
   if (r == 0) {
@@ -443,7 +444,7 @@ int dial_service(System& s, int service, int port) {
     return 0;
   }
   // 8.
-  show_status(s, screen_string(s, 269), 0);
+  show_status(s, screen_string(s, online_string::no_connection), 0);
   show_status(s, s.online.failure, 1);
   hang_up_until_done(s, port);
   return -1;
@@ -469,23 +470,23 @@ int hang_up_until_done(System& s, int port) {
   s.online.hang_up_gave_up = false;
   for (int attempt = 1;; ++attempt) {
     if (hang_up(s, port) == 0) return 0;
-    show_status(s, screen_string(s, 270), 0);
+    show_status(s, screen_string(s, online_string::hang_up_failed), 0);
     show_status(s, press_a_key, 1);
     // Esc, or the last of the tries: the line is dropped the hard way.
     if (any_key(s) != 0 || attempt >= s.online.hang_up_tries) break;
-    show_status(s, screen_string(s, 271), 0);
+    show_status(s, screen_string(s, online_string::hang_up_retry), 0);
   }
   s.pc.serial.set_dtr(port, false);
   s.pc.serial.close(port);
   s.online.hang_up_gave_up = true;
-  show_status(s, screen_string(s, 270), 0);
-  show_status(s, screen_string(s, hang_up_gave_up_text), 1);
+  show_status(s, screen_string(s, online_string::hang_up_failed), 0);
+  show_status(s, screen_string(s, online_string::hang_up_gave_up), 1);
   return -1;
 }
 
 int end_session(System& s, int port, bool connected, bool completed) {
-  show_status(s, screen_string(s, 275), 0);
-  if (s.online.cancelled) show_status(s, screen_string(s, cancelled_text), 1);
+  show_status(s, screen_string(s, online_string::logging_off), 0);
+  if (s.online.cancelled) show_status(s, screen_string(s, online_string::cancelled_hanging_up), 1);
   if (connected) hang_up_until_done(s, port);
   if (s.pc.serial.is_open(port)) {
     s.pc.serial.xon_off(port);

@@ -22,23 +22,6 @@ namespace orx {
 inline constexpr int session_rx_buffer = 1024;
 inline constexpr int session_tx_buffer = 255;
 
-// The screen strings of the line's notes and of the reasons a session
-// fails.  A reason is shown and written to DOWNLOAD.MSG; the ones with a
-// %s take the detail named.
-inline constexpr int line_hardware_text = 460;      // the device holds 7E1
-inline constexpr int line_software_text = 461;      // parity made in software
-inline constexpr int port_failed_text = 462;        // %s: the system's reason
-inline constexpr int modem_silent_text = 463;       // %s: the command
-inline constexpr int no_carrier_text = 464;         // the call was not answered
-inline constexpr int no_connect_text = 465;         // %s: seconds
-inline constexpr int password_refused_text = 466;
-inline constexpr int far_silent_text = 467;         // %s: seconds
-inline constexpr int far_garbage_text = 468;        // %s: what was waited for
-inline constexpr int far_flood_text = 469;          // %s: the line limit
-inline constexpr int line_dropped_text = 470;
-inline constexpr int cancelled_text = 471;
-inline constexpr int hang_up_gave_up_text = 472;
-
 // Keeps `text` as the reason the session failed, unless one is kept.
 void note_failure(System& s, std::string text);
 // The reason the last wait of the line failed, as note_failure keeps it.

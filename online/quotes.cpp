@@ -14,6 +14,7 @@
 #include "online/settings.h"
 #include "prices/current_prices.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -320,7 +321,7 @@ int close_session_files(System& s, QuoteSession& q) {
 int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, bool completed) {
   if (!completed) write_failure_line(s, q);
   const int result = end_session(s, port, connected, completed);
-  if (s.online.hang_up_gave_up) write_download_line(s, q, screen_string(s, hang_up_gave_up_text));
+  if (s.online.hang_up_gave_up) write_download_line(s, q, screen_string(s, online_string::hang_up_gave_up));
   close_session_files(s, q);
   return result;
 }

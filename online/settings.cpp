@@ -12,14 +12,13 @@
 #include "ui/option_field.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
 constexpr int modem_lines = service_count * ServiceSettings::field_count;
-constexpr int labels_string = 148;
-constexpr int options_string = 149;
 
 std::string trimmed_right(std::string v) {
   while (!v.empty() && (v.back() == ' ' || v.back() == '\r')) v.pop_back();
@@ -160,8 +159,8 @@ KeyCode edit_service_settings(System& s, int service) {
   set_next_window_colors(s, 14, 0);
   w.open(true, 3, 3, 46, 12, Border::single_line);
   set_colors(s, 7, 0);
-  draw_screen(s, labels_string);
-  draw_screen(s, options_string);
+  draw_screen(s, online_string::modem_labels);
+  draw_screen(s, online_string::modem_options);
   // 1. The password is copied aside and its field blanked.
   const std::string saved_password = v[ServiceSettings::password];
   OptionField& pw = fields[ServiceSettings::password];
@@ -229,8 +228,8 @@ int ask_missing_password(System& s, int service) {
   set_next_window_colors(s, 14, 0);
   w.open(true, 8, 15, 50, 4, Border::single_line);
   set_colors(s, 7, 0);
-  write_at(s, 0, 1, format_one(screen_string(s, password_lost_text), service_names[service]));
-  write_at(s, 1, 1, screen_string(s, password_again_text));
+  write_at(s, 0, 1, format_one(screen_string(s, online_string::password_needs_key), service_names[service]));
+  write_at(s, 1, 1, screen_string(s, online_string::password_type_again));
   write_at(s, 2, 1, "Password:");
   std::string typed(22, ' ');
   int cursor = 0;

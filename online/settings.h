@@ -15,14 +15,9 @@
 #include <string>
 
 #include "system/system.h"
+#include "ui/texts.h"
 
 namespace orx {
-
-inline constexpr int modem_help_topic = 25;
-// The two lines of the password prompt (the first has the service's name
-// for its %s).
-inline constexpr int password_lost_text = 473;
-inline constexpr int password_again_text = 474;
 
 // Reads MODEM.DAT into s.online.services: 0, or -1 (missing, short or
 // unreadable: what could be read stays; *problem says what went wrong).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "online/modem.h"
+#include "ui/texts.h"
 #include "platform/serial_modem.h"
 #include "support/system_fixture.h"
 #include "tools/simservice/sim_service.h"

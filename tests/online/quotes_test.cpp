@@ -337,10 +337,10 @@ TEST_F(QuoteSessionTest, EachFailureEndsInTimeAndSaysWhy) {
   garbage.garbage = true;
   flood.flood = true;
   const Case cases[] = {
-      {"wrong password", refused, password_refused_text, ""},
-      {"silent", silent, far_silent_text, "15"},
-      {"garbage", garbage, far_garbage_text, "\"=\""},
-      {"flood", flood, far_flood_text, "250"},
+      {"wrong password", refused, online_string::password_refused, ""},
+      {"silent", silent, online_string::far_silent, "15"},
+      {"garbage", garbage, online_string::far_garbage, "\"=\""},
+      {"flood", flood, online_string::far_flood, "250"},
   };
   const std::string old_prices = std::string(260, ' ') + std::string(260 * 7, 'x');
   for (const Case& c : cases) {
@@ -370,9 +370,9 @@ TEST_F(QuoteSessionTest, EscDuringAWaitHangsUpSoon) {
   const auto ended = clock.elapsed_ticks() - start;
   EXPECT_LT(ended, 18u * 12u + 18u * 12u);
   EXPECT_FALSE(m.connected());
-  EXPECT_EQ(messages()[0], screen_string(*s, cancelled_text));
+  EXPECT_EQ(messages()[0], screen_string(*s, online_string::cancelled_hanging_up));
   ASSERT_EQ(shots.size(), 1u);
-  EXPECT_NE(shots[0].find(screen_string(*s, cancelled_text)), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find(screen_string(*s, online_string::cancelled_hanging_up)), std::string::npos) << shots[0];
   close_session_windows(*s);
 }
 
@@ -389,7 +389,7 @@ TEST_F(QuoteSessionTest, AModemThatIgnoresTheHangUpIsReported) {
   open_session_windows(*s, 0);
   EXPECT_EQ(quote_session(*s, QuoteDestination::price_file, 0, demo_list()), 0);
   EXPECT_LT(clock.elapsed_ticks() - start, 18u * 120u);
-  const std::string told = screen_string(*s, hang_up_gave_up_text);
+  const std::string told = screen_string(*s, online_string::hang_up_gave_up);
   EXPECT_NE(screen_text(pc->video).find(told), std::string::npos);
   close_session_windows(*s);
   EXPECT_TRUE(s->online.hang_up_gave_up);

@@ -121,7 +121,7 @@ TEST_F(TerminalTest, AHangUpThatFailsIsShownInTheTerminalAndBounded) {
   EXPECT_LT(clock.elapsed_ticks() - start, 3000u + 18u * 120u);
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_NE(shots[0].find("PHONE DISCONNECT FAILED - TRY AGAIN!"), std::string::npos) << shots[0];
-  EXPECT_NE(shots[1].find(screen_string(*s, hang_up_gave_up_text)), std::string::npos) << shots[1];
+  EXPECT_NE(shots[1].find(screen_string(*s, online_string::hang_up_gave_up)), std::string::npos) << shots[1];
   EXPECT_TRUE(s->online.hang_up_gave_up);
   EXPECT_TRUE(m.dtr_dropped);
   EXPECT_FALSE(m.modem->connected());
@@ -139,7 +139,7 @@ TEST_F(TerminalTest, ARefusedLogOnSaysWhy) {
   front.press(key::enter);
   EXPECT_EQ(interactive_session(*s, 0), -1);
   ASSERT_EQ(shots.size(), 1u);
-  EXPECT_NE(shots[0].find(screen_string(*s, password_refused_text)), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find(screen_string(*s, online_string::password_refused)), std::string::npos) << shots[0];
   EXPECT_TRUE(front.script_done());
 }
 
