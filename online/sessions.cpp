@@ -484,7 +484,11 @@ void end_capture_line(System& s, DataFile& capture) {
   s.online.capture_line.clear();
 }
 
+// A received byte as the terminal shows it: its eighth bit (parity, or a
+// far end's noise) is dropped first, so that only the 7-bit character is
+// filtered and acts on the window.
 void echo_received(System& s, int byte) {
+  byte &= 0x7F;
   if (byte == '\r' || byte == '\n' || byte == 8 || (byte >= 32 && byte != 127)) put_char(s, byte);
   else if (byte == 7) s.pc.beep();
 }

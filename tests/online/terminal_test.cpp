@@ -38,6 +38,20 @@ TEST_F(TerminalTest, EscIsNeitherSentNorActedOn) {
   EXPECT_TRUE(front.script_done());
 }
 
+// Bytes with the eighth bit set are their 7-bit characters: a control
+// character among them does only what the terminal's rules let it.
+TEST_F(TerminalTest, HighBitBytesActOnlyAsTheirSevenBitCharacters) {
+  ScriptedFar far;
+  far.then(30, "AB\x8b\x8c" "CD\xc5\x8d\x8aXY\x88Z");
+  direct_line(far);
+  front.pause_ticks(60).check([](const VideoMemory& v) {
+    EXPECT_EQ(row_text(v, 1), "ABCDE");  // not cleared; 0xC5 is 'E'
+    EXPECT_EQ(row_text(v, 2), "XZ");     // CR LF, then one backspace
+  });
+  front.press(key::alt_z);
+  run_terminal();
+}
+
 TEST_F(TerminalTest, CaptureDropsCrAndWritesALineForEveryLineFeed) {
   ScriptedFar far;
   far.then(30, "first line\r\nsecond\r\n\r\nx\ry\nnot ended");
