@@ -271,6 +271,7 @@ void quote_to_price_record(int type_index, const Quote& q, Bytes& rec) {
 // ------------------------------------------------------------ the files
 
 std::string quote_file_name(const System& s) { return s.settings.portfolio_dir + "QUOTE.PRC"; }
+std::string new_quote_file_name(const System& s) { return s.settings.portfolio_dir + "QUOTE.NEW"; }
 std::string download_file_name(const System& s) {
   return s.settings.portfolio_dir + "DOWNLOAD.MSG";
 }
@@ -292,7 +293,7 @@ int open_session_files(System& s, QuoteSession& q) {
     if (open_update(s, prices, false) != 0) return -1;
     close_file(s, prices, true);
   } else {
-    set_file_name(q.quote_file, "", quote_file_name(s));
+    set_file_name(q.quote_file, "", new_quote_file_name(s));
     if (open_create(s, q.quote_file, false) != 0) return -1;
     if (write_record(s, q.quote_file, quote_file_header(0), 0, false) != 0) {
       close_file(s, q.quote_file, true);
@@ -322,7 +323,18 @@ int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, b
   if (!completed) write_failure_line(s, q);
   const int result = end_session(s, port, connected, completed);
   if (s.online.hang_up_gave_up) write_download_line(s, q, screen_string(s, online_string::hang_up_gave_up));
+  const bool quick = q.destination == QuoteDestination::quick_quotes && q.quote_file.stream;
   close_session_files(s, q);
+  if (quick) {
+    // The quotes of a completed session replace the previous ones; a
+    // failed session leaves the previous QUOTE.PRC as it was.
+    DataFile fresh(static_cast<int>(price_layout::length));
+    set_file_name(fresh, "", new_quote_file_name(s));
+    DataFile previous(static_cast<int>(price_layout::length));
+    set_file_name(previous, "", quote_file_name(s));
+    if (completed && file_exists(s, previous, true) == 1) remove_file(s, previous, true);
+    if (!completed || rename_file(s, fresh, quote_file_name(s), true) != 0) remove_file(s, fresh, true);
+  }
   return result;
 }
 

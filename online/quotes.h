@@ -9,7 +9,9 @@
 // next QUOTE.PRC record (quick quotes).  What the host says that is not a
 // quote goes into DOWNLOAD.MSG, one line each.
 //
-// QUOTE.PRC (PORTFOLIO directory, made anew by every quick-quote session):
+// QUOTE.PRC (PORTFOLIO directory, made anew by every quick-quote session
+// that completes; a session writes QUOTE.NEW, which replaces QUOTE.PRC at
+// its end, so that a failed one leaves the previous quotes as they were):
 // records of 260 bytes in the price.cur layout.
 //   record 0      blanks, but bytes 0-1: the count of records that follow (i16)
 //   records 1..n  byte 2 type index, 3-9 symbol, 10-11 type code, 37-88 the
@@ -93,6 +95,8 @@ struct QuoteSession {
 };
 
 std::string quote_file_name(const System& s);     // the PORTFOLIO directory + QUOTE.PRC
+// QUOTE.NEW: the quick quotes of the session running, until it completes.
+std::string new_quote_file_name(const System& s);
 std::string download_file_name(const System& s);  // the PORTFOLIO directory + DOWNLOAD.MSG
 
 // Checks that price.cur opens for update (an automatic update) or creates

@@ -173,6 +173,7 @@ inline namespace desk_string {}
   X(online_string, hang_up_gave_up, 472, 1, text, "session status, terminal and DOWNLOAD.MSG: the modem did not hang up") \
   X(online_string, password_needs_key, 473, 1, text, "password prompt before a session: the stored password cannot be opened") \
   X(online_string, password_type_again, 474, 1, text, "password prompt before a session: type it again") \
+  X(online_string, messages_left_out, 475, 1, text, "DOWNLOAD NEWS & ERRORS viewer: the oldest messages did not fit") \
   /* reports */ \
   X(report_string, layout_keys, 93, 1, text, "report layout editor: key line") \
   X(report_string, layout_finish_keys, 94, 1, text, "report layout editor: second key line") \

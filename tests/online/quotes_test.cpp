@@ -355,6 +355,24 @@ TEST_F(QuoteSessionTest, EachFailureEndsInTimeAndSaysWhy) {
   }
 }
 
+// A quick-quote session that fails (the quote entry refused twice) keeps
+// the previous QUOTE.PRC and says why; a completed one replaces it.
+TEST_F(QuoteSessionTest, AFailedQuickQuoteSessionKeepsThePreviousQuotes) {
+  const std::string previous = std::string(260, 'p');
+  write("QUOTE.PRC", previous);
+  sim::Options refused;
+  refused.format_answers = 2;
+  EXPECT_EQ(run(0, QuoteDestination::quick_quotes, demo_list(), refused), -2);
+  EXPECT_EQ(read("QUOTE.PRC"), previous);
+  EXPECT_FALSE(exists("QUOTE.NEW"));
+  EXPECT_EQ(messages()[0], format_one(screen_string(*s, online_string::far_garbage), "\"QUERY\""));
+  EXPECT_EQ(run(0, QuoteDestination::quick_quotes, demo_list()), 0);
+  const std::string now = read("QUOTE.PRC");
+  ASSERT_GT(now.size(), 260u);
+  EXPECT_EQ(now[0], 4);  // the header: the four records stored
+  EXPECT_FALSE(exists("QUOTE.NEW"));
+}
+
 // Esc in a wait ends the session: the user is told it is hanging up, and
 // the line is down a few seconds later.
 TEST_F(QuoteSessionTest, EscDuringAWaitHangsUpSoon) {

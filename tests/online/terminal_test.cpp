@@ -206,5 +206,50 @@ TEST_F(QuickQuoteViewTest, EveryRecordIsARowAndTheHighlightedOneIsShownInDetail)
   EXPECT_TRUE(std::filesystem::exists(path("QUOTE.PRC")));
 }
 
+// The messages viewer: a file longer than it holds shows its newest lines,
+// saying that earlier ones were left out; a long line goes on in the line
+// below; with short lines the footer is still whole.
+TEST_F(QuickQuoteViewTest, TheMessagesViewerKeepsTheNewestAndShowsEveryColumn) {
+  std::string text;
+  for (int i = 1; text.size() < 3092; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "SYM%04d: might not be recognized on this database\n", i);
+    text += line;
+  }
+  const std::string last_line = text.substr(text.rfind('\n', text.size() - 2) + 1);
+  write("DOWNLOAD.MSG", text + std::string(90, 'w') + "END\n");
+  front.check([&](const VideoMemory& v) {
+    const std::string screen = screen_text(v);
+    EXPECT_NE(screen.find(screen_string(*s, online_string::messages_left_out)), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("SYM0001"), std::string::npos);
+  });
+  front.press(key::end).check([&](const VideoMemory& v) {
+    const std::string screen = screen_text(v);
+    EXPECT_NE(screen.find(last_line.substr(0, 40)), std::string::npos) << screen;
+    EXPECT_NE(screen.find("wwwwwwwwwwwwEND"), std::string::npos) << screen;
+  });
+  front.press(key::esc);
+  EXPECT_EQ(show_download_messages(*s), key::esc);
+  write("DOWNLOAD.MSG", "AB     : x\n");
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("<Esc> EXIT  <Cursor Up/Down> SCROLL"), std::string::npos) << screen_text(v);
+  });
+  front.press(key::esc);
+  EXPECT_EQ(show_download_messages(*s), key::esc);
+}
+
+// The session's clock blanks the end of the bottom line while it runs; the
+// line the screen had is whole again afterwards.
+TEST_F(QuickQuoteViewTest, TheBottomLineIsWholeAfterASession) {
+  modem_to_sim();
+  configure(0, "A", 0);
+  const std::string line = "<F1> HELP  <ALT-F> COMMAND KEYS  <F10> CONTINUE    and more to column 78";
+  write_bottom_line(*s, 1, line);
+  front.press(key::enter).press(key::enter);
+  const std::vector<QuoteRequest> list = {make_quote_request("BRAMGW", "S ")};
+  EXPECT_EQ(run_quote_sessions(*s, QuoteDestination::quick_quotes, list), 0);
+  EXPECT_EQ(row_text(pc->video, 24), " " + line);
+}
+
 }  // namespace
 }  // namespace orx::test
