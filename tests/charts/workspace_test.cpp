@@ -17,6 +17,7 @@
 #include "charts/draw.h"
 #include "charts/graphics.h"
 #include "charts/workspace.h"
+#include "desk/calculator.h"
 #include "platform/png_file.h"
 #include "portfolio/master_files.h"
 #include "prices/current_prices.h"
@@ -300,6 +301,21 @@ ChartSlot composition_chart(ChartKind kind, int value_choice) {
   return c;
 }
 
+// The picture's texts as a terminal without pixels shows them: 25 lines of
+// 80 characters, the drawing blank.
+std::string picture_text(const GraphicsAdapter& g) {
+  const std::vector<TextCell> cells = g.text_cells(80, 25);
+  std::string out;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const TextCell& t = cells[static_cast<std::size_t>(r * 80 + c)];
+      out += t.use == TextCell::Use::character ? static_cast<char>(t.ch) : ' ';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 class Workspace : public SystemTest {
  protected:
   Workspace() : SystemTest(setup()) {}
@@ -559,6 +575,29 @@ TEST_F(Workspace, keys_that_do_not_apply_open_the_not_available_window) {
   front.check([&](const VideoMemory&) { EXPECT_EQ(s->pc.graphics.pixels(), before); });
   front.type("x").press(key::enter);
   front.press(key::esc);
+  EXPECT_EQ(chart_screens(*s, 0), 1);
+}
+
+TEST_F(Workspace, a_hot_key_over_a_chart_gives_back_the_picture_and_the_next_key_acts) {
+  install_calculator_hook(*s);
+  s->keys.hot_keys.graphics_active = [this] { return s->charts.graphics_active; };
+  s->keys.hot_keys.suspend_graphics = [this] { suspend_graphics(*s); };
+  s->keys.hot_keys.resume_graphics = [this] { resume_graphics(*s, true); };
+  type_price_chart();
+  std::vector<std::uint8_t> before;
+  std::string text_before;
+  front.check([&](const VideoMemory&) {
+    before = s->pc.graphics.pixels();
+    text_before = picture_text(s->pc.graphics);
+  });
+  front.press(key::alt_c).press(key::esc);
+  front.check([&](const VideoMemory&) {
+    EXPECT_EQ(s->pc.graphics.pixels(), before) << "the same picture, no window over it";
+    EXPECT_EQ(picture_text(s->pc.graphics), text_before);
+  });
+  front.type("l");  // acts: the trend line
+  front.check([&](const VideoMemory&) { EXPECT_NE(s->pc.graphics.pixels(), before); });
+  front.press(key::f1).press(key::esc);  // help (no viewer here), then Esc leaves
   EXPECT_EQ(chart_screens(*s, 0), 1);
 }
 
