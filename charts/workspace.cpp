@@ -87,6 +87,21 @@ int new_chart(System& s) {
   return 1;
 }
 
+// The titles of the charts that no chart drawn after them covers, so
+// that only the current chart's is highlighted.
+void refresh_titles(System& s) {
+  const ChartsState& cs = s.charts;
+  std::vector<int> drawn_after;
+  for (const int slot : cs.drawing_order) {
+    if (slot < 0) continue;
+    const ChartSlot& c = cs.slots[static_cast<std::size_t>(slot)];
+    if (c.creation < 0) continue;
+    if (std::none_of(drawn_after.begin(), drawn_after.end(), [&](int r) { return regions_overlap(r, c.region); }))
+      draw_chart_title(s, slot);
+    drawn_after.push_back(c.region);
+  }
+}
+
 bool is_trend_kind(const ChartSlot& c) {
   return c.kind == ChartKind::price || c.kind == ChartKind::high_low_close;
 }
@@ -532,6 +547,8 @@ int run_workspace(System& s, int item) {
     }
   };
   first_chart();
+  // The current chart and the count when the titles were last marked.
+  int titled_chart = -1, titled_count = 0;
   for (;;) {
     if (cs.reopen) {
       // A new graphics mode: the workspace starts again in it.
@@ -550,6 +567,11 @@ int run_workspace(System& s, int item) {
       redraw_workspace(s);
     }
     if (chart_count(cs) == 0) break;
+    if (cs.current_chart != titled_chart || chart_count(cs) != titled_count) {
+      refresh_titles(s);
+      titled_chart = cs.current_chart;
+      titled_count = chart_count(cs);
+    }
     const KeyCode k = workspace_key(s);
     if (cs.reopen || cs.redraw) continue;
     if (k == key::esc) break;

@@ -196,8 +196,9 @@ std::string cells_picture(const GraphicsAdapter& g, const PictureTarget& t, bool
       } else {
         gint fg = 0, bg = 0;
         chafa_canvas_get_colors_at(canvas, c, r, &fg, &bg);
+        // An empty Braille cell is a blank one.
         const gunichar ch = chafa_canvas_get_char_at(canvas, c, r);
-        w.cell(ch == 0 ? U' ' : static_cast<char32_t>(ch), fg < 0 ? Rgb{} : unpack(static_cast<guint32>(fg)),
+        w.cell(ch == 0 || ch == 0x2800 ? U' ' : static_cast<char32_t>(ch), fg < 0 ? Rgb{} : unpack(static_cast<guint32>(fg)),
                bg < 0 ? Rgb{} : unpack(static_cast<guint32>(bg)));
       }
     }
