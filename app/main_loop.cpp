@@ -4,7 +4,6 @@
 #include "charts/charts.h"
 #include "app/app.h"
 #include "app/option_screens.h"
-#include "app/strings.h"
 #include "desk/desk.h"
 #include "online/online.h"
 #include "portfolio/portfolio.h"
@@ -17,6 +16,7 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -36,7 +36,7 @@ void help_item(System& s, int topic) {
 void chart_entry(System& s, int kind) {
   const int topic = help_topic(s);
   if (s.settings.graphics_code == no_graphics_code) {
-    message_box_wait(s, app_string::no_graphics, app_string::return_prompt);
+    message_box_wait(s, app_string::no_graphics, ui_string::press_to_return);
     return;
   }
   {
@@ -59,7 +59,7 @@ void dispatch_menu_choice(System& s, int menu_code) {
         case 3: security_work(s, 1, 2); break;
         case 4: year_end(s); break;
         case 5: import_transactions(s); break;
-        case 6: help_item(s, 65); break;
+        case 6: help_item(s, getting_started_topic); break;
         case 7: quit_program(s);
         default: break;
       }
@@ -82,8 +82,8 @@ void dispatch_menu_choice(System& s, int menu_code) {
     case 2:
       switch (item) {
         case 0: case 1: case 2: chart_entry(s, item); break;
-        case 3: help_item(s, 36); break;
-        case 4: help_item(s, 37); break;
+        case 3: help_item(s, charts_menu_topic); break;
+        case 4: help_item(s, trend_analysis_topic); break;
         case 5: security_profile(s, 1); break;
         case 6: security_screening(s, 1); break;
         case 7: planning_menu(s, 1); break;
