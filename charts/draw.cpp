@@ -195,8 +195,9 @@ void value_labels(System& s, const ChartLayout& l, const PlotMap& m) {
     std::string t = axis_label(v, ticks.step);
     if (t.size() < 8) t.insert(0, 8 - t.size(), ' ');
     g.line(l.plot.left - 3, y, l.plot.left, y, top_color(g));
-    text_within(s, l.region.left + 2, std::clamp(y - f.height / 2, l.region.top + 1,
-                                                  l.region.bottom() - f.height),
+    // Kept off the time axis' labels and kind D's volume panel below.
+    text_within(s, l.region.left + 2,
+                std::clamp(y - f.height / 2, l.region.top + 1, std::max(l.region.top + 1, l.plot.bottom() + 3 - f.height)),
                 t, l.plot.left - 3, top_color(g));
   }
 }
@@ -604,7 +605,8 @@ std::vector<LegendEntry> chart_legend(const System& s, const ChartSlot& c, const
   std::vector<LegendEntry> out;
   if (!is_price_chart(c)) return out;
   const Font& f = slot_font(s, 0);
-  const int start = region.left + f.width, end = region.right() - f.width;
+  // From the plot's left edge: the value labels keep their column.
+  const int start = region.left + 9 * f.width, end = region.right() - f.width;
   const int sample = 2 * f.width + 3;  // the line and the gap before the text
   const std::size_t count = c.kind == ChartKind::comparison || c.kind == ChartKind::relative
                                 ? std::min(c.series.size(), c.names.size())
@@ -660,7 +662,9 @@ PlotMap chart_plot_map(System& s, ChartSlot& c) {
     high += span;
   }
   m.logarithmic = s.charts.log_scale && c.kind != ChartKind::parts;
-  if (!m.logarithmic) {
+  {
+    // Both ends on the steps, so that the axis' first and last labels
+    // stand at its ends.
     const float step = nice_step((high - low) / 4);
     low = std::floor(low / step) * step;
     high = std::ceil(high / step) * step;

@@ -81,21 +81,6 @@ int new_chart(System& s) {
   return 1;
 }
 
-// The titles of the charts that no chart drawn after them covers, so
-// that only the current chart's is highlighted.
-void refresh_titles(System& s) {
-  const ChartsState& cs = s.charts;
-  std::vector<int> drawn_after;
-  for (const int slot : cs.drawing_order) {
-    if (slot < 0) continue;
-    const ChartSlot& c = cs.slots[static_cast<std::size_t>(slot)];
-    if (c.creation < 0) continue;
-    if (std::none_of(drawn_after.begin(), drawn_after.end(), [&](int r) { return regions_overlap(r, c.region); }))
-      draw_chart_title(s, slot);
-    drawn_after.push_back(c.region);
-  }
-}
-
 bool is_trend_kind(const ChartSlot& c) {
   return c.kind == ChartKind::price || c.kind == ChartKind::high_low_close;
 }
@@ -353,6 +338,19 @@ void workspace_command(System& s, KeyCode k) {
 }
 
 }  // namespace
+
+void refresh_titles(System& s) {
+  const ChartsState& cs = s.charts;
+  std::vector<int> drawn_after;
+  for (const int slot : cs.drawing_order) {
+    if (slot < 0) continue;
+    const ChartSlot& c = cs.slots[static_cast<std::size_t>(slot)];
+    if (c.creation < 0) continue;
+    if (std::none_of(drawn_after.begin(), drawn_after.end(), [&](int r) { return regions_overlap(r, c.region); }))
+      draw_chart_title(s, slot);
+    drawn_after.push_back(c.region);
+  }
+}
 
 bool mode_allowed(int adapter, int mode_index) {
   switch (adapter) {

@@ -33,6 +33,9 @@ void next_current_chart(System& s);
 // Every chart again, the back of the drawing order first (a new mode, a
 // new scale).
 void redraw_workspace(System& s);
+// The titles drawn again of the charts that no chart drawn after them
+// covers, so that only the current chart's is highlighted.
+void refresh_titles(System& s);
 // The slot moved to the front of the drawing order.
 void bring_to_front(ChartsState& c, int slot);
 

@@ -367,6 +367,7 @@ class Workspace : public SystemTest {
       draw_chart(*s, slot);
       bring_to_front(s->charts, slot);
     }
+    refresh_titles(*s);
   }
 
   void expect_snapshot(const std::string& name) {
@@ -486,6 +487,143 @@ TEST_F(Workspace, the_time_axis_writes_four_digit_years) {
   const int jan_x = m.column(january) - f.width * 3 / 2;
   expect_text(jan_x, l.axis_y, "Jan");
   expect_text(jan_x, l.axis_y + f.height + 1, "2026");
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, a_long_time_axis_writes_every_year_it_spans) {
+  // 500 trading days from November 1987 into October 1989, whole and in a
+  // quarter (where January's label may have no room).
+  for (const int region : {1, 8}) {
+    lay_out({{price_chart(ChartKind::price, 500), region}});
+    const std::string text = picture_text(s->pc.graphics);
+    for (const char* year : {"1987", "1988", "1989"}) EXPECT_NE(text.find(year), std::string::npos) << year << " in region " << region;
+  }
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, every_series_has_its_legend_entry_in_a_quarter) {
+  ChartSlot c = price_chart(ChartKind::comparison, 40);
+  c.names = {"ACME", "BOLT", "CRUX", "DYNE", "EPOX"};
+  c.series = {wave(40, 100, 3, 0.1F), wave(40, 100, 6, -0.05F), wave(40, 95, 2, 0.2F), wave(40, 90, 5, 0),
+              wave(40, 105, 1, 0.1F)};
+  set_chart_range(c);
+  for (const int region : {2, 6, 9}) {
+    lay_out({{c, region}});
+    const std::string text = picture_text(s->pc.graphics);
+    for (const std::string& name : c.names)
+      EXPECT_NE(text.find(name), std::string::npos) << name << " in region " << region;
+  }
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, dashed_lines_keep_their_pattern_over_short_segments) {
+  // Two flat lines of 300 points in the two-colour mode: about two pixels
+  // a segment.  The second series' dashes are half on, half off.
+  s->settings.graphics_code = 0;
+  ChartSlot c = price_chart(ChartKind::comparison, 300);
+  c.names = {"ACME", "BOLT"};
+  c.series = {std::vector<float>(300, 130), std::vector<float>(300, 112)};
+  set_chart_range(c);
+  lay_out({{c, 1}}, 1);
+  const PlotMap m = chart_plot_map(*s, s->charts.slots[0]);
+  const int y = m.row(112);
+  int on = 0, n = 0;
+  for (int x = m.left + 1; x < m.left + m.width; ++x, ++n) on += s->pc.graphics.pixel(x, y) != 0;
+  EXPECT_GT(on, n * 4 / 10);
+  EXPECT_LT(on, n * 6 / 10);
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, value_labels_show_the_decimals_of_their_step) {
+  struct Case {
+    float v, step;
+    const char* want;
+  };
+  for (const Case c : {Case{-0.0F, 1, "0"}, Case{-1e-7F, 0.05F, "0.00"}, Case{0.6F, 0.2F, "0.6"},
+                       Case{2.5F, 0.5F, "2.5"}, Case{150, 50, "150"}, Case{0.25F, 0.05F, "0.25"},
+                       Case{2000, 1000, "2000"}})
+    EXPECT_EQ(axis_label(c.v, c.step), c.want) << c.v << " by " << c.step;
+
+  // A series from 0.2 to 0.8 and one through zero: distinct labels, no -0.
+  ChartSlot a = price_chart(ChartKind::price, 30);
+  for (int i = 0; i < 30; ++i) a.series[0][static_cast<std::size_t>(i)] = 0.2F + 0.02F * static_cast<float>(i);
+  set_chart_range(a);
+  ChartSlot b = composition_chart(ChartKind::composition, value_current);
+  b.series = {{-3, 5, 2, -1, 4}};
+  set_chart_range(b);
+  lay_out({{a, 2}, {b, 3}});
+  const std::string text = picture_text(s->pc.graphics);
+  for (const char* label : {"0.4", "0.6", "0.8"}) EXPECT_NE(text.find(label), std::string::npos) << label << "\n" << text;
+  EXPECT_EQ(text.find("-0 "), std::string::npos);
+  EXPECT_NE(text.find(" 0 "), std::string::npos) << "kind A's zero line";
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, a_log_axis_labels_round_values_on_their_own_lines) {
+  s->charts.log_scale = true;
+  ChartSlot c = price_chart(ChartKind::price, 60);
+  for (float& v : c.series[0]) v *= 3;  // about 80 to 110
+  set_chart_range(c);
+  lay_out({{c, 1}});
+  const PlotMap m = chart_plot_map(*s, s->charts.slots[0]);
+  ASSERT_TRUE(m.logarithmic);
+  // Each label (the first 8 columns of a row) is a round value, on the
+  // terminal row of its tick.
+  const std::string text = picture_text(s->pc.graphics);
+  int labels = 0;
+  for (int row = 0; row < 25; ++row) {
+    const std::string label = text.substr(static_cast<std::size_t>(row * 81), 8);
+    if (label.find_first_not_of(' ') == std::string::npos || label.find_first_not_of(" 0123456789.") != std::string::npos)
+      continue;
+    const float v = std::stof(label);
+    EXPECT_EQ(std::fmod(v, 5.0F), 0) << label;
+    EXPECT_EQ(m.row(m.scaled(v)) / 14, row) << label;
+    ++labels;
+  }
+  EXPECT_GE(labels, 3) << text;
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, bar_labels_of_many_groups_stay_apart) {
+  ChartSlot c = composition_chart(ChartKind::composition, value_current);
+  c.labels.clear();
+  c.series = {{}};
+  for (int i = 0; i < 14; ++i) {
+    c.labels.push_back("BRAM" + std::string(1, static_cast<char>('A' + i)) + "W");
+    c.series[0].push_back(10.0F + static_cast<float>(i));
+  }
+  c.points = 14;
+  set_chart_range(c);
+  lay_out({{c, 1}});
+  const std::string text = picture_text(s->pc.graphics);
+  for (const std::string& label : c.labels) EXPECT_NE(text.find(label), std::string::npos) << label;
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, the_volume_panel_has_a_scale) {
+  lay_out({{price_chart(ChartKind::high_low_close, 60), 1}});
+  const std::string text = picture_text(s->pc.graphics);
+  EXPECT_NE(text.find("VOL"), std::string::npos);
+  EXPECT_NE(text.find("    2000"), std::string::npos) << "the round value above the most volume, 1499";
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, the_current_of_several_charts_has_its_title_highlighted) {
+  lay_out({{price_chart(ChartKind::price, 40), 2}, {price_chart(ChartKind::high_low_close, 40), 3}});
+  const auto highlighted = [&](const std::string& title) {
+    const std::string text = picture_text(s->pc.graphics);
+    const std::size_t at = text.find(title);
+    EXPECT_NE(at, std::string::npos) << title;
+    const std::vector<TextCell> cells = s->pc.graphics.text_cells(80, 25);
+    const TextCell& c = cells[(at / 81) * 80 + at % 81];
+    return c.bg == Rgb{0xFF, 0xFF, 0xFF} && c.fg == Rgb{};
+  };
+  EXPECT_TRUE(highlighted("ACME High/Low/Close"));
+  EXPECT_FALSE(highlighted("ACME Closes"));
+  next_current_chart(*s);
+  refresh_titles(*s);
+  EXPECT_TRUE(highlighted("ACME Closes"));
+  EXPECT_FALSE(highlighted("ACME High/Low/Close"));
   leave_graphics(*s);
 }
 
