@@ -312,9 +312,7 @@ int composition_chart(System& s, const CompositionRequest& r, ChartSlot& out) {
   if (got < 0) return key::esc;
   if (got == chart_string::value_not_positive && !group.empty()) {
     // The message names the group (a short position, a loss) that stops it.
-    std::string text = screen_string(s, chart_string::group_not_positive);
-    if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, group);
-    chart_message_text(s, text);
+    chart_message_with(s, chart_string::group_not_positive, group);
     return key::esc;
   }
   if (got > 0) {

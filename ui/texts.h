@@ -216,6 +216,8 @@ inline namespace desk_string {}
   X(workspace_string, average_window, 329, 7, text, "chart workspace: moving average window") \
   X(workspace_string, average_periods, 344, 1, text, "chart workspace: periods out of range") \
   X(workspace_string, not_available, 345, 4, text, "chart workspace: NOT AVAILABLE window") \
+  X(workspace_string, picture_saved, 512, 1, text, "chart workspace: W saved the picture (%s: its file)") \
+  X(workspace_string, picture_not_saved, 513, 1, text, "chart workspace: W could not save the picture (%s: why)") \
   /* desk: planning calculators */ \
   X(desk_string, worksheet_layout_strings, 31, 2, text, "dollar cost averaging worksheet: layout") \
   X(desk_string, schedule_template_strings, 35, 10, shared, "systematic withdrawal schedule: print templates") \

@@ -827,30 +827,91 @@ TEST_F(Workspace, a_note_is_written_at_the_graphics_cursor) {
   EXPECT_EQ(chart_screens(*s, 0), 1);
 }
 
-TEST_F(Workspace, p_prints_the_picture_as_png_on_the_chart_printer) {
-  type_price_chart();
-  std::vector<std::uint8_t> shown;
-  front.type("p");  // no chart printer: a message
-  front.press(key::enter);
-  front.check([&](const VideoMemory&) {
-    EXPECT_FALSE(exists("chart.prn"));
-    s->settings.graph_printer = 0;
-    shown = s->pc.graphics.pixels();
-  });
-  front.type("p");
-  front.press(key::esc);
-  EXPECT_EQ(chart_screens(*s, 0), 1);
-  RgbImage printed;
-  ASSERT_EQ(read_png(path("chart.prn"), printed), 0);
+// The picture as a PNG with square pixels shows: the screen's 4:3, each
+// row the picture's row it lies over.
+RgbImage on_the_screen(const std::vector<std::uint8_t>& pixels) {
   GraphicsAdapter g;
   g.set_mode(2, true);
   g.set_palette_register(1, 25);
   g.set_palette_register(2, 62);
   g.set_palette_register(3, 31);
   g.set_palette_register(15, 63);
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    g.put_pixel(static_cast<int>(i % 640), static_cast<int>(i / 640), shown[i]);
-  EXPECT_TRUE(printed == framebuffer_image(g));
+  RgbImage out;
+  out.width = 640;
+  out.height = 480;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const Rgb c = g.palette(pixels[static_cast<std::size_t>((y * 350 / 480) * 640 + x)]);
+      out.rgb.insert(out.rgb.end(), {c.r, c.g, c.b});
+    }
+  return out;
+}
+
+TEST_F(Workspace, p_prints_one_png_a_picture_and_w_saves_it_in_the_report_directory) {
+  type_price_chart();
+  std::vector<std::uint8_t> shown;
+  front.type("p");  // no chart printer: a message
+  front.press(key::enter);
+  front.check([&](const VideoMemory&) {
+    EXPECT_FALSE(exists("chart.prn"));
+    EXPECT_FALSE(exists("chart-001.png"));
+    s->settings.graph_printer = 0;
+    shown = s->pc.graphics.pixels();
+  });
+  front.type("pp");  // two pictures, two files
+  front.type("w").press(key::enter).type("w");
+  front.check([&](const VideoMemory&) {
+    EXPECT_NE(picture_text(s->pc.graphics).find("CHART002.PNG"), std::string::npos) << "says where";
+  });
+  front.press(key::enter).press(key::esc);
+  EXPECT_EQ(chart_screens(*s, 0), 1);
+  EXPECT_FALSE(exists("chart.prn")) << "no pile of pictures in one file";
+  for (const char* file : {"chart-001.png", "chart-002.png", "CHART001.PNG", "CHART002.PNG"}) {
+    RgbImage printed;
+    ASSERT_EQ(read_png(path(file), printed), 0) << file;
+    EXPECT_TRUE(printed == on_the_screen(shown)) << file;
+  }
+}
+
+TEST_F(Workspace, a_saved_pie_is_round) {
+  s->settings.report_dir = "";
+  for (const int mode : {2, 1}) {
+    s->settings.graphics_code = mode == 2 ? 1 : 0;
+    lay_out({{composition_chart(ChartKind::parts, value_current), 1}}, mode);
+    front.press(key::enter);  // the message of where it went
+    ASSERT_EQ(save_picture(*s), 0);
+    leave_graphics(*s);
+  }
+  for (const char* file : {"CHART001.PNG", "CHART002.PNG"}) {
+    RgbImage png;
+    ASSERT_EQ(read_png(path(file), png), 0) << file;
+    EXPECT_EQ(png.height, png.width * 3 / 4) << file;
+    // The pie: the columns from the first lit one left of the legend up to
+    // the next dark one, and the rows lit within them (below the title).
+    const auto lit = [&](int x, int y) {
+      const std::size_t at = static_cast<std::size_t>((y * png.width + x) * 3);
+      return png.rgb[at] != 0 || png.rgb[at + 1] != 0 || png.rgb[at + 2] != 0;
+    };
+    const int top = 50;  // below the title
+    const auto column_lit = [&](int x) {
+      for (int y = top; y < png.height - 4; ++y)
+        if (lit(x, y)) return true;
+      return false;
+    };
+    int x0 = 4;
+    while (x0 < png.width && !column_lit(x0)) ++x0;
+    int x1 = x0;
+    while (x1 < png.width && column_lit(x1)) ++x1;
+    int y0 = png.height, y1 = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = top; y < png.height - 4; ++y)
+        if (lit(x, y)) {
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y + 1);
+        }
+    EXPECT_GT(x1 - x0, 100) << file;
+    EXPECT_NEAR(x1 - x0, y1 - y0, 2) << file << ": the pie's width and height";
+  }
 }
 
 TEST_F(Workspace, the_graphics_settings_window_changes_the_scale_and_reopens_in_a_new_mode) {
