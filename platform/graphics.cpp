@@ -229,6 +229,7 @@ int GraphicsAdapter::text(int x, int y, const std::string& cp437, const Font& fo
     t.h = font.height * sy;
     t.text_x = text_x;
     t.index = index++;
+    t.count = static_cast<int>(cp437.size());
     t.ch = static_cast<std::uint8_t>(ch);
     t.fg = static_cast<std::uint8_t>(fg);
     remember_char(std::move(t));
@@ -287,7 +288,11 @@ std::vector<TextCell> GraphicsAdapter::text_cells(int cols, int rows) const {
       if (TextCell* c = at(col, row)) *c = {TextCell::Use::blank, ' ', palette(t->fg), palette(t->bg)};
   }
   for (const TextChar* t : shown) {
-    const int col = static_cast<int>((t->text_x + std::min<double>(t->w, cw) / 2) / cw) + t->index;
+    // From the cell of the first character on, but never past the cell of
+    // the text's last pixel (720 pixels over 80 cells are 9 a cell).
+    const int first = static_cast<int>((t->text_x + std::min<double>(t->w, cw) / 2) / cw);
+    const int last = static_cast<int>((t->text_x + t->count * t->w - 1) / cw);
+    const int col = std::min(first, std::max(0, last - t->count + 1)) + t->index;
     if (TextCell* c = at(col, row_of(*t))) *c = {TextCell::Use::character, t->ch, palette(t->fg), palette(t->bg)};
   }
   return out;

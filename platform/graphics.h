@@ -142,7 +142,7 @@ class GraphicsAdapter {
   // cell's pixels just after it was drawn.
   struct TextChar {
     int x = 0, y = 0, w = 0, h = 0;
-    int text_x = 0, index = 0;
+    int text_x = 0, index = 0, count = 1;  // the text's first x, this character's place, its length
     std::uint8_t ch = ' ';
     std::uint8_t fg = 0, bg = 0;
     std::vector<std::uint8_t> cell;

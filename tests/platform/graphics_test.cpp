@@ -187,6 +187,10 @@ TEST(GraphicsAdapter, the_text_layer_follows_the_pixels_of_each_character) {
   g.set_mode(0, true);
   g.text(8, 8, "Jan", rom_font_8x8(), 3);
   EXPECT_EQ(text_row(g, 1).substr(0, 10), "..Jan___..");
+  // 720 pixels: 9 a cell; a text at the right edge stays whole.
+  g.set_mode(4, true);
+  g.text(720 - 8 - 13 * 8, 1, "Graphs/Charts", rom_font_8x14(), 1);
+  EXPECT_EQ(text_row(g, 0).substr(66), ".Graphs/Charts");
 }
 
 TEST(Fonts, rom_faces_draw_printable_characters) {
