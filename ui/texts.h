@@ -243,9 +243,13 @@ inline namespace desk_string {}
   X(chart_string, too_many_groups, 363, 1, text, "chart data: more than 16 groups") \
   X(chart_string, one_period, 364, 1, text, "chart data: fewer than two periods") \
   X(chart_string, no_common_range, 365, 1, text, "chart data: no dates in common") \
+  X(chart_string, series_without_dates, 510, 1, text, "chart data: a series file's rows start with no date (after its name)") \
+  X(chart_string, group_not_positive, 511, 1, text, "chart data: the group (a short position) whose value is not above zero") \
   X(workspace_string, average_window, 329, 7, text, "chart workspace: moving average window") \
   X(workspace_string, average_periods, 344, 1, text, "chart workspace: periods out of range") \
   X(workspace_string, not_available, 345, 4, text, "chart workspace: NOT AVAILABLE window") \
+  X(workspace_string, picture_saved, 512, 1, text, "chart workspace: W saved the picture (%s: its file)") \
+  X(workspace_string, picture_not_saved, 513, 1, text, "chart workspace: W could not save the picture (%s: why)") \
   /* desk: planning calculators */ \
   X(desk_string, worksheet_layout_strings, 31, 2, text, "dollar cost averaging worksheet: layout") \
   X(desk_string, schedule_template_strings, 35, 10, shared, "systematic withdrawal schedule: print templates") \
