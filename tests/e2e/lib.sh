@@ -24,6 +24,8 @@ ORX_TIMEOUT=${ORX_TIMEOUT:-10}
 ORX_SOCKET="orx-$$"
 ORX_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orx-e2e.XXXXXX")
 ORX_SESSION=main
+# The user's configuration directory (MODEM.KEY) is the journey's own.
+export XDG_CONFIG_HOME="$ORX_TMP/config"
 
 orx_tmux() { tmux -u -L "$ORX_SOCKET" -f /dev/null "$@"; }
 
