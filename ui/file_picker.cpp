@@ -134,7 +134,7 @@ KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
 }
 
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
-                    std::string& name) {
+                    std::string& name, bool take_highlighted) {
   FlagScope busy(s.keys.busy.file_directory);
   const int previous = current_window(s);
   const bool cursor_was_visible = s.windows.entries[static_cast<std::size_t>(previous)].cursor_visible;
@@ -259,6 +259,12 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
       name = format_83_name(text);
       write_at(s, name_row, name_col, name);
       if ((k == key::enter || k == key::f10) && name[0] == ' ') {
+        // No name typed: a loading picker takes the highlighted file.
+        if (take_highlighted && count > 0) {
+          name = format_83_name(names[static_cast<std::size_t>(top + cur)]);
+          write_at(s, name_row, name_col, name);
+          break;
+        }
         s.pc.beep();  // a name is needed
         continue;
       }

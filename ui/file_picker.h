@@ -61,8 +61,9 @@ KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
 
 // The file picker at (row, col) with its title; pattern and name (8.3 form)
 // are in-out.  Returns Esc (cancelled), or Enter or F10 (accepted: the name
-// does not start with a blank).
+// does not start with a blank).  With take_highlighted (a picker that
+// loads), Enter or F10 on a blank name takes the highlighted file.
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
-                    std::string& name);
+                    std::string& name, bool take_highlighted = false);
 
 }  // namespace orx
