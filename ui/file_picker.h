@@ -59,10 +59,16 @@ int list_files(UiState& s, std::string_view pattern, std::vector<std::string>& l
 KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
                      std::string_view exit_keys);
 
+// A name the user typed for a file of one directory: true, after a message
+// box saying why, when it names a drive, a path, a way up or a pattern
+// (core/files.h, typed_name_problem); false when it is a plain name.
+bool refuse_typed_name(UiState& s, std::string_view name);
+
 // The file picker at (row, col) with its title; pattern and name (8.3 form)
 // are in-out.  Returns Esc (cancelled), or Enter or F10 (accepted: the name
-// does not start with a blank).  With take_highlighted (a picker that
-// loads), Enter or F10 on a blank name takes the highlighted file.
+// does not start with a blank, and refuse_typed_name took it).  With
+// take_highlighted (a picker that loads), Enter or F10 on a blank name
+// takes the highlighted file.
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
                     std::string& name, bool take_highlighted = false);
 

@@ -7,6 +7,7 @@
 // internal rate of return, as a spreadsheet's XIRR counts it) and agree
 // with hledger roi on the journal.  Without hledger the comparisons with
 // it are skipped with a message.
+#include "core/text.h"
 #include "tools/export/export.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,6 @@ double leading_number(std::string t) {
   return std::strtod(t.c_str(), nullptr);
 }
 
-std::string trimmed(std::string t) {
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
 struct Machine {
   explicit Machine(const std::string& dir) : pc(front, clock, dir), s(std::make_unique<System>(pc)) {
     s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
@@ -159,7 +155,7 @@ void expect_balances_match_holdings(const std::string& dir, const std::string& p
       if (quantity(h) != 0.0) ++compared;
     }
     EXPECT_NEAR(total, total_value(port), 0.0051 * static_cast<double>(s.portfolio.master.holdings.size()))
-        << trimmed(code(port));
+        << trimmed_right(code(port));
   }
   EXPECT_GT(compared, 0);
   // No holding account hledger has is unknown to the holdings.
