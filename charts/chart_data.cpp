@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
@@ -24,13 +25,6 @@ constexpr RecordField objective_field{238, 20};
 // portfolio's type table.
 constexpr int first_type_group = 6;
 constexpr int last_type_group = 35;
-
-std::string trimmed(std::string_view t) {
-  std::size_t a = 0, b = t.size();
-  while (a < b && t[a] == ' ') ++a;
-  while (b > a && t[b - 1] == ' ') --b;
-  return std::string(t.substr(a, b - a));
-}
 
 std::string chart_name(std::string_view t) {
   std::string out;
@@ -185,7 +179,7 @@ int read_composition_settings(System& s) {
     if (line.status == LineStatus::line) name = trimmed(line.text);
     if (line.status == LineStatus::error) result = -1;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   if (result != 0) return -1;
   CompositionSettings& c = s.charts.composition;
   c.portfolios = n[0];

@@ -170,6 +170,8 @@ int ensure_journal(CoreState& s) {
   fl.journal = std::make_unique<Journal>(dir + journal_name);
   DosFs& dos = s.pc.dos;
   fl.journal->sync_data = [&dos](const std::string& p) { return dos.sync_file(p); };
+  fl.journal->apply_held = [&dos] { return dos.apply_held(); };
+  fl.journal->drop_held = [&dos] { dos.drop_held(); };
   fl.journal->faults = dos.faults();
   if (fl.journal->recover() != 0) {
     fl.journal.reset();  // kept on disk for the next try; nothing may overwrite it
@@ -307,6 +309,10 @@ int close_file(CoreState& s, DataFile& f, bool quiet) {
   return a == Attempt::ok ? 0 : -1;
 }
 
+void release_file(CoreState& s, DataFile& f, bool quiet) {
+  static_cast<void>(close_file(s, f, quiet));
+}
+
 LineResult read_line(CoreState& s, DataFile& f, bool quiet) {
   f.last_operation = LastOperation::read;
   if (!f.stream) return {};
@@ -357,12 +363,12 @@ std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::strin
     LineResult r = read_line(s, f, false);
     if (r.status == LineStatus::end_of_file) break;
     if (r.status == LineStatus::error) {
-      close_file(s, f, true);
+      release_file(s, f);
       return std::nullopt;
     }
     lines.push_back(std::move(r.text));
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return lines;
 }
 
@@ -383,7 +389,7 @@ int write_whole_file(CoreState& s, std::string_view full_name, std::string_view 
   set_file_name(f, dir, name);
   if (open_create(s, f, quiet_open) != 0) return -1;
   if (!content.empty() && write_text_with(s, f, content, false) != 0) {
-    close_file(s, f, true);
+    release_file(s, f);
     return -1;
   }
   if (close_file(s, f, false) != 0) return -1;
@@ -624,7 +630,7 @@ WriteUnit::WriteUnit(CoreState& s)
 WriteUnit::~WriteUnit() {
   if (!open_) return;
   cancel_write_unit(s_);
-  end_write_unit(s_);
+  static_cast<void>(end_write_unit(s_));  // a cancelled unit ends failed, as the caller knows
 }
 
 int WriteUnit::commit() {

@@ -69,7 +69,7 @@ int read_fields(CoreState& s, const std::string& name, std::span<OptionField> fi
       s.options.read_warnings.push_back("line " + std::to_string(number) +
                                         " is not one of its choices: the first is taken");
   }
-  close_file(s, file, false);
+  release_file(s, file, false);
   return result;
 }
 

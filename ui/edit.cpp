@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
@@ -78,7 +79,6 @@ class Field {
 };
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Does the field type take the (case-converted) typed character?
 bool accepts(EditType type, char c, std::string_view allowed) {

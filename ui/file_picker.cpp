@@ -6,12 +6,14 @@
 
 #include "core/files.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "ui/keys.h"
 #include "platform/dosfs.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -29,17 +31,10 @@ constexpr int box_rows = 10;
 constexpr int name_row = 5;
 constexpr int name_col = 15;
 constexpr std::uint8_t field_color = 0x4F;  // 15 on 4
-constexpr int press_a_key_string = 157;
 
 // DOS errors the search reports through the disk-error dialog.
 constexpr int first_reported_error = 1;
 constexpr int last_reported_error = 15;
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
-}
 
 // Redraws the current window's frame in another style (the list box shows
 // its focus this way).
@@ -66,10 +61,7 @@ std::string bare_name(const DosDirEntry& e) { return e.dos_name; }
 
 std::string format_83_name(std::string_view text) {
   // Leading blanks to the end; trailing blanks are no part of the name.
-  const auto first = text.find_first_not_of(' ');
-  std::string t = first == std::string_view::npos ? std::string() : std::string(text.substr(first));
-  const auto last = t.find_last_not_of(' ');
-  t.erase(last == std::string::npos ? 0 : last + 1);
+  const std::string t = trimmed(text);
 
   std::string out = "        .   ";
   const auto dot = t.find('.');
@@ -139,12 +131,12 @@ bool refuse_typed_name(UiState& s, std::string_view name) {
   int why = 0;
   switch (typed_name_problem(name)) {
     case TypedNameProblem::none: return false;
-    case TypedNameProblem::drive: why = name_with_drive_string; break;
-    case TypedNameProblem::path: why = name_with_path_string; break;
-    case TypedNameProblem::parent: why = name_leading_up_string; break;
-    case TypedNameProblem::wildcard: why = name_with_pattern_string; break;
+    case TypedNameProblem::drive: why = ui_string::name_with_drive; break;
+    case TypedNameProblem::path: why = ui_string::name_with_path; break;
+    case TypedNameProblem::parent: why = ui_string::name_leading_up; break;
+    case TypedNameProblem::wildcard: why = ui_string::name_with_pattern; break;
   }
-  message_box_wait(s, why, press_a_key_string);
+  message_box_wait(s, why, ui_string::press_a_key);
   return true;
 }
 

@@ -59,12 +59,6 @@ int list_files(UiState& s, std::string_view pattern, std::vector<std::string>& l
 KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
                      std::string_view exit_keys);
 
-// Screen strings of the refusals of a typed name.
-inline constexpr int name_with_path_string = 490;
-inline constexpr int name_with_drive_string = 491;
-inline constexpr int name_leading_up_string = 492;
-inline constexpr int name_with_pattern_string = 493;
-
 // A name the user typed for a file of one directory: true, after a message
 // box saying why, when it names a drive, a path, a way up or a pattern
 // (core/files.h, typed_name_problem); false when it is a plain name.
