@@ -523,7 +523,7 @@ int save_picture(System& s) {
         }
       }
       why = file_error_message(s, f);
-      release_file(s, f, true);
+      release_file(s, f);
       break;
     }
     if (why.empty()) why = "CHART001.PNG to CHART999.PNG are all taken";
