@@ -220,6 +220,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
 // ------------------------------------------------------ main menu
 
 int hot_lists(System& s) {
+  clear_stray_hot_list_files(s);
   std::vector<bool> flags;
   for (const SecurityRecord& r : securities(s)) flags.push_back(included(r));
   const int topic = help_topic(s);

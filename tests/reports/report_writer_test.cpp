@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "core/numbers.h"
 #include "reports/field_reference.h"
 #include "reports/reports.h"
 #include "report_writer_fixture.h"
+#include "support/data_dir.h"
 #include "ui/keys.h"
 
 namespace orx::test {
@@ -74,7 +76,9 @@ TEST(FieldReference, RefusedReferences) {
   const Case cases[] = {
       {"(..\\x:.dat:1:80:0:7:0)", "outside the portfolio directory"},
       {"(sub/x:.dat:1:80:0:7:0)", "outside the portfolio directory"},
-      {"(x:.dat:1:80:75:7:0)", "outside its record"},
+      {"(symbol:.dat:1:80:75:7:0)", "outside its record"},
+      {"(MODEM:.KEY:0:32:0:32:0)", "not a record file"},
+      {"(memopad:.mem:0:80:0:7:0)", "not a record file"},
       {"(!::*:250:0:7:0)", "past the current row"},
       {"(x:.dat:1:80:0:7)", "parts, not 7"},
       {"(x:.dat:1:80:0:7:0", "not closed"},
@@ -94,6 +98,37 @@ TEST(FieldReference, RefusedReferences) {
   ReferenceValue v = evaluate_reference(*p.root, row_context(row));
   EXPECT_FALSE(v.ok);
   EXPECT_NE(v.problem.find("outside"), std::string::npos);
+  // ... and so is one that names a file no report reads.
+  row.replace(0, 4, "MODE");
+  p = parse_reference("((!::*:200:0:4:0)M:.KEY:0:32:0:32:0)");
+  ASSERT_TRUE(p.root);
+  v = evaluate_reference(*p.root, row_context(row));
+  EXPECT_FALSE(v.ok);
+  EXPECT_NE(v.problem.find("not a record file"), std::string::npos) << v.problem;
+}
+
+// Every file the shipped catalogues, standard definitions and screening
+// form read is one a reference may read: each parses whole.
+TEST(FieldReference, TheShippedReferencesReadOnlyRecordFiles) {
+  auto lines_of = [](const char* name) {
+    std::ifstream in(shipped_data_dir() / name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  for (const char* name : {"symbol.hed", "transact.hed"})
+    EXPECT_EQ(parse_catalogue(lines_of(name)).problem, "") << name;
+  for (const char* name : {"HOLDPORT.DEF", "HOLDSEC.DEF", "HOLDGAIN.DEF", "INCOME.DEF",
+                           "REINVEST.DEF", "REALGAIN.DEF", "TRANSACT.DEF", "PRICEHST.DEF",
+                           "RETURNS.DEF"}) {
+    ReportsState scratch;
+    EXPECT_EQ(parse_definition(scratch, lines_of(name)), "") << name;
+  }
+  for (const std::string& line : lines_of("SCREENIN.FRM")) {
+    const auto p = parse_reference(line);
+    ASSERT_TRUE(p.root) << line;
+    EXPECT_EQ(check_reference(*p.root), "") << line;
+  }
 }
 
 TEST(FieldReference, Markers) {
