@@ -17,7 +17,9 @@
 //                             balances that add up, the latest date; the
 //                             free chain
 //   port.inf                  the portfolios: density, own numbers, codes
-//   CODE.sym, CODE.typ        each portfolio's holdings and type table
+//   CODE.sym, CODE.typ        each portfolio's holdings and type table;
+//                             each holding's market value at the price of
+//                             price.cur, the portfolio's totals of port.inf
 //   memory.inf                the capacities the counts must stay within
 //   ORMELUX.JNL               a posting a crash left unfinished
 #pragma once
@@ -57,6 +59,9 @@ struct CheckOptions {
   // file routines below the posting, which chain lots without bringing
   // the holding up to date, leaves this out.)
   bool holdings_against_lots = true;
+  // Each holding's market value against its quantity at the current price,
+  // and each portfolio's totals against its holdings.
+  bool totals_against_holdings = true;
 };
 
 // Checks the data set in the Linux directory `data_dir` (absolute or
