@@ -12,24 +12,17 @@
 #include "charts/charts.h"
 #include "charts/graphics.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
 #include "prices/current_prices.h"
 #include "ui/help_topics.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
-
-namespace topic {
-inline constexpr int composition = 49;
-inline constexpr int kinds = 50;
-inline constexpr int values = 51;
-inline constexpr int style = 52;
-inline constexpr int period = 53;
-inline constexpr int securities = 58;
-}  // namespace topic
 
 // Keeps a help topic for the length of a window.
 class TopicGuard {
@@ -42,17 +35,6 @@ class TopicGuard {
  private:
   System& s_;
 };
-
-std::string trimmed(std::string_view t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
 
 // A selection list of the master files in text mode, the graphics picture
 // kept across it.

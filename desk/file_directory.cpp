@@ -6,18 +6,19 @@
 #include <iterator>
 
 #include "core/options.h"
+#include "core/text.h"
 #include "platform/dosfs.h"
 #include "ui/file_picker.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/state.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
-constexpr int directory_help_topic = 5;
 constexpr int directory_width = 40;
 constexpr int directory_height = 15;
 constexpr std::string_view directory_title = " DIR:[                         ] ";
@@ -37,12 +38,6 @@ std::string directory_entry_line(const DosDirEntry& e) {
   std::string line = directory_line(e.dos_name, e.size_bytes, e.date, e.time);
   if (!line.empty() && line.back() == '\n') line.pop_back();  // not displayed
   return line;
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
 }
 
 }  // namespace

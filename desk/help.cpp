@@ -14,6 +14,7 @@
 #include "ui/text_window.h"
 #include "platform/dosfs.h"
 #include "ui/help_topics.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -58,14 +59,14 @@ HelpIndex parse_help_index(const std::vector<std::string>& lines) {
 }
 
 int load_help_index(System& s) {
-  set_help_topic(s, 0);
+  set_help_topic(s, system_help_topic);
   DataFile f;
   set_file_name(f, s.settings.portfolio_dir, "HELP.IDX");
   if (open_read(s, f, true) < 0) return -1;
   std::vector<std::string> lines;
   LineResult r = read_line(s, f, true);
   if (r.status != LineStatus::line) {
-    close_file(s, f, true);
+    release_file(s, f);
     return -1;
   }
   const long n = std::strtol(r.text.c_str(), nullptr, 10);
@@ -75,7 +76,7 @@ int load_help_index(System& s) {
     if (r.status != LineStatus::line) break;
     lines.push_back(std::move(r.text));
   }
-  close_file(s, f, true);
+  release_file(s, f);
   s.desk.help_index = parse_help_index(lines);
   return 0;
 }
@@ -100,7 +101,7 @@ int load_help_text(System& s, std::vector<std::string>& lines, int topic, int ma
       result = 0;
     }
   }
-  close_file(s, f, true);
+  release_file(s, f);
   if (result < 0) lines.clear();
   return result;
 }

@@ -16,10 +16,12 @@
 #include "reports/option_list.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
+#include "ui/file_picker.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -37,8 +39,8 @@ void reselect(System& s, int window) {
 // The price window the price list and the quick quotes share.
 void open_price_window(System& s, ScopedWindow& w) {
   w.open(true, 2, 2, 76, 13, Border::single_line);
-  write_at(s, 0, 0, screen_string(s, 107));
-  write_at(s, 1, 0, screen_string(s, 108));
+  write_at(s, 0, 0, screen_string(s, price_string::quote_headings));
+  write_at(s, 1, 0, screen_string(s, price_string::quote_rules));
 }
 
 std::string trim_left(std::string_view text) {
@@ -56,7 +58,8 @@ DataFile quote_file(const System& s) {
 
 void delete_quote_file(System& s) {
   DataFile f = quote_file(s);
-  if (file_exists(s, f, true) == 1) remove_file(s, f, true);
+  // A quote file that cannot be removed is read again, and checked, next time.
+  if (file_exists(s, f, true) == 1) static_cast<void>(remove_file(s, f, true));
 }
 
 }  // namespace
@@ -113,7 +116,7 @@ int automatic_price_update(System& s, int from_menu) {
   // 3.
   std::vector<int> selection = price_selection(s);
   if (selection.empty()) {
-    message_box_wait(s, 206, 157);
+    message_box_wait(s, price_string::no_securities_selected, ui_string::press_a_key);
     return key::esc;
   }
   // 4.
@@ -235,7 +238,7 @@ int quick_quotes(System& s, int /*from_menu*/) {
   if (choice == 1) {
     DataFile f = quote_file(s);
     if (file_exists(s, f, true) != 1) {
-      message_box_wait(s, 208, 157);
+      message_box_wait(s, online_string::no_previous_quotes, ui_string::press_a_key);
       return key::esc;
     }
     ScopedWindow w(s);
@@ -279,7 +282,7 @@ int quick_quotes(System& s, int /*from_menu*/) {
 
 KeyCode view_quick_quotes(System& s, bool run_function_keys) {
   clear_bottom_line(s);
-  write_bottom_line(s, 1, screen_string(s, 180));
+  write_bottom_line(s, 1, screen_string(s, app_string::main_key_help));
   const int window = current_window(s);
   // The records the header promises, every one of them, or none at all.
   std::vector<Bytes> records;
@@ -296,7 +299,7 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys) {
       if (!rec) whole = false;
       else records.push_back(std::move(*rec));
     }
-    close_file(s, f, true);
+    release_file(s, f);
     if (!whole) {
       delete_quote_file(s);
       return key::esc;
@@ -364,7 +367,7 @@ KeyCode show_download_messages(System& s) {
       bytes += static_cast<int>(r.text.size()) + 1;
       lines.push_back(std::move(r.text));
     }
-    close_file(s, f, true);
+    release_file(s, f);
   }
   if (lines.empty()) return key::esc;
   TextWindowLayout layout;
@@ -453,13 +456,19 @@ std::string ask_capture_name(System& s) {
     for (const char c : text)
       if (c != ' ') name += c;
     if (is_capture_name(name)) return name + ".KV2";
-    s.pc.beep();
+    // A name that would leave the current directory says why; one with
+    // an extension is told that the extension is given.
+    if (is_blank(name)) s.pc.beep();
+    else if (refuse_typed_name(s, name)) continue;
+    else if (name.find('.') != std::string::npos) message_box_wait(s, online_string::capture_extension, ui_string::press_a_key);
+    else s.pc.beep();
   }
 }
 
 // Writes the collected line to the capture file and starts a new one.
 void end_capture_line(System& s, DataFile& capture) {
-  write_line(s, capture, s.online.capture_line, true);
+  // A line the capture file does not take is lost; the session goes on.
+  static_cast<void>(write_line(s, capture, s.online.capture_line, true));
   s.online.capture_line.clear();
 }
 
@@ -492,7 +501,7 @@ void terminal(System& s, int port) {
     // A script of keys that has ended leaves as Alt-Z does.
     if (action == 0 && s.pc.front().input_ended()) action = key::alt_z;
     if (action == key::alt_z) {  // c.
-      if (s.online.capturing) close_file(s, capture, true);
+      if (s.online.capturing) release_file(s, capture);
       s.online.capturing = false;
       s.online.capture_line.clear();
       return;
@@ -515,7 +524,7 @@ void terminal(System& s, int port) {
       } else {
         write_bottom_line(s, 23, "<ALT-R> START DOWNLOAD                          ");
         end_capture_line(s, capture);
-        close_file(s, capture, true);
+        release_file(s, capture);
         s.online.capturing = false;
       }
       s.pc.serial.put_byte(port, xon);

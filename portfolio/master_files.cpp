@@ -12,6 +12,7 @@
 #include "portfolio/transactions.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -22,19 +23,19 @@ using master::portfolio_path;
 
 int message_line(MasterResult r) {
   switch (r) {
-    case MasterResult::portfolio_table_full: return 238;
-    case MasterResult::security_table_full: return 237;
-    case MasterResult::account_table_full: return 239;
-    case MasterResult::transaction_file_full: return 239;
-    case MasterResult::duplicate_symbol: return 212;
-    case MasterResult::duplicate_account: return 240;
-    case MasterResult::changed_account_exists: return 326;
-    case MasterResult::no_current_portfolio: return 211;
-    case MasterResult::current_security: return 232;
-    case MasterResult::blank_portfolio_code: return 209;
-    case MasterResult::bad_portfolio_type: return 210;
-    case MasterResult::unknown_type: return 213;
-    case MasterResult::blank_symbol: return 214;
+    case MasterResult::portfolio_table_full: return screen_line::portfolio_table_full;
+    case MasterResult::security_table_full: return screen_line::security_table_full;
+    case MasterResult::account_table_full: return screen_line::account_table_full;
+    case MasterResult::transaction_file_full: return screen_line::account_table_full;
+    case MasterResult::duplicate_symbol: return screen_line::duplicate_symbol;
+    case MasterResult::duplicate_account: return screen_line::duplicate_account;
+    case MasterResult::changed_account_exists: return screen_line::changed_account_exists;
+    case MasterResult::no_current_portfolio: return screen_line::no_current_portfolio;
+    case MasterResult::current_security: return screen_line::current_security;
+    case MasterResult::blank_portfolio_code: return screen_line::blank_portfolio_code;
+    case MasterResult::bad_portfolio_type: return screen_line::bad_portfolio_type;
+    case MasterResult::unknown_type: return screen_line::unknown_type;
+    case MasterResult::blank_symbol: return screen_line::blank_symbol;
     default: return 0;
   }
 }
@@ -110,7 +111,7 @@ int compute_capacities(System& s) {
       result = -1;
     }
   }
-  close_file(s, file, true);
+  release_file(s, file);
   if (result < 0) return -1;
   s.portfolio.master.capacity = Capacities{values[0], values[1], values[2], values[3], values[4]};
   return 0;
@@ -124,11 +125,11 @@ int load_master_lists(System& s) {
     if (r == MasterResult::file_error) return -1;
     if (r == MasterResult::damaged && damage.empty()) damage = s.portfolio.master.damage;
   }
-  select_portfolio(s, -1);
+  clear_current_portfolio(s);
   s.portfolio.current_account = -1;
   s.portfolio.master.damage = damage;
   if (!damage.empty()) {
-    const int previous = message_box(s, damage, screen_string(s, 157));
+    const int previous = message_box(s, damage, screen_string(s, ui_string::press_a_key));
     s.pc.read_key();
     close_message_box(s, previous);
   }
@@ -458,12 +459,16 @@ int write_current_holding(System& s) {
   return write_holding(s, s.portfolio.current_portfolio, *h);
 }
 
+void clear_current_portfolio(System& s) {
+  s.portfolio.current_portfolio = -1;
+  s.portfolio.master.holdings.clear();
+  s.portfolio.master.types.clear();
+  s.portfolio.current_holding = -1;
+}
+
 MasterResult select_portfolio(System& s, int index) {
   if (index == -1) {
-    s.portfolio.current_portfolio = -1;
-    s.portfolio.master.holdings.clear();
-    s.portfolio.master.types.clear();
-    s.portfolio.current_holding = -1;
+    clear_current_portfolio(s);
     return MasterResult::ok;
   }
   if (!valid_index(index, s.portfolio.master.portfolios.size())) return MasterResult::not_found;
@@ -497,7 +502,7 @@ int create_type_table(System& s, std::string_view portfolio_code) {
   for (TypeRecord& t : types) {
     const LineResult line = read_line(s, tmpl, false);
     if (line.status == LineStatus::error) {
-      close_file(s, tmpl, true);
+      release_file(s, tmpl);
       return -1;
     }
     // The line's 80 bytes as they stand, numbers and blank slots alike (a
@@ -505,7 +510,7 @@ int create_type_table(System& s, std::string_view portfolio_code) {
     if (line.status == LineStatus::line)
       put_text(t.bytes, 0, type_layout::length, line.text);
   }
-  close_file(s, tmpl, true);
+  release_file(s, tmpl);
   RecordFile f(s, portfolio_path(s, portfolio_file_name(portfolio_code, ".typ")),
                static_cast<int>(type_layout::length));
   if (f.create() < 0) return -1;

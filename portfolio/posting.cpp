@@ -13,12 +13,14 @@
 #include <cstdio>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"
 #include "portfolio/valuation.h"
 #include "prices/current_prices.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -27,11 +29,6 @@ namespace {
 // Quantities are compared with this slack: a sum of lots may differ from
 // the entered quantity in its last bits.
 constexpr double quantity_slack = 1e-9;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 bool blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
@@ -63,17 +60,16 @@ Held held_quantities(const std::vector<TransactionRecord>& lots) {
 }
 
 // The acceptance on lots already read.
-constexpr int negative_price_line = 414;
 struct ShownField {
   RecordField field;
   int format;
   int too_large_line;
 };
 constexpr ShownField shown_fields[] = {
-    {transaction_layout::quantity_b, 5, 415},
-    {transaction_layout::price_b, 6, 416},
-    {transaction_layout::commission_b, 7, 417},
-    {transaction_layout::amount_b, 7, 418},
+    {transaction_layout::quantity_b, 5, screen_line::quantity_too_large},
+    {transaction_layout::price_b, 6, screen_line::price_too_large},
+    {transaction_layout::commission_b, 7, screen_line::commission_too_large},
+    {transaction_layout::amount_b, 7, screen_line::amount_too_large},
 };
 
 int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c,
@@ -81,18 +77,18 @@ int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c
   const char k = code(t);
   const std::string type = type_code(t);
   // What the entry line refuses as soon as the code is typed.
-  if (!code_in(entry_codes, k)) return 218;
-  if (k == 'E' && type[0] != 'O') return 219;
+  if (!code_in(entry_codes, k)) return screen_line::bad_code;
+  if (k == 'E' && type[0] != 'O') return screen_line::code_not_for_type;
 
-  if (transaction_file_full(s)) return 239;
+  if (transaction_file_full(s)) return screen_line::account_table_full;
   const Held held = held_quantities(lots);
   const double q = quantity_b(t);
-  if (k == 'C' && q > held.short_quantity + quantity_slack) return 220;
-  if (k == 'S' && q > held.long_quantity + quantity_slack) return 220;
-  if ((type[0] == 'B' || type[0] == 'O') && (k == 'G' || k == 'D' || k == 'R')) return 219;
+  if (k == 'C' && q > held.short_quantity + quantity_slack) return screen_line::quantity_over_holding;
+  if (k == 'S' && q > held.long_quantity + quantity_slack) return screen_line::quantity_over_holding;
+  if ((type[0] == 'B' || type[0] == 'O') && (k == 'G' || k == 'D' || k == 'R')) return screen_line::code_not_for_type;
   const double e = quantity_epsilon(s);
-  if (!code_in(zero_quantity_codes, k) && q > -e && q < e) return 221;
-  if (price_b(t) < 0) return negative_price_line;
+  if (!code_in(zero_quantity_codes, k) && q > -e && q < e) return screen_line::zero_quantity;
+  if (price_b(t) < 0) return screen_line::negative_price;
   // A value its field can show only as stars is refused, naming the field.
   for (const ShownField& f : shown_fields)
     if (format_field(s.numbers, t.bytes, f.field.offset, static_cast<int>(f.field.width), f.format)
@@ -107,15 +103,15 @@ int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c
     const auto lot = std::find_if(lots.begin(), lots.end(), [&](const TransactionRecord& r) {
       return record_number(r) == n && quantity_a(r) != 0.0;
     });
-    if (lot == lots.end() || !lot_fits(k, *lot)) return 225;
+    if (lot == lots.end() || !lot_fits(k, *lot)) return screen_line::lot_not_closable;
   }
   for (const TransactionRecord& lot : lots) {
     if (quantity_a(lot) == 0.0 || !contains(marks, record_number(lot))) continue;
     sel.lots.push_back(record_number(lot));
     sel.total += quantity_a(lot);
   }
-  if (sel.total == 0.0) return 222;
-  if (q > sel.total + quantity_slack) return 223;
+  if (sel.total == 0.0) return screen_line::no_lots_selected;
+  if (q > sel.total + quantity_slack) return screen_line::quantity_over_lots;
   if (out) *out = sel;
   return 0;
 }
@@ -436,7 +432,7 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   int dest = -1;
   if (k == 'T') {
     dest = find_portfolio(s, padded(c.destination_portfolio, 4));
-    if (dest < 0) return refused(out, 224);
+    if (dest < 0) return refused(out, screen_line::no_such_portfolio);
     if (dest == p) return refused(out, 0, "The lots are in this portfolio already: choose another one");
     if (!code_names_files(code(s.portfolio.master.portfolios[static_cast<std::size_t>(dest)])))
       return refused(out, 0, "This portfolio's code cannot name a file: it cannot be used");
@@ -448,7 +444,7 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   }
   const bool new_account =
       window && !blank(c.account_code) && find_account(s, padded(c.account_code, 4)) < 0;
-  if (new_account && account_table_full(s)) return refused(out, 239);
+  if (new_account && account_table_full(s)) return refused(out, screen_line::account_table_full);
 
   MasterResult r = begin_write_unit(s) < 0 ? MasterResult::file_error : MasterResult::ok;
   if (r == MasterResult::ok) r = run_posting(ps, pending, c, dest, new_account);
@@ -464,10 +460,10 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   if (r != MasterResult::ok) {
     // Nothing of the unit stays: the tables are read again from disk.
     const std::string damage = r == MasterResult::damaged ? s.portfolio.master.damage : "";
-    load_transaction_header(s);
-    load_accounts(s);
-    load_portfolios(s);
-    load_holdings(s);
+    master::reread(load_transaction_header(s));
+    master::reread(load_accounts(s));
+    master::reread(load_portfolios(s));
+    master::reread(load_holdings(s));
     out = PostingResult{};
     out.outcome = PostingOutcome::failed;
     out.message = "Nothing was posted: " +
@@ -475,10 +471,9 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
     if (!damage.empty()) s.portfolio.master.damage = damage;
     return out;
   }
-  out.status = 0;
   out.outcome = PostingOutcome::posted;
   s.portfolio.portfolio_changed = true;
-  if (code_in(gain_shown_codes, k)) out.message_line = 227;
+  if (code_in(gain_shown_codes, k)) out.message_line = screen_line::realized_gain;
   return out;
 }
 

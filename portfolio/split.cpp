@@ -163,9 +163,9 @@ SplitResult apply_split(System& s, int security_index, const SplitParameters& gi
   }
   // The tables as the disk has them now (after a failure: as before).
   const std::string damage = m.damage;
-  load_transaction_header(s);
-  load_portfolios(s);
-  if (s.portfolio.current_portfolio >= 0) load_holdings(s);
+  master::reread(load_transaction_header(s));
+  master::reread(load_portfolios(s));
+  if (s.portfolio.current_portfolio >= 0) master::reread(load_holdings(s));
   if (result == SplitResult::done) {
     if (s.portfolio.current_security == security_index && s.portfolio.current_holding >= 0)
       rebuild_holding_totals(s);

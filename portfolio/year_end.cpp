@@ -19,15 +19,11 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
 
-constexpr int notice_line1 = 184;
-constexpr int notice_line2 = 185;
-constexpr int no_cut_off_line = 412;
-constexpr int cut_off_not_a_date_line = 413;
-constexpr int press_a_key_line = 157;
 constexpr double open_quantity_slack = 0.001;
 
 // Whether the portfolio filter of the options takes the code.
@@ -123,19 +119,20 @@ int year_end(System& s) {
   if (key == key::esc) return 27;
   if (s.reports.start_date.empty()) {
     s.reports.start_date.assign(8, ' ');
-    message_box_wait(s, no_cut_off_line, press_a_key_line);
+    message_box_wait(s, screen_line::year_end_no_cut_off, ui_string::press_a_key);
     return 0;
   }
   if (!is_valid_date_text(s.reports.start_date)) {
-    message_box_wait(s, cut_off_not_a_date_line, press_a_key_line);
+    message_box_wait(s, screen_line::year_end_cut_off_not_a_date, ui_string::press_a_key);
     return 0;
   }
-  const int box = message_box(s, screen_string(s, notice_line1), screen_string(s, notice_line2));
+  const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
   const int result = clear_year(s, s.reports.start_date);
   close_message_box(s, box);
   if (result < 0) {
-    // The unit rolled back: the tables follow the files again.
-    load_master_lists(s);
+    // The unit rolled back: the tables follow the files again (a list the
+    // read finds damaged refuses its changes from now on).
+    static_cast<void>(load_master_lists(s));
   }
   return result;
 }

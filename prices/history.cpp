@@ -14,6 +14,7 @@
 #include "reports/option_list.h"
 #include "reports/record_filter.h"
 #include "ui/message_box.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -192,7 +193,7 @@ std::optional<HistoryHeader> read_history_header(System& s) {
     h.days = days;
   } else if (h.count > 0) {
     message_box_wait(s, "HISTORY.LST: the number of days kept is damaged",
-                     screen_string(s, 157));
+                     screen_string(s, ui_string::press_a_key));
     return std::nullopt;
   }
   return h;
@@ -205,9 +206,11 @@ int write_history_header(System& s, const HistoryHeader& h) {
   std::snprintf(days, sizeof days, "%3d", h.days);
   set_field_text(rec, hl::days, days);
   set_field_char(rec, hl::values_per_day, '4');
+  WriteUnit unit(s);
+  if (!unit.began()) return -1;
   master::RecordFile f = list_file(s);
-  if (f.write(rec, 0) < 0) return -1;
-  return f.close();
+  if (f.write(rec, 0) < 0 || f.close() < 0) return -1;
+  return unit.commit();
 }
 
 std::optional<std::vector<HistoryEntry>> read_history_entries(System& s,
@@ -415,7 +418,7 @@ HistoryDay day_of_price(ByteView rec) {
 }  // namespace
 
 int copy_current_prices(System& s, std::vector<HistoryEntry>& list) {
-  message_box_wait(s, 229, 157);
+  message_box_wait(s, price_string::copying_prices, ui_string::press_a_key);
   // Every entry's price record first, then the copy.
   std::vector<std::optional<Bytes>> prices;
   for (const HistoryEntry& e : list) {
@@ -436,7 +439,7 @@ int copy_current_prices(System& s, std::vector<HistoryEntry>& list) {
     if (!is_valid_date_text(date)) continue;
     if (store_history_day(s, e, date, day_of_price(*prices[k])) < 0) return -1;
   }
-  message_box_wait(s, 217, 157);
+  message_box_wait(s, price_string::prices_copied, ui_string::press_a_key);
   return 0;
 }
 

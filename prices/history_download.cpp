@@ -11,10 +11,12 @@
 
 #include "core/numbers.h"
 #include "core/price_record.h"
+#include "core/text.h"
 #include "online/logon.h"
 #include "online/modem.h"
 #include "online/quotes.h"
 #include "online/sessions.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -48,13 +50,6 @@ std::vector<std::string> words(std::string_view text) {
   }
   if (!w.empty()) out.push_back(w);
   return out;
-}
-
-std::string trimmed(std::string_view text) {
-  const std::size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
 }
 
 // A plain decimal number that is the whole word and could be a price or a
@@ -307,7 +302,7 @@ std::size_t compuserve_download(Download& d) {
 
 std::size_t warner_download(Download& d) {
   System& s = d.s;
-  show_status(s, screen_string(s, 273), 0);
+  show_status(s, screen_string(s, online_string::selecting_library), 0);
   send_text(s, d.port, "WARNERC.FINLIB\r");
   show_status(s, "Setting download parameters...", 0);
   char range[40];

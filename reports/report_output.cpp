@@ -7,12 +7,14 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "reports/field_reference.h"
 #include "reports/option_list.h"
 #include "ui/keys.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -20,22 +22,12 @@ namespace orx {
 namespace {
 
 constexpr int esc = 27;
-constexpr int page_pause_string = 230;
-constexpr int press_a_key_string = 157;
-constexpr int notice_first_string = 184;
-constexpr int notice_second_string = 185;
 constexpr std::string_view date_marker = "#date#";
 constexpr int title_width = 80;
 constexpr int notice_row = 14;
 constexpr int viewer_width = 76;
 constexpr int viewer_height = 19;
 constexpr std::size_t record_cache_limit = 4096;
-
-std::string upper(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string scrambled(std::string_view text) {
   std::string out(text);
@@ -74,7 +66,7 @@ std::optional<std::string> get_bytes(System& s, std::string_view full_name) {
     auto b = read_record_part(s, f, 0, 0, static_cast<int>(n), false);
     if (b) out = std::string(b->begin(), b->end());
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return out;
 }
 
@@ -93,7 +85,7 @@ std::optional<Bytes> read_portfolio_record(System& s, const std::string& file, l
   set_file_name(f, s.settings.portfolio_dir, file);
   if (open_read(s, f, false) != 0) return std::nullopt;
   auto rec = read_record(s, f, static_cast<std::int32_t>(record), false);
-  close_file(s, f, true);
+  release_file(s, f);
   if (rec) {
     if (o.record_cache.size() >= record_cache_limit) o.record_cache.clear();
     o.record_cache[key] = *rec;
@@ -136,7 +128,7 @@ int flush_page(System& s) {
       if (s.pc.key_ready()) break;
     }
     if (rc == 0 && s.settings.page_pause)
-      message_box_wait(s, page_pause_string, press_a_key_string);
+      message_box_wait(s, report_string::page_pause, ui_string::press_a_key);
   }
   for (std::string& l : o.page) l.assign(layout_width, ' ');
   o.line_counter = 0;
@@ -232,7 +224,7 @@ int open_output(System& s, int width) {
       if (!t || !o.worksheet.start(*t)) {
         if (t)
           message_box_wait(s, "THE WORKSHEET TEMPLATE DEFAULT.WKS IS DAMAGED",
-                           screen_string(s, press_a_key_string));
+                           screen_string(s, ui_string::press_a_key));
         return stop(s);
       }
       first = o.worksheet.finish();
@@ -243,8 +235,8 @@ int open_output(System& s, int width) {
   if (o.to_printer && (send_printer_codes(s, 1) != 0 || send_printer_codes(s, 3) != 0))
     return stop(s);
   // The notice window, while the lines are made.
-  const std::string& a = screen_string(s, notice_first_string);
-  const std::string& b = screen_string(s, notice_second_string);
+  const std::string& a = screen_string(s, ui_string::working);
+  const std::string& b = screen_string(s, ui_string::working_stop);
   const int w = static_cast<int>(std::max(a.size(), b.size())) + 2;
   o.notice_window = open_window(s, true, notice_row, (80 - (w + 2)) / 2, w, 3, Border::single_line);
   if (o.notice_window >= 0) {

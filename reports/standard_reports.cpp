@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
@@ -29,24 +30,17 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 namespace {
 
 constexpr int esc = 27;
-constexpr int press_a_key_string = 157;
 constexpr double zero_within = 0.001;
 constexpr int label_chars = 80;
-constexpr int report_options_topic = 31;
 
 bool near_zero(double v) { return std::fabs(v) < zero_within; }
-
-std::string trimmed(std::string_view t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
 
 // A label line: the screen string, a blank, the key; 80 characters.
 std::string label_line(const System& s, int string, std::string_view key) {
@@ -336,7 +330,7 @@ int price_history_report(System& s) {
   if (!header) {
     message_box_wait(s, "THE PRICE HISTORY LIST " + trimmed(screen_string(s, std_report_string::history_list)) +
                             " CANNOT BE READ",
-                     screen_string(s, press_a_key_string));
+                     screen_string(s, ui_string::press_a_key));
     return esc;
   }
   if (const int rc = load_and_choose(s, std_report_string::price_history, esc); rc != 0) return rc;

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -22,8 +24,6 @@ namespace orx {
 namespace {
 
 constexpr std::size_t paste_max_chars = 15;
-constexpr int not_a_date_line = 410;
-constexpr int press_a_key_line = 157;
 
 // The working copy of one field being edited, and the positions that hold
 // characters (all of them, or all but the slashes of a date).
@@ -82,7 +82,6 @@ class Field {
 };
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Does the field type take the (case-converted) typed character?
 bool accepts(EditType type, char c, std::string_view allowed) {
@@ -338,7 +337,7 @@ KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType
     }
     if (settle_date(s, field, fill) != DateText::unreadable) break;
     s.pc.beep();
-    message_box_wait(s, not_a_date_line, press_a_key_line);
+    message_box_wait(s, ui_string::not_a_date, ui_string::press_a_key);
     set_colors(s, color & 0x0F, color >> 4);
     exit_key = 0;
     p = 0;

@@ -9,6 +9,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -18,8 +19,6 @@ constexpr int field_fg = 7;
 constexpr int field_bg = 0;
 constexpr int edit_fg = 15;
 constexpr int edit_bg = 4;
-constexpr int date_needed_line = 411;
-constexpr int press_a_key_line = 157;
 constexpr std::size_t date_chars = 8;
 
 KeyCode edit_flag_letter(UiState& s, ByteSpan record, const FormField& f) {
@@ -78,7 +77,7 @@ KeyCode run_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
       // A record's date is needed: the blanked one comes back.
       std::copy_n(before.begin() + static_cast<std::ptrdiff_t>(f.offset), date_chars,
                   record.begin() + static_cast<std::ptrdiff_t>(f.offset));
-      message_box_wait(s, date_needed_line, press_a_key_line);
+      message_box_wait(s, ui_string::date_needed, ui_string::press_a_key);
       continue;
     }
     if (rules.redraw_left_field) draw_field(s, record, f, field_fg, field_bg);

@@ -14,6 +14,7 @@
 
 #include "core/files.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "ui/keys.h"
 #include "ui/file_picker.h"
 #include "platform/dosfs.h"
@@ -21,6 +22,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -32,12 +34,6 @@ constexpr int picker_column_max = 49;
 constexpr std::uint8_t edit_color = 0x0F;  // 15 on 0
 
 // Screen strings of the save, load and print messages.
-constexpr int msg_press_a_key = 157;
-constexpr int msg_printing = 184;
-constexpr int msg_printing_hint = 185;
-constexpr int msg_saved = 200;
-constexpr int msg_not_saved = 201;
-constexpr int msg_too_long = 202;
 
 constexpr KeyCode memo_keys[] = {key::alt_w, key::alt_d,    key::alt_i,    key::esc, key::pgup,
                                  key::pgdn,  key::home,     key::ctrl_end, key::end, key::f2,
@@ -45,12 +41,6 @@ constexpr KeyCode memo_keys[] = {key::alt_w, key::alt_d,    key::alt_i,    key::
 constexpr auto memo_key_bytes = fixed_key_set(memo_keys);
 
 int left_column(int width) { return width <= widest_at_column_1 ? 1 : 0; }
-
-std::string trim_right(std::string text) {
-  const auto last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
 
 class TextView {
  public:
@@ -254,7 +244,7 @@ void TextView::run() {
                                 editable_ ? EditType::any : EditType::allowed_only, false, true,
                                 work, ' ', edit_color, {}, keys);
     if (k == key::esc) break;
-    std::string edited = trim_right(line.substr(0, static_cast<std::size_t>(shift_)) + work);
+    std::string edited = trimmed_right(line.substr(0, static_cast<std::size_t>(shift_)) + work);
     if (static_cast<int>(edited.size()) > text_line_max_chars) edited.resize(text_line_max_chars);
     line = std::move(edited);
     cursor_ = std::clamp(p, 0, width() - 1);
@@ -344,27 +334,10 @@ void TextView::save() {
       key::esc)
     return;
   draw_frame_texts();
-  // A pattern typed as the name would make a file of that name.
-  if (spec_.file_name.find_first_of("*?") != std::string::npos) {
-    message_box_wait(s_, msg_not_saved, msg_press_a_key);
-    return;
-  }
-  DataFile f;
-  set_file_name(f, "", text_file_path(spec_.directory, spec_.file_name));
-  if (open_create(s_, f, true) < 0) {
-    message_box_wait(s_, msg_not_saved, msg_press_a_key);
-    return;
-  }
-  bool ok = true;
-  for (const std::string& l : lines_) {
-    if (write_line(s_, f, l, false) < 0) {
-      ok = false;
-      break;
-    }
-  }
-  if (close_file(s_, f, false) < 0) ok = false;
+  const bool ok =
+      write_text_lines(s_, text_file_path(spec_.directory, spec_.file_name), lines_, true) == 0;
   // A write the user gave up on is reported as not saved, never as saved.
-  message_box_wait(s_, ok ? msg_saved : msg_not_saved, msg_press_a_key);
+  message_box_wait(s_, ok ? ui_string::memo_saved : ui_string::memo_not_saved, ui_string::press_a_key);
 }
 
 // Shift-F2: the picker until a file is loaded or the user cancels.
@@ -378,7 +351,7 @@ void TextView::load() {
     if (open_read(s_, f, false) < 0) continue;  // the text stays
     const auto size = file_length(s_, f, false);
     if (size <= 0) {  // an empty file is not loaded
-      close_file(s_, f, true);
+      release_file(s_, f);
       continue;
     }
     TextLines loaded;
@@ -401,8 +374,8 @@ void TextView::load() {
         break;
       }
     }
-    close_file(s_, f, true);
-    if (reads >= text_max_lines || memory_full) message_box_wait(s_, msg_too_long, msg_press_a_key);
+    release_file(s_, f);
+    if (reads >= text_max_lines || memory_full) message_box_wait(s_, ui_string::memo_too_long, ui_string::press_a_key);
     loaded.resize(static_cast<std::size_t>(std::max(reads - 1, 1)));
     lines_ = std::move(loaded);
     fit_window(lines_, spec_.height, spec_.width);
@@ -429,7 +402,7 @@ void TextView::resize() {
 std::optional<int> field_value(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
-  const std::string digits = trim_right(text.substr(first));
+  const std::string digits = trimmed_right(text.substr(first));
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(digits);
@@ -508,7 +481,7 @@ std::string text_file_path(std::string_view pattern, std::string_view name) {
 // Every line to the printer, until printing fails or the user presses Esc
 // or ALT-Z.
 void print_text_lines(UiState& s, const TextLines& lines) {
-  const int box = message_box(s, screen_string(s, msg_printing), screen_string(s, msg_printing_hint));
+  const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
   const int port = s.settings.printer_port;
   bool ok = !s.settings.memo_print_codes || send_printer_codes(s, 1) == 0;
   for (std::size_t i = 0; ok && i < lines.size(); ++i) {

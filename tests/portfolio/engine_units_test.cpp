@@ -5,11 +5,13 @@
 // reported success is there whole; one that reported a failure left
 // nothing.  (The sale, the split and the flush have their own runs beside
 // their other tests.)
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/faults.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/history.h"
@@ -22,11 +24,6 @@
 
 namespace orx::test {
 namespace {
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
 
 // The record numbers of the small data set the changes start from.
 struct Set {
@@ -79,7 +76,8 @@ std::vector<int> register_of(System& s) {
   std::vector<CashRecord> recs;
   const int i = find_account(s, "AA  ");
   if (i < 0) return {};
-  load_cash_records(s, s.portfolio.master.accounts[static_cast<std::size_t>(i)], recs);
+  // After a fault the register may not read: it is then empty, as the check expects.
+  static_cast<void>(load_cash_records(s, s.portfolio.master.accounts[static_cast<std::size_t>(i)], recs));
   std::vector<int> out;
   for (const CashRecord& c : recs) out.push_back(record_number(c));
   return out;
@@ -174,8 +172,8 @@ class EngineUnits : public MasterTest, public ::testing::WithParamInterface<Chan
     setup().steps |= step::strings;
     setup().on_start = [this](System& sys) {
       sys.app.today = "06/30/88";
-      load_transaction_header(sys);
-      select_portfolio(sys, 0);
+      EXPECT_EQ(load_transaction_header(sys), MasterResult::ok);
+      EXPECT_EQ(select_portfolio(sys, 0), MasterResult::ok);
       select_security(sys, find_security(sys, padded(current, 7)));
     };
     restart();
@@ -238,6 +236,58 @@ TEST_P(EngineUnits, AKillAtAnyWriteLeavesTheSetBeforeOrAfter) {
                                     EXPECT_TRUE(run.killed || is_after) << "a run to its end is whole";
                                   });
   EXPECT_GT(kills, 2);
+}
+
+// What a change costs the disk: the syncs of the journal and of the data
+// files, counted at the fault seam (an armed fault that never fires sees
+// every sync).  A unit syncs its journal once before its writes reach the
+// files and each changed file once at the commit, however many records it
+// writes.
+int syncs_of(TestSystem& t, const std::function<bool()>& change) {
+  t.pc->faults.arm(1 << 30, FaultKind::IoError, fault_ops::sync);
+  EXPECT_TRUE(change());
+  const int n = t.pc->faults.operations_seen();
+  t.pc->faults.disarm();
+  return n;
+}
+
+TEST_P(EngineUnits, AChangeCostsAFixedNumberOfSyncs) {
+  const int syncs = syncs_of(*this, [&] { return GetParam().run(*s, k); });
+  EXPECT_GE(syncs, 1);
+  EXPECT_LE(syncs, 12) << GetParam().name;
+}
+
+// A cash record dated before every record of a long register rewrites the
+// running balance of each later one: the same syncs as before a short one.
+TEST_F(MasterTest, ABackDatedCashRecordCostsTheSyncsOfOneAtTheEnd) {
+  ASSERT_EQ(add_port("P1"), MasterResult::ok);
+  ASSERT_EQ(add_sec("AAA", "S "), MasterResult::ok);
+  ASSERT_EQ(add_acct("AA"), MasterResult::ok);
+  copy_shipped("screen.inf");
+  setup().steps |= step::strings;
+  restart();
+  auto later = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      char date[9];
+      std::snprintf(date, sizeof date, "%02d/%02d/88", 2 + i / 28, 1 + i % 28);
+      ASSERT_GE(post_cash_record(*s, cash_record('I', date, 1 + i)), 0);
+    }
+  };
+  later(3);
+  const int short_register = syncs_of(*this, [&] {
+    return post_cash_record(*s, cash_record('I', "01/02/88", 7)) >= 0;
+  });
+  later(297);
+  const int long_register = syncs_of(*this, [&] {
+    return post_cash_record(*s, cash_record('I', "01/03/88", 7)) >= 0;
+  });
+  const int at_the_end = syncs_of(*this, [&] {
+    return post_cash_record(*s, cash_record('I', "12/30/88", 7)) >= 0;
+  });
+  EXPECT_EQ(long_register, short_register);
+  EXPECT_EQ(long_register, at_the_end);
+  EXPECT_LE(long_register, 8);
+  expect_consistent(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EngineUnits, ::testing::ValuesIn(changes),

@@ -45,7 +45,7 @@ class EntryScreen : public ScreensTest {
     PostingChoices c;
     c.account_code = "AA";
     const PostingResult r = post_transaction(*s, t, c);
-    EXPECT_EQ(r.status, 0) << r.message_line;
+    EXPECT_TRUE(r.posted()) << r.message_line;
     EXPECT_EQ(rebuild_holding_totals(*s), 0);
     return r.lot;
   }

@@ -1,4 +1,4 @@
-// The split screen: the preview of the old and new price, a 2-for-1 split
+// The split screen: its labels, key line and counts, the preview of the old and new price, a 2-for-1 split
 // applied to two of three portfolios chosen in split.inf's option list,
 // a count of 0 doing nothing.
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ class SplitScreen : public ScreensTest {
     recompute_amounts(t, AmountMode::amount_from_b);
     PostingChoices c;
     c.account_code = "AA";
-    ASSERT_EQ(post_transaction(*s, t, c).status, 0);
+    ASSERT_TRUE(post_transaction(*s, t, c).posted());
   }
   std::vector<double> quantities_in(const std::string& port) {
     choose(port);
@@ -59,6 +59,21 @@ class SplitScreen : public ScreensTest {
     front.press(key::alt_b).type(old_count).press(key::enter);
   }
 };
+
+TEST_F(SplitScreen, TheScreenShowsItsLabelsItsKeyLineAndFourDecimalCounts) {
+  s->numbers.quantity_decimals = 0;  // the shipped display options
+  shot_then(key::esc);
+  EXPECT_EQ(split_screen(*s), key::esc);
+  ASSERT_EQ(shots.size(), 1u);
+  for (const char* row : {"Kind (S split, D dividend) S", "Date                       06/30/88",
+                          "New shares                   1.0000", "Old shares                   1.0000",
+                          "Stock dividend percent       0.0000",
+                          "<F2> CHOOSE PORTFOLIOS AND APPLY  <ESC> EXIT"}) {
+    EXPECT_TRUE(shows(0, row)) << row << "\n" << shots[0];
+  }
+  EXPECT_FALSE(shows(0, "PRINTER")) << shots[0];
+  EXPECT_EQ(s->numbers.quantity_decimals, 0) << "the configured decimals are given back";
+}
 
 TEST_F(SplitScreen, ATwoForOneSplitOfTwoOfThreePortfolios) {
   counts("2", "1");

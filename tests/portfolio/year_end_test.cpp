@@ -38,7 +38,7 @@ class YearEnd : public MasterTest {
     ASSERT_EQ(add_port("P2"), MasterResult::ok);
     ASSERT_EQ(add_sec("AAA", "S "), MasterResult::ok);
     ASSERT_EQ(add_acct("AA"), MasterResult::ok);
-    setup().on_start = [](System& sys) { load_transaction_header(sys); };
+    setup().on_start = [](System& sys) { EXPECT_EQ(load_transaction_header(sys), MasterResult::ok); };
     restart();
   }
 
@@ -55,7 +55,7 @@ class YearEnd : public MasterTest {
     choices.account_code = "AA";
     choices.selected_lots = std::move(lots);
     const PostingResult r = post_transaction(*s, t, choices);
-    EXPECT_EQ(r.status, 0) << r.message_line << " " << r.message;
+    EXPECT_TRUE(r.posted()) << r.message_line << " " << r.message;
     return r.lot;
   }
   std::vector<TransactionRecord> lots_of(const char* portfolio) {
