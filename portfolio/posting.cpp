@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/numbers.h"
 #include "core/text.h"
+#include "core/numbers.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"

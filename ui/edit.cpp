@@ -5,6 +5,7 @@
 // 8 keeps its slashes at positions 2 and 5 and the cursor never rests on
 // them.  The text handed back has the fill characters made blanks again
 // and keeps, unchanged, whatever the caller's text had beyond the width.
+#include "ui/texts.h"
 #include "ui/edit.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
-#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -149,7 +149,7 @@ std::string trim_left(std::string_view text, std::size_t width) {
 KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType type,
                   bool uppercase, bool auto_exit, std::string& text, char fill,
                   std::uint8_t color, std::string_view allowed, std::string_view exit_keys,
-                  bool text_first_key_replaces) {
+                  bool text_first_key_replaces, char mask) {
   if (width <= 0) return key::esc;  // nothing to edit
   const std::size_t w = static_cast<std::size_t>(width);
 
@@ -176,7 +176,11 @@ KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType
 
   // 3. Show it.
   auto redraw = [&] {
-    draw(s, row, col, field.text());
+    std::string shown = field.text();
+    if (mask != 0)
+      for (char& c : shown)
+        if (c != fill) c = mask;
+    draw(s, row, col, shown);
     move_cursor(s, row, col + p);
   };
   redraw();
@@ -337,7 +341,7 @@ KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType
     }
     if (settle_date(s, field, fill) != DateText::unreadable) break;
     s.pc.beep();
-    message_box_wait(s, ui_string::not_a_date, ui_string::press_a_key);
+    message_box_wait(s, ui_string::not_a_real_date, ui_string::press_a_key);
     set_colors(s, color & 0x0F, color >> 4);
     exit_key = 0;
     p = 0;

@@ -1,4 +1,5 @@
 // The form loop of the record forms and the planning calculators.
+#include "ui/texts.h"
 #include "ui/form.h"
 
 #include <algorithm>

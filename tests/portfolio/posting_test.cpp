@@ -406,7 +406,7 @@ TEST_F(Posting, AccruedInterestIsPaidOnAPurchaseOrCoverAndReceivedOnASaleOrShort
     const TransactionRecord t = pending(c.code, "02/01/88", 10, 98.5, 25);
     const double own = signed_cash_amount(c.code, amount_b(t));
     const PostingResult r = post_transaction(*s, t, choices);
-    ASSERT_TRUE(r.posted()) << c.code << " " << r.message_line << r.message;
+    ASSERT_EQ(r.outcome, PostingOutcome::posted) << c.code << " " << r.message_line << r.message;
     const CashRecord accrued = cash().back();
     EXPECT_EQ(description(accrued), padded("ACCRUED INTEREST", 19)) << c.code;
     EXPECT_NEAR(balance(accrued) - before, own + c.change, 1e-9) << c.code;
