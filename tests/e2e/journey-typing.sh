@@ -11,6 +11,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin="$1"
 orx_demo_data "$bin"
 
+# From a holding's screen back through its lists to the menu.
+back_to_menu() {
+  orx_keys Escape
+  orx_wait_for "SYMBOL  TYPE NAME"
+  orx_keys Escape
+  orx_wait_for "CODE NAME              TYPE"
+  orx_keys Escape
+  orx_wait_for "Splits and stock dividends"
+}
+
 orx_start "$bin"
 orx_wait_for "O R M E L U X"
 orx_keys Enter
@@ -47,12 +57,7 @@ orx_wait_for "Account code:"
 orx_literal HRB1; orx_keys F2
 orx_wait_for "Long      250.00"
 orx_expect "B  01/04/27          100       50.00    10.00      5010.00"
-orx_keys Escape
-orx_wait_for "SYMBOL  TYPE NAME"
-orx_keys Escape
-orx_wait_for "CODE NAME              TYPE"
-orx_keys Escape
-orx_wait_for "Splits and stock dividends"
+back_to_menu
 
 # The history: the sale of 01/18/90 (50 at 41, commission 20) changed to
 # 42, typed over: its amount follows, 2030 becomes 2080.
@@ -66,12 +71,7 @@ orx_wait_for "S  01/18/90           50       41.00    20.00      2030.00"
 orx_keys Down F3
 orx_keys Tab Tab; orx_literal 42; orx_keys F2
 orx_wait_for "S  01/18/90           50       42.00    20.00      2080.00"
-orx_keys Escape
-orx_wait_for "SYMBOL  TYPE NAME"
-orx_keys Escape
-orx_wait_for "CODE NAME              TYPE"
-orx_keys Escape
-orx_wait_for "Splits and stock dividends"
+back_to_menu
 orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"
 
