@@ -141,7 +141,7 @@ bool refuse_typed_name(UiState& s, std::string_view name) {
 }
 
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
-                    std::string& name) {
+                    std::string& name, bool take_highlighted) {
   FlagScope busy(s.keys.busy.file_directory);
   const int previous = current_window(s);
   const bool cursor_was_visible = s.windows.entries[static_cast<std::size_t>(previous)].cursor_visible;
@@ -269,6 +269,12 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
       // was typed is looked at before the 8.3 form cuts it ("..\\X").
       if ((k == key::enter || k == key::f10) && refuse_typed_name(s, without_blanks(text))) continue;
       if ((k == key::enter || k == key::f10) && name[0] == ' ') {
+        // No name typed: a loading picker takes the highlighted file.
+        if (take_highlighted && count > 0) {
+          name = format_83_name(names[static_cast<std::size_t>(top + cur)]);
+          write_at(s, name_row, name_col, name);
+          break;
+        }
         s.pc.beep();  // a name is needed
         continue;
       }

@@ -111,6 +111,14 @@ TEST_F(HotLists, TheFileWindowLoadsTheChosenList) {
   EXPECT_FALSE(s->keys.busy.hot_list_choice);
 }
 
+// Enter at once takes the highlighted list: no cursor key is needed first.
+TEST_F(HotLists, TheFirstEnterTakesTheHighlightedList) {
+  hot_file("TECH.HOT", 1, {"BBB"});
+  front.press(key::enter);
+  EXPECT_EQ(choose_hot_list(*s), 0);
+  EXPECT_EQ(flags(), "NYN");
+}
+
 TEST_F(HotLists, WithoutHotListsTheChoiceSaysSo) {
   front.press(key::enter);
   EXPECT_EQ(choose_hot_list(*s), -1);

@@ -239,19 +239,23 @@ TEST_F(ReportWriterTest, TitlesAreCentredWithTheReportDate) {
   r.start_date = "01/01/88";
   r.end_date = "12/31/88";
   r.options['5' - '0'] = 1;
-  const std::string from = title_line(r, "Gains #date#xxxxxxxxxxxxxxxxxxxxxxxx", "earliest");
+  const std::string from = title_line(r, "Gains #date#xxxxxxxxxxxxxxxxxxxxxxxx", "earliest", date_order_mdy);
   EXPECT_EQ(from.size(), 80u);
   // The 25 characters of the range overwrite the marker and what follows.
   EXPECT_NE(from.find("Gains From 01/01/88 to 12/31/88xxxx"), std::string::npos) << from;
   // A blank start date is said, in the date's 8 places.
   r.start_date = "        ";
-  EXPECT_NE(title_line(r, "#date#xxxxxxxxxxxxxxxxxxxxxxxxx", "earliest").find("From earliest to 12/31/88xx"),
+  EXPECT_NE(title_line(r, "#date#xxxxxxxxxxxxxxxxxxxxxxxxx", "earliest", date_order_mdy)
+                .find("From earliest to 12/31/88xx"),
+            std::string::npos);
+  // The dates as the user sees them elsewhere: day first under dd/mm/yy.
+  EXPECT_NE(title_line(r, "#date#", "earliest", date_order_dmy).find("From earliest to 31/12/88"),
             std::string::npos);
   r.start_date = "01/01/88";
   r.options['5' - '0'] = 0;
-  EXPECT_EQ(title_line(r, "ab", ""), std::string(39, ' ') + "ab" + std::string(39, ' '));
-  EXPECT_EQ(title_line(r, "abc", ""), std::string(38, ' ') + "abc" + std::string(39, ' '));
-  EXPECT_NE(title_line(r, "#date#", "").find("As of 01/01/88"), std::string::npos);
+  EXPECT_EQ(title_line(r, "ab", "", date_order_mdy), std::string(39, ' ') + "ab" + std::string(39, ' '));
+  EXPECT_EQ(title_line(r, "abc", "", date_order_mdy), std::string(38, ' ') + "abc" + std::string(39, ' '));
+  EXPECT_NE(title_line(r, "#date#", "", date_order_mdy).find("As of 01/01/88"), std::string::npos);
 }
 
 TEST_F(ReportWriterTest, ScrambledFilesReadBackForTheViewer) {
