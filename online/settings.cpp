@@ -70,7 +70,7 @@ int read_modem_settings(System& s, std::string* problem) {
     }
     v[field] = text;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return result;
 }
 
@@ -95,14 +95,7 @@ int write_modem_settings(System& s) {
       lines.push_back(text);
     }
   }
-  DataFile f;
-  set_file_name(f, s.settings.portfolio_dir, "MODEM.DAT");
-  if (open_create(s, f, false) != 0) return -1;
-  int result = 0;
-  for (const std::string& l : lines)
-    if (result == 0 && write_line(s, f, l, false) != 0) result = -1;
-  if (close_file(s, f, false) != 0) result = -1;
-  return result;
+  return write_text_lines(s, s.settings.portfolio_dir + "MODEM.DAT", lines);
 }
 
 namespace {
@@ -179,7 +172,7 @@ KeyCode edit_service_settings(System& s, int service) {
       // (a password's case is its own).
       int cursor = 0;
       k = edit_line(s, f.row, f.columns[0], f.width(), cursor, EditType::any, false, false, f.value, '_',
-                    0x0F, "", exit_keys, '*');
+                    0x0F, "", exit_keys, false, '*');
     } else {
       k = edit_option_field(s, f, exit_keys);
     }
@@ -233,7 +226,7 @@ int ask_missing_password(System& s, int service) {
   write_at(s, 2, 1, "Password:");
   std::string typed(22, ' ');
   int cursor = 0;
-  const KeyCode k = edit_line(s, 2, 11, 22, cursor, EditType::any, false, false, typed, '_', 0x0F, "", "", '*');
+  const KeyCode k = edit_line(s, 2, 11, 22, cursor, EditType::any, false, false, typed, '_', 0x0F, "", "", false, '*');
   w.close();
   while (!typed.empty() && typed.back() == ' ') typed.pop_back();
   if (k == key::esc || typed.empty()) return -1;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/numbers.h"
 #include "portfolio/master_io.h"
@@ -21,11 +22,6 @@
 namespace orx {
 
 namespace {
-
-std::string trimmed(std::string t) {
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
 
 // A value this small is nothing held.
 constexpr double tiny_value = 1e-9;
@@ -523,7 +519,7 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
     int n = first_cash(a);
     for (std::size_t steps = 0; n != no_record; ++steps) {
       if (n < 0 || static_cast<std::size_t>(n) >= src.cash.size() || steps > src.cash.size()) {
-        why = "cash.tr, the cash records of account " + trimmed(code(a)) + ": a link leaves the file";
+        why = "cash.tr, the cash records of account " + trimmed_right(code(a)) + ": a link leaves the file";
         return -1;
       }
       const CashRecord& c = src.cash[static_cast<std::size_t>(n)];
@@ -603,7 +599,7 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
                 if (e.day < boundary) give(owner, si, e);
             });
         if (!lots_whole || !closings_whole) {
-          why = "buy.tr, the lots of " + trimmed(symbol(sec)) + " in portfolio " + trimmed(code(port)) +
+          why = "buy.tr, the lots of " + trimmed_right(symbol(sec)) + " in portfolio " + trimmed_right(code(port)) +
                 ": a link leaves the file";
           return -1;
         }

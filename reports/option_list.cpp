@@ -12,10 +12,11 @@
 #include "portfolio/account_screens.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
-#include "prices/hot_lists.h"
+#include "prices/hot_list_screens.h"
 #include "reports/state.h"
 #include "ui/edit.h"
 #include "ui/keys.h"
+#include "ui/file_picker.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
@@ -152,8 +153,7 @@ std::string report_file_name(const System& s, std::string_view name) {
 }
 
 bool is_plain_file_name(std::string_view name) {
-  return name.find_first_of("\\/:") == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
+  return typed_name_problem(name) == TypedNameProblem::none;
 }
 
 namespace {
@@ -205,7 +205,8 @@ class OptionWindow {
       if (k == key::esc || k == key::f10) return k;
       if (k == key::alt_x) return key::esc;
       if (k == key::f2) {
-        write_text_lines(s_, file_name_, format_option_list(list_));
+        // A failed save has had its disk dialog; the window stays open.
+        static_cast<void>(write_text_lines(s_, file_name_, format_option_list(list_)));
         continue;
       }
       if (is_function_key(k)) {
@@ -320,7 +321,7 @@ class OptionWindow {
     int cursor = 0;
     const KeyCode k = edit_line(s_, l.row, l.col + at, width, cursor, type, false, false, text,
                                 ' ', static_cast<std::uint8_t>(ticked_bg << 4 | ticked_fg), "",
-                                "");
+                                "", true);
     text.resize(static_cast<std::size_t>(width), ' ');
     l.text.replace(p, static_cast<std::size_t>(width), text);
     return k;
@@ -340,9 +341,7 @@ class OptionWindow {
     draw();
     edit_field(l, file_name_offset, option_file_name_chars, EditType::any);
     const std::string name = name_of(l);
-    if (!is_plain_file_name(name)) {
-      message_box_wait(s_, "A FILE HERE IS A FILE OF THE REPORT DIRECTORY: NO PATH OR DRIVE",
-                       screen_string(s_, ui_string::press_a_key));
+    if (refuse_typed_name(s_, name)) {
       l.text.replace(static_cast<std::size_t>(file_name_offset), option_file_name_chars, before);
       return;
     }

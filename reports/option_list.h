@@ -70,7 +70,7 @@ std::vector<std::string> format_option_list(const OptionList& list);
 std::string report_file_name(const System& s, std::string_view name);
 
 // Whether a name typed on a file-name line names a file of the report
-// directory only: no path separator, no drive, no "..".
+// directory only: no path, drive, way up or pattern (typed_name_problem).
 bool is_plain_file_name(std::string_view name);
 
 // Runs the option-list window on the file (a full DOS name, as

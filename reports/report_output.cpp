@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "reports/field_reference.h"
 #include "reports/option_list.h"
 #include "ui/keys.h"
@@ -27,12 +28,6 @@ constexpr int notice_row = 14;
 constexpr int viewer_width = 76;
 constexpr int viewer_height = 19;
 constexpr std::size_t record_cache_limit = 4096;
-
-std::string upper(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string scrambled(std::string_view text) {
   std::string out(text);
@@ -71,7 +66,7 @@ std::optional<std::string> get_bytes(System& s, std::string_view full_name) {
     auto b = read_record_part(s, f, 0, 0, static_cast<int>(n), false);
     if (b) out = std::string(b->begin(), b->end());
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return out;
 }
 
@@ -90,7 +85,7 @@ std::optional<Bytes> read_portfolio_record(System& s, const std::string& file, l
   set_file_name(f, s.settings.portfolio_dir, file);
   if (open_read(s, f, false) != 0) return std::nullopt;
   auto rec = read_record(s, f, static_cast<std::int32_t>(record), false);
-  close_file(s, f, true);
+  release_file(s, f);
   if (rec) {
     if (o.record_cache.size() >= record_cache_limit) o.record_cache.clear();
     o.record_cache[key] = *rec;

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
@@ -35,11 +36,6 @@ constexpr int type_entries = 30;
 constexpr const char* group_labels[group_kind_count] = {"Broker: ", "Portfolio: ", "Symbol: ",
                                                         "Symbol Type: ", "Brokerage Account: "};
 constexpr std::size_t key_widths[group_kind_count] = {4, 4, 7, 2, 4};
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
 
 bool any_key(const std::string& key) { return key.find_first_not_of('*') == std::string::npos; }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "reports/definition.h"
 #include "reports/option_list.h"
@@ -23,12 +24,6 @@ namespace {
 constexpr int esc = 27;
 constexpr int label_chars = 80;
 
-std::string trimmed(std::string_view t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
 std::string right_justified(const std::string& t, std::size_t width) {
   if (t.size() >= width) return t.substr(0, width);
   return std::string(width - t.size(), ' ') + t;
@@ -39,11 +34,6 @@ void put_return(Bytes& row, RecordField text, std::size_t number, const ReturnVa
   if (t == "-0.00") t = "0.00";  // a rate that rounds to nothing has no sign
   set_field_text(row, text, right_justified(t, text.width));
   if (v.state == ReturnState::value) put_f64(row, number, v.percent);
-}
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
 }
 
 // The note under the titles: what the percentages are and the index.

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
@@ -40,12 +41,6 @@ constexpr double zero_within = 0.001;
 constexpr int label_chars = 80;
 
 bool near_zero(double v) { return std::fabs(v) < zero_within; }
-
-std::string trimmed(std::string_view t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
 
 // A label line: the screen string, a blank, the key; 80 characters.
 std::string label_line(const System& s, int string, std::string_view key) {

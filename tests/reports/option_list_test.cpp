@@ -125,15 +125,21 @@ TEST_F(OptionListTest, FileNamesAreOfTheReportDirectoryOnly) {
   EXPECT_EQ(option('9'), 1);
   EXPECT_EQ(file_lines("sample.inf")[6].substr(30), "out.rpt     ");
 
-  for (const char* bad : {"..\\x.rpt", "C:x.rpt", "sub/x.rpt", "a\\b"}) {
-    SCOPED_TRACE(bad);
+  const struct {
+    const char* name;
+    const char* says;
+  } refused[] = {{"..\\x.rpt", "OUT OF ITS DIRECTORY"}, {"C:x.rpt", "NAME A DRIVE"},
+                 {"sub/x.rpt", "HOLD A PATH"},         {"\\x.rpt", "HOLD A PATH"},
+                 {"zq*h", "HOLD * OR ?"},              {"zq?i", "HOLD * OR ?"}};
+  for (const auto& bad : refused) {
+    SCOPED_TRACE(bad.name);
     shots.clear();
     // f unticks the line, f again ticks it and edits its name
-    front.type("ff").press(key::alt_b).type(bad).press(key::enter);
+    front.type("ff").press(key::alt_b).type(bad.name).press(key::enter);
     shot_then(key::enter);
     front.press(key::f10);
     run_window("sample.inf");
-    EXPECT_TRUE(shows(0, "NO PATH OR DRIVE"));
+    EXPECT_TRUE(shows(0, bad.says));
     EXPECT_EQ(s->reports.file_names[3], "out.rpt     ");
   }
   // an unticked name line leaves the default name
@@ -234,7 +240,7 @@ TEST(OptionListFormat, ParsedLinesAreWrittenBackAsRead) {
 
 TEST(OptionListFormat, PlainFileNames) {
   for (const char* ok : {"temp.rpt", "OUT.WKS", "a b"}) EXPECT_TRUE(is_plain_file_name(ok)) << ok;
-  for (const char* bad : {"..", "C:x", "a/b", "a\\b", "x..y"})
+  for (const char* bad : {"..", "C:x", "a/b", "a\\b", "x..y", "zq*h", "zq?i"})
     EXPECT_FALSE(is_plain_file_name(bad)) << bad;
 }
 

@@ -162,6 +162,7 @@ TEST_F(ReportWriterTest, AltDInsideAColumnDoesNothingOnTheLayoutScreen) {
 // ------------------------------------------------------------ definitions
 
 TEST_F(ReportWriterTest, DefinitionRoundTripAndRefusals) {
+  check_at_end = false;  // the refused definitions stay in the directory
   ReportsState& r = s->reports;
   r.titles[0] = std::string("Holdings #date#").append(63, ' ');
   r.titles[4] = std::string(78, 'x');

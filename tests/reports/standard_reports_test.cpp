@@ -212,6 +212,7 @@ TEST_F(StandardReportTest, AMissingDefinitionOrEscEndsTheReportBeforeAnyOutput) 
 }
 
 TEST_F(StandardReportTest, AHistoryListThatCannotBeReadGivesAMessageAndNoReport) {
+  check_at_end = false;  // the history list is damaged on purpose
   make_security("ABC", "S ");
   // One entry, and a number of days kept that no list has.
   write("HISTORY.LST", i16(1) + std::string(8, ' ') + "999" + std::string(40, ' ') +

@@ -3,6 +3,7 @@
 // the cent) and, portfolio by portfolio, their total market value; the
 // CSV files have their header rows and a row for every lot and cash
 // record.  Without hledger the comparison is skipped with a message.
+#include "core/text.h"
 #include "tools/export/export.h"
 
 #include <gtest/gtest.h>
@@ -78,11 +79,6 @@ double leading_number(std::string t) {
   return std::strtod(t.c_str(), nullptr);
 }
 
-std::string trimmed(std::string t) {
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
-
 struct Machine {
   explicit Machine(const std::string& dir) : pc(front, clock, dir), s(std::make_unique<System>(pc)) {
     s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
@@ -154,7 +150,7 @@ void expect_balances_match_holdings(const std::string& dir, const std::string& p
       if (quantity(h) != 0.0) ++compared;
     }
     EXPECT_NEAR(total, total_value(port), 0.0051 * static_cast<double>(s.portfolio.master.holdings.size()))
-        << trimmed(code(port));
+        << trimmed_right(code(port));
   }
   EXPECT_GT(compared, 0);
   // No holding account hledger has is unknown to the holdings.
