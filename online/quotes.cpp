@@ -321,10 +321,13 @@ int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, b
     set_file_name(fresh, "", new_quote_file_name(s));
     DataFile previous(static_cast<int>(price_layout::length));
     set_file_name(previous, "", quote_file_name(s));
-    const bool replaced = completed &&
-                          (file_exists(s, previous, true) != 1 || remove_file(s, previous, true) == 0) &&
-                          rename_file(s, fresh, quote_file_name(s), true) == 0;
-    if (!replaced) static_cast<void>(remove_file(s, fresh, true));
+    // A previous file that cannot go makes the rename fail, and the new
+    // quotes are then dropped; a new file that cannot be dropped stays as a
+    // stray file the next session overwrites.
+    if (completed && file_exists(s, previous, true) == 1)
+      static_cast<void>(remove_file(s, previous, true));
+    if (!completed || rename_file(s, fresh, quote_file_name(s), true) != 0)
+      static_cast<void>(remove_file(s, fresh, true));
   }
   return result;
 }

@@ -79,4 +79,9 @@ bool is_plain_file_name(std::string_view name);
 // read or is damaged (a message said why and no window opened).
 int option_list_window(System& s, std::string_view file_name);
 
+// The same window showing the choices of the report state (a definition
+// just loaded) rather than the file's ticks and names, so that what it
+// shows is what runs; its load line as the file has it, its save line off.
+int option_list_window_over_state(System& s, std::string_view file_name);
+
 }  // namespace orx

@@ -199,6 +199,7 @@ inline namespace desk_string {}
   X(report_string, inside_column, 205, 1, text, "report layout editor: a position inside a column") \
   X(report_string, no_column, 236, 1, text, "report layout editor: no column placed") \
   X(report_string, page_pause, 366, 1, text, "report output: the page pause") \
+  X(report_string, no_start_date, 440, 1, text, "report option lists and report titles: a blank start date, no lower bound") \
   X(report_string, no_accounts_to_report, 235, 1, shared, "report writer and transaction history: nothing to show") \
   X(std_report_string, holdings_by_portfolio, 181, 1, text, "standard reports: definition name") \
   X(std_report_string, holdings_gains, 182, 1, text, "standard reports: definition name") \
@@ -213,6 +214,7 @@ inline namespace desk_string {}
   X(std_report_string, price_history, 195, 1, text, "standard reports: definition name") \
   X(std_report_string, history_list, 196, 1, text, "standard reports: the history list file") \
   X(std_report_string, history_slots, 197, 1, text, "standard reports: the history prices file") \
+  X(std_report_string, no_history, 441, 1, text, "daily price history report: no security's history is kept") \
   /* research */ \
   X(research_string, no_securities, 199, 1, text, "security profile: no securities") \
   X(research_string, unsaved, 241, 1, text, "security profile: changes not saved") \
@@ -241,9 +243,13 @@ inline namespace desk_string {}
   X(chart_string, too_many_groups, 363, 1, text, "chart data: more than 16 groups") \
   X(chart_string, one_period, 364, 1, text, "chart data: fewer than two periods") \
   X(chart_string, no_common_range, 365, 1, text, "chart data: no dates in common") \
+  X(chart_string, series_without_dates, 510, 1, text, "chart data: a series file's rows start with no date (after its name)") \
+  X(chart_string, group_not_positive, 511, 1, text, "chart data: the group (a short position) whose value is not above zero") \
   X(workspace_string, average_window, 329, 7, text, "chart workspace: moving average window") \
   X(workspace_string, average_periods, 344, 1, text, "chart workspace: periods out of range") \
   X(workspace_string, not_available, 345, 4, text, "chart workspace: NOT AVAILABLE window") \
+  X(workspace_string, picture_saved, 512, 1, text, "chart workspace: W saved the picture (%s: its file)") \
+  X(workspace_string, picture_not_saved, 513, 1, text, "chart workspace: W could not save the picture (%s: why)") \
   /* desk: planning calculators */ \
   X(desk_string, worksheet_layout_strings, 31, 2, text, "dollar cost averaging worksheet: layout") \
   X(desk_string, schedule_template_strings, 35, 10, shared, "systematic withdrawal schedule: print templates") \
