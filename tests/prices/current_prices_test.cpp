@@ -115,6 +115,22 @@ TEST_F(PriceEntry, BlankHighAndLowSkipTheRangeCheckAndABlankDateTakesTheTradingD
   EXPECT_TRUE(s->portfolio.pending_update);
 }
 
+// A price typed as the screens show prices: a whole number and a fraction
+// parted by a blank, a fraction alone, a decimal.
+TEST_F(PriceEntry, MixedFractionsAreTakenAsTheScreensShowThem) {
+  struct Case {
+    const char* typed;
+    double last;
+  };
+  for (const Case c : {Case{"96 17/32", 96.53125}, Case{"12 1/8", 12.125}, Case{"3/4", 0.75},
+                       Case{"-2 1/4", -2.25}, Case{"12.5", 12.5}}) {
+    SCOPED_TRACE(c.typed);
+    front.type(c.typed).press(key::f2);
+    EXPECT_EQ(edit("AAA"), key::f2);
+    EXPECT_DOUBLE_EQ(get_f64(price_of("AAA"), 45), c.last);
+  }
+}
+
 TEST_F(PriceEntry, ZeroHighAndLowSkipTheRangeCheck) {
   set_price("AAA", 10, 0, 0);
   front.type("12").press(key::f2);
