@@ -171,6 +171,10 @@ void start_up(System& s) {
     fail_start_up(s, "memory.inf", why.empty() ? "cannot be read" : why.substr(why.find(": ") + 2));
   }
   require(s, load_master_lists(s), "port.inf, symbol.dat or cash.idx", "cannot be read");
+  // The holdings' values and the portfolios' totals follow the prices and
+  // holdings on disk, whatever a run cut short left unrevalued.
+  s.portfolio.pending_update = true;
+  flush_pending_update(s);
   require(s, load_alert_list(s), "alert.dat", "cannot be read");
   alert_startup_check(s);
 

@@ -115,6 +115,22 @@ TEST_F(PriceEntry, BlankHighAndLowSkipTheRangeCheckAndABlankDateTakesTheTradingD
   EXPECT_TRUE(s->portfolio.pending_update);
 }
 
+// A price typed as the screens show prices: a whole number and a fraction
+// parted by a blank, a fraction alone, a decimal.
+TEST_F(PriceEntry, MixedFractionsAreTakenAsTheScreensShowThem) {
+  struct Case {
+    const char* typed;
+    double last;
+  };
+  for (const Case c : {Case{"96 17/32", 96.53125}, Case{"12 1/8", 12.125}, Case{"3/4", 0.75},
+                       Case{"-2 1/4", -2.25}, Case{"12.5", 12.5}}) {
+    SCOPED_TRACE(c.typed);
+    front.type(c.typed).press(key::f2);
+    EXPECT_EQ(edit("AAA"), key::f2);
+    EXPECT_DOUBLE_EQ(get_f64(price_of("AAA"), 45), c.last);
+  }
+}
+
 TEST_F(PriceEntry, ZeroHighAndLowSkipTheRangeCheck) {
   set_price("AAA", 10, 0, 0);
   front.type("12").press(key::f2);
@@ -138,6 +154,14 @@ TEST_F(PriceEntry, AChangedDateMovesTheTradingDate) {
   EXPECT_EQ(edit("AAA"), key::f2);
   EXPECT_EQ(s->prices.trading_date, "01/03/24");
   EXPECT_EQ(get_text(price_of("AAA"), 37, 8), "01/03/24");
+}
+
+TEST_F(PriceEntry, ABlankedDateTakesTheTradingDate) {
+  set_price("AAA", 10, -1, -1, "01/02/24");
+  // A new last price, then the date blanked.
+  front.type("12").press(13).press(13).press(13).press(13).press(key::alt_b).press(key::f2);
+  EXPECT_EQ(edit("AAA"), key::f2);
+  EXPECT_EQ(get_text(price_of("AAA"), 37, 8), "01/10/24");
 }
 
 TEST_F(PriceEntry, EscWritesNothing) {
