@@ -63,7 +63,7 @@ orx_wait_for "Historical market index"
 # top line shows the alert the typed price crossed.
 orx_keys F8
 orx_wait_for "Brambleton Gearworks"
-top | grep -qF "Action Price" || orx_fail "the typed price did not light Price"
+orx_wait_for "Action Price"          # the typed price crossed the other alert
 orx_keys Down Down Down Enter
 orx_wait_for "Historical market index"
 orx_keys F8
