@@ -17,9 +17,9 @@
 // one name.  tests/ui/texts_test.cpp holds both to the shipped
 // files and scans the sources for bare numbers.
 //
-// New texts take numbers no entry covers (each helper branch has its own
-// range of the free strings 366..599); a new help topic is appended at the
-// end of HELP.INF and named here.
+// A new text takes a number no entry covers (of the free strings past the
+// last one in use), never one another screen shows; a new help topic is
+// appended at the end of HELP.INF and named here.
 //
 // The spaces `help_topics` and `desk_string` are inline: their names are
 // used unqualified in the namespace orx.
