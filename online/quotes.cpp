@@ -9,6 +9,7 @@
 
 #include "core/numbers.h"
 #include "core/price_record.h"
+#include "core/text.h"
 #include "online/logon.h"
 #include "online/modem.h"
 #include "prices/current_prices.h"
@@ -28,18 +29,6 @@ std::string without_line_ends(std::string_view text) {
   for (const char c : text)
     if (c != '\r' && c != '\n') out += c;
   return out;
-}
-
-std::string trimmed_right(std::string_view text) {
-  std::size_t n = text.size();
-  while (n > 0 && text[n - 1] == ' ') --n;
-  return std::string(text.substr(0, n));
-}
-
-std::string trimmed(std::string_view text) {
-  std::size_t a = 0;
-  while (a < text.size() && text[a] == ' ') ++a;
-  return trimmed_right(text.substr(a));
 }
 
 // The fraction-aware price in the 10 columns from `column` (0 past the end).
@@ -287,19 +276,19 @@ int open_session_files(System& s, QuoteSession& q) {
     DataFile prices(static_cast<int>(price_layout::length));
     set_file_name(prices, s.settings.portfolio_dir, "price.cur");
     if (open_update(s, prices, false) != 0) return -1;
-    close_file(s, prices, true);
+    release_file(s, prices);
   } else {
     set_file_name(q.quote_file, "", quote_file_name(s));
     if (open_create(s, q.quote_file, false) != 0) return -1;
     if (write_record(s, q.quote_file, quote_file_header(0), 0, false) != 0) {
-      close_file(s, q.quote_file, true);
+      release_file(s, q.quote_file);
       return -1;
     }
   }
   q.records_stored = 0;
   set_file_name(q.messages, "", download_file_name(s));
   if (open_create(s, q.messages, false) != 0) {
-    close_file(s, q.quote_file, true);
+    release_file(s, q.quote_file);
     return -1;
   }
   return 0;

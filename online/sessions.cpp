@@ -16,6 +16,7 @@
 #include "reports/option_list.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
+#include "ui/file_picker.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
@@ -57,7 +58,8 @@ DataFile quote_file(const System& s) {
 
 void delete_quote_file(System& s) {
   DataFile f = quote_file(s);
-  if (file_exists(s, f, true) == 1) remove_file(s, f, true);
+  // A quote file that cannot be removed is read again, and checked, next time.
+  if (file_exists(s, f, true) == 1) static_cast<void>(remove_file(s, f, true));
 }
 
 }  // namespace
@@ -297,7 +299,7 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys) {
       if (!rec) whole = false;
       else records.push_back(std::move(*rec));
     }
-    close_file(s, f, true);
+    release_file(s, f);
     if (!whole) {
       delete_quote_file(s);
       return key::esc;
@@ -365,7 +367,7 @@ KeyCode show_download_messages(System& s) {
       bytes += static_cast<int>(r.text.size()) + 1;
       lines.push_back(std::move(r.text));
     }
-    close_file(s, f, true);
+    release_file(s, f);
   }
   if (lines.empty()) return key::esc;
   TextWindowLayout layout;
@@ -454,13 +456,19 @@ std::string ask_capture_name(System& s) {
     for (const char c : text)
       if (c != ' ') name += c;
     if (is_capture_name(name)) return name + ".KV2";
-    s.pc.beep();
+    // A name that would leave the current directory says why; one with
+    // an extension is told that the extension is given.
+    if (is_blank(name)) s.pc.beep();
+    else if (refuse_typed_name(s, name)) continue;
+    else if (name.find('.') != std::string::npos) message_box_wait(s, online_string::capture_extension, ui_string::press_a_key);
+    else s.pc.beep();
   }
 }
 
 // Writes the collected line to the capture file and starts a new one.
 void end_capture_line(System& s, DataFile& capture) {
-  write_line(s, capture, s.online.capture_line, true);
+  // A line the capture file does not take is lost; the session goes on.
+  static_cast<void>(write_line(s, capture, s.online.capture_line, true));
   s.online.capture_line.clear();
 }
 
@@ -493,7 +501,7 @@ void terminal(System& s, int port) {
     // A script of keys that has ended leaves as Alt-Z does.
     if (action == 0 && s.pc.front().input_ended()) action = key::alt_z;
     if (action == key::alt_z) {  // c.
-      if (s.online.capturing) close_file(s, capture, true);
+      if (s.online.capturing) release_file(s, capture);
       s.online.capturing = false;
       s.online.capture_line.clear();
       return;
@@ -516,7 +524,7 @@ void terminal(System& s, int port) {
       } else {
         write_bottom_line(s, 23, "<ALT-R> START DOWNLOAD                          ");
         end_capture_line(s, capture);
-        close_file(s, capture, true);
+        release_file(s, capture);
         s.online.capturing = false;
       }
       s.pc.serial.put_byte(port, xon);

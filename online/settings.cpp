@@ -66,7 +66,7 @@ int read_modem_settings(System& s, std::string* problem) {
     }
     v[field] = text;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return result;
 }
 
@@ -91,14 +91,7 @@ int write_modem_settings(System& s) {
       lines.push_back(text);
     }
   }
-  DataFile f;
-  set_file_name(f, s.settings.portfolio_dir, "MODEM.DAT");
-  if (open_create(s, f, false) != 0) return -1;
-  int result = 0;
-  for (const std::string& l : lines)
-    if (result == 0 && write_line(s, f, l, false) != 0) result = -1;
-  if (close_file(s, f, false) != 0) result = -1;
-  return result;
+  return write_text_lines(s, s.settings.portfolio_dir + "MODEM.DAT", lines);
 }
 
 namespace {

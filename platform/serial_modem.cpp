@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/devices.h"
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::uint32_t guard_ticks = 18;  // S12 = 50: one second
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 class TcpFarEnd final : public FarEnd {
  public:
@@ -70,7 +70,7 @@ class TcpFarEnd final : public FarEnd {
 std::string plain_number(const std::string& n) {
   std::string out;
   for (const char c : n)
-    if (c != ' ' && c != '-' && c != '(' && c != ')' && c != ',') out += upper(c);
+    if (c != ' ' && c != '-' && c != '(' && c != ')' && c != ',') out += ascii_upper(c);
   return out;
 }
 
@@ -187,7 +187,7 @@ void HayesModem::dial(const std::string& number) {
 void HayesModem::run_command(const std::string& raw) {
   commands_.push_back(raw);
   std::string line;
-  for (const char c : raw) line += upper(c);
+  for (const char c : raw) line += ascii_upper(c);
   while (!line.empty() && line.front() == ' ') line.erase(0, 1);
   if (line.size() < 2 || line[0] != 'A' || line[1] != 'T') {
     if (!line.empty()) result("ERROR");
@@ -228,7 +228,7 @@ void HayesModem::run_command(const std::string& raw) {
         // names), after T or P.
         std::string number = raw.substr(lead + i);
         while (!number.empty() && number.front() == ' ') number.erase(0, 1);
-        if (!number.empty() && (upper(number[0]) == 'T' || upper(number[0]) == 'P')) number.erase(0, 1);
+        if (!number.empty() && (ascii_upper(number[0]) == 'T' || ascii_upper(number[0]) == 'P')) number.erase(0, 1);
         while (!number.empty() && number.front() == ' ') number.erase(0, 1);
         while (!number.empty() && number.back() == ' ') number.pop_back();
         dial(number);

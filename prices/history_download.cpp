@@ -11,6 +11,7 @@
 
 #include "core/numbers.h"
 #include "core/price_record.h"
+#include "core/text.h"
 #include "online/logon.h"
 #include "online/modem.h"
 #include "online/quotes.h"
@@ -49,13 +50,6 @@ std::vector<std::string> words(std::string_view text) {
   }
   if (!w.empty()) out.push_back(w);
   return out;
-}
-
-std::string trimmed(std::string_view text) {
-  const std::size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
 }
 
 // A plain decimal number that is the whole word and could be a price or a

@@ -74,16 +74,26 @@ TEST_F(TerminalTest, ANameWithAPathIsRefused) {
   EXPECT_TRUE(is_capture_name("NOTES"));
   EXPECT_TRUE(is_capture_name("12345678"));
   EXPECT_FALSE(is_capture_name("123456789"));
-  // At the prompt: refused with a beep, and typed again.
-  ScriptedFar far;
-  direct_line(far);
-  const int beeps = pc->beeps();
-  front.press(key::alt_r).type("../x").press(key::enter);
-  for (int i = 0; i < 4; ++i) front.press(8);
-  front.type("SAFE").press(key::enter).press(key::alt_r).press(key::alt_z);
-  run_terminal();
-  EXPECT_EQ(pc->beeps() - beeps, 1);
-  EXPECT_TRUE(std::filesystem::exists(path("SAFE.KV2")));
+  // At the prompt: refused with a message saying why, and typed again.
+  const struct {
+    const char* name;
+    const char* says;
+  } refused[] = {{"../x", "OUT OF ITS DIRECTORY"}, {"C:X", "NAME A DRIVE"}, {"\\X", "HOLD A PATH"},
+                 {"ZQ*H", "HOLD * OR ?"},          {"A.B", "WITHOUT AN EXTENSION"}};
+  for (const auto& bad : refused) {
+    SCOPED_TRACE(bad.name);
+    ScriptedFar far;
+    direct_line(far);
+    std::string message;
+    front.press(key::alt_r).type(bad.name).press(key::enter);
+    front.check([&](const VideoMemory& v) { message = screen_text(v); }).press(' ');
+    for (int i = 0; i < 4; ++i) front.press(8);
+    front.type("SAFE").press(key::enter).press(key::alt_r).press(key::alt_z);
+    run_terminal();
+    EXPECT_NE(message.find(bad.says), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::exists(path("SAFE.KV2")));
+    remove("SAFE.KV2");
+  }
 }
 
 TEST_F(TerminalTest, AnInteractiveSessionLogsOnAndHangsUpAtAltZ) {

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/files.h"
 #include "core/record.h"
@@ -124,9 +125,11 @@ class TestSystem {
       EXPECT_EQ(compute_capacities(*s), 0) << "capacities";
     }
     if (steps & step::lists) {
-      load_portfolios(*s);
-      load_securities(*s);
-      load_accounts(*s);
+      // A test of damaged lists loads them as they are: the lists' own
+      // completeness flags say what was read.
+      static_cast<void>(load_portfolios(*s));
+      static_cast<void>(load_securities(*s));
+      static_cast<void>(load_accounts(*s));
     }
     if (steps & step::master_lists) {
       EXPECT_EQ(load_master_lists(*s), 0) << "master lists";
@@ -224,10 +227,7 @@ class SystemTest : public ::testing::Test, public TestSystem {
 // ------------------------------------------------------ record bytes
 
 // A padded text of n bytes.
-inline std::string pad(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
+inline std::string pad(std::string_view text, std::size_t n) { return padded(text, n); }
 // The two bytes of an i16, little-endian.
 inline std::string i16(int v) {
   return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
