@@ -149,7 +149,7 @@ std::string trim_left(std::string_view text, std::size_t width) {
 KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType type,
                   bool uppercase, bool auto_exit, std::string& text, char fill,
                   std::uint8_t color, std::string_view allowed, std::string_view exit_keys,
-                  bool text_first_key_replaces) {
+                  bool text_first_key_replaces, char mask) {
   if (width <= 0) return key::esc;  // nothing to edit
   const std::size_t w = static_cast<std::size_t>(width);
 
@@ -176,7 +176,11 @@ KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType
 
   // 3. Show it.
   auto redraw = [&] {
-    draw(s, row, col, field.text());
+    std::string shown = field.text();
+    if (mask != 0)
+      for (char& c : shown)
+        if (c != fill) c = mask;
+    draw(s, row, col, shown);
     move_cursor(s, row, col + p);
   };
   redraw();

@@ -50,6 +50,7 @@ enum class EditType {
 //   exit_keys the keys that end the edit (Enter and Esc always do)
 //   text_first_key_replaces  a text field too has its contents replaced by
 //             the first character typed (date and number fields always do)
+//   mask      when not 0, every typed character is shown as it (a password)
 // With the cursor starting at 0, the first character typed before any
 // cursor or editing key replaces the field's contents.  A refused
 // character sounds the bell.  Returns the key that ended the edit.  A date
@@ -59,7 +60,7 @@ enum class EditType {
 KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType type,
                   bool uppercase, bool auto_exit, std::string& text, char fill,
                   std::uint8_t color, std::string_view allowed, std::string_view exit_keys,
-                  bool text_first_key_replaces = false);
+                  bool text_first_key_replaces = false, char mask = 0);
 
 // The EditType a field of the format code is edited with: 0 any, 1 date,
 // 2 integer, 3 to 12 number.

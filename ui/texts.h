@@ -174,6 +174,22 @@ inline namespace desk_string {}
   X(online_string, selecting_library, 273, 1, text, "session status and history download: selecting the library") \
   X(online_string, sending_symbols, 274, 1, text, "session status: sending the symbols") \
   X(online_string, logging_off, 275, 1, text, "session status: logging off") \
+  X(online_string, line_hardware, 460, 1, text, "modem monitor: the line holds 7 data bits and even parity") \
+  X(online_string, line_software_parity, 461, 1, text, "modem monitor: the parity bit is made in software over 8 bits") \
+  X(online_string, port_failed_why, 462, 1, text, "session failure: the serial port cannot be opened, with the reason") \
+  X(online_string, modem_silent, 463, 1, text, "session failure: the modem does not answer a command") \
+  X(online_string, call_no_carrier, 464, 1, text, "session failure: the call was answered NO CARRIER") \
+  X(online_string, call_timed_out, 465, 1, text, "session failure: no connection within the time") \
+  X(online_string, password_refused, 466, 1, text, "session failure: the password was refused") \
+  X(online_string, far_silent, 467, 1, text, "session failure: the far end fell silent") \
+  X(online_string, far_garbage, 468, 1, text, "session failure: the far end's answer was not the one waited for") \
+  X(online_string, far_flood, 469, 1, text, "session failure: a received line longer than the buffer") \
+  X(online_string, line_dropped, 470, 1, text, "session failure: the line dropped") \
+  X(online_string, cancelled_hanging_up, 471, 1, text, "session status and failure: Esc, hanging up") \
+  X(online_string, hang_up_gave_up, 472, 1, text, "session status, terminal and DOWNLOAD.MSG: the modem did not hang up") \
+  X(online_string, password_needs_key, 473, 1, text, "password prompt before a session: the stored password cannot be opened") \
+  X(online_string, password_type_again, 474, 1, text, "password prompt before a session: type it again") \
+  X(online_string, messages_left_out, 475, 1, text, "DOWNLOAD NEWS & ERRORS viewer: the oldest messages did not fit") \
   /* reports */ \
   X(report_string, layout_keys, 93, 1, text, "report layout editor: key line") \
   X(report_string, layout_finish_keys, 94, 1, text, "report layout editor: second key line") \
@@ -229,9 +245,13 @@ inline namespace desk_string {}
   X(chart_string, too_many_groups, 363, 1, text, "chart data: more than 16 groups") \
   X(chart_string, one_period, 364, 1, text, "chart data: fewer than two periods") \
   X(chart_string, no_common_range, 365, 1, text, "chart data: no dates in common") \
+  X(chart_string, series_without_dates, 510, 1, text, "chart data: a series file's rows start with no date (after its name)") \
+  X(chart_string, group_not_positive, 511, 1, text, "chart data: the group (a short position) whose value is not above zero") \
   X(workspace_string, average_window, 329, 7, text, "chart workspace: moving average window") \
   X(workspace_string, average_periods, 344, 1, text, "chart workspace: periods out of range") \
   X(workspace_string, not_available, 345, 4, text, "chart workspace: NOT AVAILABLE window") \
+  X(workspace_string, picture_saved, 512, 1, text, "chart workspace: W saved the picture (%s: its file)") \
+  X(workspace_string, picture_not_saved, 513, 1, text, "chart workspace: W could not save the picture (%s: why)") \
   /* desk: planning calculators */ \
   X(desk_string, worksheet_layout_strings, 31, 2, text, "dollar cost averaging worksheet: layout") \
   X(desk_string, schedule_template_strings, 35, 10, shared, "systematic withdrawal schedule: print templates") \

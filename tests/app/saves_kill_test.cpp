@@ -99,9 +99,11 @@ TEST(SavesUnderAKill, EveryFileIsAsBeforeOrAsAfter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TestSystem t(installation());
-    // The protection key is made once, by the first run of the program.
+    // The protection key is made once, by the first run of the program, in
+    // the user's configuration directory.
     std::string why;
-    ASSERT_TRUE(SecretKey::load_or_create(t.s->pc.start_dir(), why)) << why;
+    ASSERT_TRUE(SecretKey::load_or_create(modem_key_dir(t.s->pc.devices, t.s->pc.start_dir()), why))
+        << why;
     c.prepare(t);
     t.restart();
     const int kills = for_each_kill_before_or_after(t, c.save);

@@ -291,6 +291,27 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
   }
 }
 
+// Opened narrower than its footer, or fitted to a memo of short lines, the
+// window is widened to show its key line whole, a frame cell after it.
+TEST_F(TextWindowTest, AWindowIsNeverNarrowerThanItsFooter) {
+  write("MEMOPAD.MEM", "short\n");
+  TextLines lines(15);
+  TextWindowLayout setup = memo_spec();
+  setup.width = 30;
+  setup.footer = "<F3> Resize  <F2> Save  <Shift F2> Load  <ALT-W> PRINT";
+  const std::string frame = "\xC8" + setup.footer + "\xCD\xBC";
+  std::string opened, loaded;
+  front.check([&](const VideoMemory&) { opened = at(18, 1, 57); })
+      .press(key::shift_f2)
+      .press(key::enter)
+      .check([&](const VideoMemory&) { loaded = at(6, 1, 57); })
+      .press(key::esc);
+  text_window(*s, lines, setup);
+  EXPECT_EQ(opened, frame);
+  EXPECT_EQ(loaded, frame);
+  EXPECT_EQ(setup.width, 55);
+}
+
 TEST_F(TextWindowTest, LoadingAnEmptyFileChangesNothing) {
   write("MEMOPAD.MEM", "");
   TextLines lines = {"keep me"};
