@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "charts/chart_data.h"
+#include "charts/chart_window.h"
 #include "charts/charts.h"
 #include "charts/draw.h"
 #include "charts/graphics.h"
@@ -698,6 +699,23 @@ TEST_F(Workspace, a_fifth_chart_takes_the_place_of_the_one_in_its_region_or_the_
   });
   front.press(key::esc);
   EXPECT_EQ(run_workspace(*s, 0), 1);
+}
+
+TEST(ChartWindowText, lines_wrap_at_blanks_to_the_window_width) {
+  struct Case {
+    const char* text;
+    int cols;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"This key does not work on the current chart.", 38,
+       {"This key does not work on the current", "chart."}},
+      {"F1 lists the keys of each kind of chart.", 80, {"F1 lists the keys of each kind of chart."}},
+      {"  two  blanks  ", 20, {"two blanks"}},
+      {"abcdefghij kl", 4, {"abcd", "efgh", "ij", "kl"}},  // a word longer than a line
+      {"", 10, {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrapped_lines(c.text, c.cols), c.lines) << c.text;
 }
 
 TEST_F(Workspace, keys_that_do_not_apply_open_the_not_available_window) {
