@@ -53,7 +53,7 @@ std::vector<std::string> read_first_screen(System& s) {
     if (line.status != LineStatus::line) break;  // a missing line counts as empty
     lines.push_back(std::move(line.text));
   }
-  close_file(s, file, true);
+  release_file(s, file);
   lines.resize(first_scr_lines);
   return lines;
 }

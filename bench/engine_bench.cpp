@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/files.h"
 #include "platform/clock.h"
@@ -62,11 +63,6 @@ double median_s(int runs, const std::function<void()>& prepare, const std::funct
   return t[t.size() / 2];
 }
 
-std::string padded(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
-
 struct Bench {
   std::string dir;
   VirtualClock clock;
@@ -91,7 +87,9 @@ struct Bench {
         find_security(*s, padded(set.symbols[static_cast<std::size_t>(i)], 7)))];
   }
   void select(int portfolio, int security_index) {
-    select_portfolio(*s, find_portfolio(*s, padded(set.portfolio_codes[static_cast<std::size_t>(portfolio)], 4)));
+    if (select_portfolio(*s, find_portfolio(*s, padded(set.portfolio_codes[static_cast<std::size_t>(portfolio)], 4))) !=
+        MasterResult::ok)
+      std::abort();  // the benchmark's own set does not load
     select_security(*s, find_security(*s, padded(set.symbols[static_cast<std::size_t>(security_index)], 7)));
   }
 };
@@ -160,7 +158,7 @@ int run(const std::string& data_dir) {
         recompute_amounts(t, AmountMode::amount_from_b);
         PostingChoices c;
         c.account_code = b.set.account_codes[static_cast<std::size_t>((day - 1) % bench::portfolios)];
-        return post_transaction(*b.s, t, c).status == 0;
+        return post_transaction(*b.s, t, c).posted();
       });
 
   const auto peer = [&](const char* program) -> double {

@@ -79,9 +79,9 @@ class BigList {
     pc_ = std::make_unique<Pc>(front_, clock_, dir_);
     s_ = std::make_unique<System>(*pc_);
     s_->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
-    compute_capacities(*s_);
-    load_portfolios(*s_);
-    load_securities(*s_);
+    if (compute_capacities(*s_) < 0 || load_portfolios(*s_) != MasterResult::ok ||
+        load_securities(*s_) != MasterResult::ok)
+      std::abort();  // the benchmark's own set does not load
     return s_.get();
   }
 

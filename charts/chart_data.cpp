@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
@@ -25,13 +26,6 @@ constexpr RecordField objective_field{238, 20};
 // portfolio's type table.
 constexpr int first_type_group = 6;
 constexpr int last_type_group = 35;
-
-std::string trimmed(std::string_view t) {
-  std::size_t a = 0, b = t.size();
-  while (a < b && t[a] == ' ') ++a;
-  while (b > a && t[b - 1] == ' ') --b;
-  return std::string(t.substr(a, b - a));
-}
 
 std::string chart_name(std::string_view t) {
   std::string out;
@@ -186,7 +180,7 @@ int read_composition_settings(System& s) {
     if (line.status == LineStatus::line) name = trimmed(line.text);
     if (line.status == LineStatus::error) result = -1;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   if (result != 0) return -1;
   CompositionSettings& c = s.charts.composition;
   c.portfolios = n[0];
@@ -197,20 +191,13 @@ int read_composition_settings(System& s) {
   return 0;
 }
 
-// One write unit: a failure leaves the settings file as it was.
+// A failure leaves the settings file as it was.
 int write_composition_settings(System& s) {
-  if (begin_write_unit(s) != 0) return -1;
-  DataFile f;
-  set_file_name(f, s.settings.portfolio_dir, "gswindow.dat");
-  int result = open_create(s, f, false);
   const CompositionSettings& c = s.charts.composition;
-  for (int v : {c.portfolios, c.securities, c.types, c.grouping})
-    if (result == 0) result = write_line(s, f, std::to_string(v), false);
-  if (result == 0) result = write_line(s, f, c.file_name, false);
-  if (close_file(s, f, false) != 0) result = -1;
-  if (result != 0) cancel_write_unit(s);
-  if (end_write_unit(s) != 0) result = -1;
-  return result;
+  std::vector<std::string> lines;
+  for (int v : {c.portfolios, c.securities, c.types, c.grouping}) lines.push_back(std::to_string(v));
+  lines.push_back(c.file_name);
+  return write_text_lines(s, s.settings.portfolio_dir + "gswindow.dat", lines);
 }
 
 void apply_composition_options(System& s, const CompositionSettings& c) {

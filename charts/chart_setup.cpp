@@ -12,6 +12,7 @@
 #include "charts/charts.h"
 #include "charts/graphics.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
@@ -34,17 +35,6 @@ class TopicGuard {
  private:
   System& s_;
 };
-
-std::string trimmed(std::string_view t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
 
 // A selection list of the master files in text mode, the graphics picture
 // kept across it.

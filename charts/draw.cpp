@@ -10,6 +10,7 @@
 #include "charts/chart_data.h"
 #include "charts/graphics.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "prices/current_prices.h"
 #include "ui/screen.h"
 
@@ -99,12 +100,6 @@ void text_within(System& s, int x, int y, const std::string& t, int max_x, int c
   const int room = (max_x - x) / f.width;
   if (room <= 0) return;
   s.pc.graphics.text(x, y, t.substr(0, static_cast<std::size_t>(room)), f, color);
-}
-
-std::string trimmed(const std::string& t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string::npos) return "";
-  return t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
 // A kind's name from the kind menu's string, without its letter.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/files.h"
+#include "core/text.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -26,12 +27,6 @@ void load_workspace_palette(System& s) {
   s.pc.graphics.set_palette_register(2, 62);
   s.pc.graphics.set_palette_register(3, 31);
   s.pc.graphics.set_palette_register(15, 63);
-}
-
-std::string upper(std::string_view name) {
-  std::string u(name);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
 }
 
 bool ends_with(const std::string& s, std::string_view tail) {
@@ -65,12 +60,12 @@ int load_font(System& s, int slot, std::string_view name) {
     file.record_length = static_cast<int>(length);
     const auto all = read_record(s, file, 0, true);
     if (!all) {
-      close_file(s, file, true);
+      release_file(s, file);
       return -3;
     }
     bytes.assign(all->begin(), all->end());
   }
-  close_file(s, file, true);
+  release_file(s, file);
   Font font;
   bool ok = false;
   if (ends_with(u, "FY") || ends_with(u, "FYI")) ok = read_fy_font(bytes, font);

@@ -16,6 +16,7 @@
 #include "charts/graphics.h"
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "platform/png_file.h"
 #include "portfolio/master_files.h"
 #include "ui/help_topics.h"
@@ -94,11 +95,8 @@ int shift_digit_region(KeyCode k) {
 
 // A number field of a window: the text typed, or -1 when it is no number.
 int field_number(const std::string& t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string::npos) return -1;
-  const std::size_t b = t.find_last_not_of(' ');
-  const std::string d = t.substr(a, b - a + 1);
-  if (d.size() > 4 || d.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const std::string d = trimmed(t);
+  if (d.empty() || d.size() > 4 || d.find_first_not_of("0123456789") != std::string::npos) return -1;
   return std::stoi(d);
 }
 

@@ -123,6 +123,12 @@ struct FileLayer {
 
 // ------------------------------------------------------------ files
 
+// What keeps a name the user typed from naming one file of the directory
+// its screen writes to: a drive ("C:ZQ"), a path or a root ("\\ZQ", "/ZQ",
+// "A\\B"), a way up ("..", "..\\ZQ") or a pattern ("ZQ*", "ZQ?").
+enum class TypedNameProblem { none, drive, path, parent, wildcard };
+TypedNameProblem typed_name_problem(std::string_view name);
+
 // Makes directory + name the file's name.
 void set_file_name(DataFile& f, std::string_view directory, std::string_view name);
 
@@ -137,67 +143,80 @@ void set_file_name(DataFile& f, std::string_view directory, std::string_view nam
 // to a file opened so reopens it for update first, where it stood, so a
 // change on such a medium gets the write-protected (or access denied)
 // message and changes nothing.
-int open_update(CoreState& s, DataFile& f, bool quiet);
-int open_read(CoreState& s, DataFile& f, bool quiet);
-int open_create(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] int open_update(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] int open_read(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] int open_create(CoreState& s, DataFile& f, bool quiet);
 // 0 (also when the file was not open) or -1.  The stream is gone either way.
-int close_file(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] int close_file(CoreState& s, DataFile& f, bool quiet);
+// Closes a file whose close can change nothing: every write was flushed as
+// it was made, so after reading, or after a failure the caller reports
+// already, a failed close loses nothing and leaves nothing to check.
+void release_file(CoreState& s, DataFile& f, bool quiet = true);
 
 // The next text line, without its newline.  LineStatus::end_of_file at
 // the end (no dialog).  A line longer than max_line_chars comes in pieces;
 // a last line without a newline comes whole.
-LineResult read_line(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] LineResult read_line(CoreState& s, DataFile& f, bool quiet);
 // The text and a newline in one write, then a flush.  0 or -1.
-int write_line(CoreState& s, DataFile& f, std::string_view text, bool quiet);
+[[nodiscard]] int write_line(CoreState& s, DataFile& f, std::string_view text, bool quiet);
 // A full name (as the data directories build them) as the directory up to
 // its last backslash or drive colon, and the name after it.
 std::pair<std::string, std::string> split_file_name(std::string_view full_name);
 // Every text line of a file, read through read_line; nothing when it cannot
 // be opened or read (after the disk dialog).
-std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::string_view full_name);
-// Creates (or truncates) the file and writes the lines.  0 or -1.
-int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines);
+[[nodiscard]] std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::string_view full_name);
+// Every save of a whole file goes through here: the file is created (or
+// truncated) and written in one write unit, so a crash or a kill at any
+// instant leaves the old file or the new one, never a part, and a failure
+// the user cancels puts the old file back.  quiet_open: a name that cannot
+// be created fails without the dialog (the write itself still asks).
+// 0 or -1.
+[[nodiscard]] int write_whole_file(CoreState& s, std::string_view full_name, std::string_view content,
+                     bool quiet_open = false);
+// The lines, each ended by a newline, as one whole file.  0 or -1.
+[[nodiscard]] int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines,
+                     bool quiet_open = false);
 // Formatted text (printf rules), then a flush; always with the dialog.
-int write_printf(CoreState& s, DataFile& f, const char* format, ...)
+[[nodiscard]] int write_printf(CoreState& s, DataFile& f, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // The same for text formatted by the caller.
-int write_text(CoreState& s, DataFile& f, std::string_view text);
+[[nodiscard]] int write_text(CoreState& s, DataFile& f, std::string_view text);
 
 // Record `record` (record_length bytes at record * record_length), or a
 // part of it (length bytes from offset within the record).  Consecutive
 // reads do not seek.  std::nullopt on failure.
-std::optional<Bytes> read_record(CoreState& s, DataFile& f, std::int32_t record, bool quiet);
-std::optional<Bytes> read_record_part(CoreState& s, DataFile& f, std::int32_t record,
+[[nodiscard]] std::optional<Bytes> read_record(CoreState& s, DataFile& f, std::int32_t record, bool quiet);
+[[nodiscard]] std::optional<Bytes> read_record_part(CoreState& s, DataFile& f, std::int32_t record,
                                       int offset, int length, bool quiet);
 // Writes record_length bytes of rec (or length bytes as a part) and
 // flushes; consecutive writes do not seek.  0 or -1.
-int write_record(CoreState& s, DataFile& f, ByteView rec, std::int32_t record, bool quiet);
-int write_record_part(CoreState& s, DataFile& f, ByteView bytes, std::int32_t record,
+[[nodiscard]] int write_record(CoreState& s, DataFile& f, ByteView rec, std::int32_t record, bool quiet);
+[[nodiscard]] int write_record_part(CoreState& s, DataFile& f, ByteView bytes, std::int32_t record,
                       int offset, int length, bool quiet);
 
 // 0 when the file exists, -1 otherwise (quiet), or after the dialog
 // was cancelled.
-int wait_for_file(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] int wait_for_file(CoreState& s, DataFile& f, bool quiet);
 
 // Puts the stream at byte `position` (the next read or write starts
 // there).  0 or -1.
-int seek_file(CoreState& s, DataFile& f, std::int32_t position, bool quiet);
+[[nodiscard]] int seek_file(CoreState& s, DataFile& f, std::int32_t position, bool quiet);
 
 // Whole files, by f.name; an open stream of f is closed first.  Inside a
 // write unit the journal keeps what they change, and a failure (quiet, or
 // cancelled in the dialog) rolls the unit back, as a failed write does.
 // 0 or -1.
-int remove_file(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] int remove_file(CoreState& s, DataFile& f, bool quiet);
 // Renames f to new_name (a full DOS name, which f then carries).  A target
 // that exists already is refused ("Access denied"), never overwritten.
-int rename_file(CoreState& s, DataFile& f, std::string_view new_name, bool quiet);
+[[nodiscard]] int rename_file(CoreState& s, DataFile& f, std::string_view new_name, bool quiet);
 // 1 when the file (or a directory of that name) is there, 0 when it is
 // not ("file not found", which asks nothing), -1 when the disk could not
 // tell: a missing directory, a drive error, the dialog cancelled.  A file
 // that cannot be looked at is never taken for a missing one.
-int file_exists(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] int file_exists(CoreState& s, DataFile& f, bool quiet);
 // The length of the file in bytes, or -1 (a missing file is an error).
-std::int64_t file_length(CoreState& s, DataFile& f, bool quiet);
+[[nodiscard]] std::int64_t file_length(CoreState& s, DataFile& f, bool quiet);
 
 // Asks the user through the hook (or the scripted answers): 'C' or 'R'.
 // (The UI's own file_error_dialog(UiState&, ...) is the dialog itself.)
@@ -208,9 +227,9 @@ char file_error_dialog(CoreState& s, bool printer, std::string_view name,
 // through a 256-byte buffer: a longer text goes in pieces of 255.  On a
 // time-out the dialog names "Printer Port n"; Retry sends the current piece
 // again from its first character.  0, or -1 when cancelled.
-int print_text(CoreState& s, int port, const char* format, ...)
+[[nodiscard]] int print_text(CoreState& s, int port, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-int print_string(CoreState& s, int port, std::string_view text);
+[[nodiscard]] int print_string(CoreState& s, int port, std::string_view text);
 
 // The message the dialog shows for a failed call (clears a recorded
 // critical error).
@@ -225,12 +244,12 @@ std::string_view dos_error_text(int code, bool after_text_write);
 // ------------------------------------------------------- write units
 
 // Start-up: rolls back a unit a crash left unfinished.  0 or -1.
-int recover_write_units(CoreState& s);
+[[nodiscard]] int recover_write_units(CoreState& s);
 // Begins a unit (or a nested part of the open one).  0 or -1.
-int begin_write_unit(CoreState& s);
+[[nodiscard]] int begin_write_unit(CoreState& s);
 // Ends the unit: the outermost end commits.  0, or -1 when the unit
 // failed or could not be committed (its changes are then undone).
-int end_write_unit(CoreState& s);
+[[nodiscard]] int end_write_unit(CoreState& s);
 // Undoes the whole unit now; later writes of it fail quietly until the
 // outermost end_write_unit.
 void cancel_write_unit(CoreState& s);
@@ -249,7 +268,7 @@ class WriteUnit {
   // guarded, so a caller checks this before its first write.
   bool began() const { return began_; }
   // 0, or -1 (the unit failed or was not begun).
-  int commit();
+  [[nodiscard]] int commit();
 
  private:
   CoreState& s_;

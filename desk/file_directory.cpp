@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/options.h"
+#include "core/text.h"
 #include "platform/dosfs.h"
 #include "ui/file_picker.h"
 #include "ui/help_topics.h"
@@ -37,12 +38,6 @@ std::string directory_entry_line(const DosDirEntry& e) {
   std::string line = directory_line(e.dos_name, e.size_bytes, e.date, e.time);
   if (!line.empty() && line.back() == '\n') line.pop_back();  // not displayed
   return line;
-}
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ int load_help_index(System& s) {
   std::vector<std::string> lines;
   LineResult r = read_line(s, f, true);
   if (r.status != LineStatus::line) {
-    close_file(s, f, true);
+    release_file(s, f);
     return -1;
   }
   const long n = std::strtol(r.text.c_str(), nullptr, 10);
@@ -76,7 +76,7 @@ int load_help_index(System& s) {
     if (r.status != LineStatus::line) break;
     lines.push_back(std::move(r.text));
   }
-  close_file(s, f, true);
+  release_file(s, f);
   s.desk.help_index = parse_help_index(lines);
   return 0;
 }
@@ -101,7 +101,7 @@ int load_help_text(System& s, std::vector<std::string>& lines, int topic, int ma
       result = 0;
     }
   }
-  close_file(s, f, true);
+  release_file(s, f);
   if (result < 0) lines.clear();
   return result;
 }

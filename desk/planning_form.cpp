@@ -1,4 +1,5 @@
 // The frame, form loop and result display of the planning calculators.
+#include "core/text.h"
 #include "desk/planning_form.h"
 
 #include <cmath>
@@ -37,12 +38,7 @@ KeyCode run_calculator_form(UiState& s, ByteSpan record, std::span<const FormFie
 }
 
 std::string result_field_text(std::string_view text, int width) {
-  const auto first = text.find_first_not_of(' ');
-  std::string core;
-  if (first != std::string_view::npos) {
-    const auto last = text.find_last_not_of(' ');
-    core = std::string(text.substr(first, last - first + 1));
-  }
+  std::string core = trimmed(text);
   if (static_cast<int>(core.size()) > width) core.resize(static_cast<std::size_t>(width));
   const int blanks = width - static_cast<int>(core.size());
   std::string out = std::string(static_cast<std::size_t>(blanks / 2), ' ') + core +

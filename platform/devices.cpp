@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace orx {
 namespace {
 
@@ -25,14 +27,15 @@ const std::vector<DeviceKey> registry = {
     {"COM1", DeviceKind::Text, "modem", "", "serial port 1: \"modem\" (built-in TCP modem) or a tty path"},
     {"COM2", DeviceKind::Text, "modem", "", "serial port 2: \"modem\" (built-in TCP modem) or a tty path"},
     {"DIAL", DeviceKind::Text, "", "", "DIAL number = host:port: where the built-in modem's number leads"},
+    {"MODEMKEY", DeviceKind::Text, "", "",
+     "the directory of MODEM.KEY (default $XDG_CONFIG_HOME/ormelux, else ~/.config/ormelux)"},
 };
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string upper_of(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = upper(c);
+  for (char& c : out) c = ascii_upper(c);
   return out;
 }
 

@@ -11,15 +11,15 @@
 
 #include <cerrno>
 
+#include "platform/ascii.h"
+
 namespace orx {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_blind(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
+    if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
   return true;
 }
 
@@ -209,7 +209,7 @@ int DosFs::resolve_name(std::string_view dos_name, Resolved& r) {
   std::string_view rest = dos_name;
   r.drive = drive_;
   if (rest.size() >= 2 && rest[1] == ':') {
-    const char letter = upper(rest[0]);
+    const char letter = ascii_upper(rest[0]);
     if (letter < 'A' || letter > 'Z') {
       dos_error_ = dos_err::path_not_found;
       return -1;

@@ -14,12 +14,11 @@
 #include <algorithm>
 #include <ctime>
 
+#include "platform/ascii.h"
 #include "platform/dosfs.h"
 
 namespace orx {
 namespace {
-
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool valid_83_char(char c, bool wild) {
   const unsigned char u = static_cast<unsigned char>(c);
@@ -58,7 +57,7 @@ std::string fcb_form(std::string_view name) {
         for (std::size_t j = i; j < width; ++j) out[at + j] = '?';
         return;
       }
-      out[at + i] = upper(field[i]);
+      out[at + i] = ascii_upper(field[i]);
     }
   };
   put(name.substr(0, dot), 0, 8);
@@ -70,7 +69,7 @@ bool glob(std::string_view p, std::string_view n) {
   // Iterative glob with one back-track point for the last "*".
   std::size_t pi = 0, ni = 0, star = std::string_view::npos, mark = 0;
   while (ni < n.size()) {
-    if (pi < p.size() && (p[pi] == '?' || upper(p[pi]) == upper(n[ni]))) {
+    if (pi < p.size() && (p[pi] == '?' || ascii_upper(p[pi]) == ascii_upper(n[ni]))) {
       ++pi;
       ++ni;
     } else if (pi < p.size() && p[pi] == '*') {
@@ -108,7 +107,7 @@ std::string dos_display_name(std::string_view name, bool& fits) {
   fits = fits_83(name, false);
   std::string out;
   if (fits) {
-    for (const char c : name) out += upper(c);
+    for (const char c : name) out += ascii_upper(c);
     return out;
   }
   std::size_t dot = name.rfind('.');
@@ -117,7 +116,7 @@ std::string dos_display_name(std::string_view name, bool& fits) {
     std::string f;
     for (const char c : field) {
       if (f.size() == width) break;
-      f += valid_83_char(c, false) ? upper(c) : '_';
+      f += valid_83_char(c, false) ? ascii_upper(c) : '_';
     }
     return f;
   };

@@ -27,16 +27,20 @@ std::string cash_description(const System& s, char code);
 // code B, paying the reinvested amount back out; a Q goes to the default
 // account (Settings::default_cash_account).  ok (also when skipped),
 // file_error or damaged.
-MasterResult post_transaction_cash(System& s, int portfolio, const TransactionRecord& t);
+[[nodiscard]] MasterResult post_transaction_cash(System& s, int portfolio, const TransactionRecord& t);
 
-// "ACCRUED INTEREST" of the pending transaction: code A, its date B and
-// qualifier, the amount as entered.
-MasterResult post_accrued_interest(System& s, int portfolio, const TransactionRecord& t,
+// The code of accrued interest paid: a payment.
+inline constexpr char accrued_paid_code = '-';
+
+// "ACCRUED INTEREST" of the pending transaction: its date B and qualifier,
+// the amount as entered; received (code A) on a sale or short sale, paid
+// (accrued_paid_code) on a purchase or cover.
+[[nodiscard]] MasterResult post_accrued_interest(System& s, int portfolio, const TransactionRecord& t,
                                    double accrued);
 
 // "ADJUSTMENT" dated today with the transaction's code, for the change
 // `difference` of a posted transaction's amount B.
-MasterResult post_adjustment(System& s, int portfolio, const TransactionRecord& t,
+[[nodiscard]] MasterResult post_adjustment(System& s, int portfolio, const TransactionRecord& t,
                              double difference);
 
 }  // namespace orx

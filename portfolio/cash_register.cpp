@@ -3,6 +3,7 @@
 // and writes the account and cash.inf at the end.
 #include "portfolio/cash_register.h"
 
+#include "core/text.h"
 #include "portfolio/chains.h"
 #include "portfolio/master_io.h"
 
@@ -17,16 +18,11 @@ RecordFile cash_file(System& s) {
   return RecordFile(s, s.settings.cash_tr_name, static_cast<int>(cash_layout::length));
 }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 ChainEnds cash_ends(const AccountRecord& a) {
   ChainEnds e;
   e.head = first_cash(a);
   e.tail = last_cash(a);
-  e.owner = "the cash records of account " + trimmed(code(a));
+  e.owner = "the cash records of account " + trimmed_right(code(a));
   return e;
 }
 
@@ -157,7 +153,7 @@ class Change {
 
  private:
   void fail() {
-    file_.close();
+    file_.release();
     if (!damage.empty()) s_.portfolio.master.damage = damage;
     if (began_) {
       master::abandon_unit(s_);
@@ -165,7 +161,7 @@ class Change {
     }
     const std::string kept = s_.portfolio.master.damage;
     const int current = master::record_at(s_.portfolio.master.accounts, s_.portfolio.current_account);
-    load_accounts(s_);
+    master::reread(load_accounts(s_));
     s_.portfolio.current_account = master::index_of_record(s_.portfolio.master.accounts, current);
     s_.portfolio.master.damage = kept;
   }

@@ -34,33 +34,33 @@
 namespace orx {
 
 // Record n of cash.tr (nullopt outside the file or on a failure).
-std::optional<CashRecord> read_cash_record(System& s, int record);
+[[nodiscard]] std::optional<CashRecord> read_cash_record(System& s, int record);
 // Writes the record at its own record number.  0 or -1.
-int write_cash_record(System& s, const CashRecord& r);
+[[nodiscard]] int write_cash_record(System& s, const CashRecord& r);
 
 // The account's records in chain order, at most `capacity` (-1: memory.inf's
 // cash records of one account).  ok, file_error or damaged (what was read
 // before the damage is kept).
-MasterResult load_cash_records(System& s, const AccountRecord& account, std::vector<CashRecord>& out,
+[[nodiscard]] MasterResult load_cash_records(System& s, const AccountRecord& account, std::vector<CashRecord>& out,
                                int capacity = -1);
 // The balance of the account's last record (0 without records) into
 // `balance`.  ok, file_error or damaged.
-MasterResult account_balance(System& s, const AccountRecord& account, double& balance);
+[[nodiscard]] MasterResult account_balance(System& s, const AccountRecord& account, double& balance);
 
 // Inserts rec into the chain of the account whose code it carries: a
 // record number (a free record or the next one), its place by date, the
 // balances from it on, the account and cash.inf.  rec comes back as
 // written (number, links, balance).  not_found when no account has its
 // code (the posting is skipped).
-MasterResult insert_cash_record(System& s, CashRecord& rec);
+[[nodiscard]] MasterResult insert_cash_record(System& s, CashRecord& rec);
 // The same for a posting: the new record number, or -1.
-int post_cash_record(System& s, CashRecord rec);
+[[nodiscard]] int post_cash_record(System& s, CashRecord rec);
 // Replaces record `record` by `edited` (its account code, links and
 // number are kept): a changed date moves it to its new place; the
 // balances of the whole chain are walked again.
-MasterResult change_cash_record(System& s, int record, CashRecord edited);
+[[nodiscard]] MasterResult change_cash_record(System& s, int record, CashRecord edited);
 // Unlinks the record, puts it on the free chain and walks the balances
 // from its successor on.
-MasterResult delete_cash_record(System& s, int record);
+[[nodiscard]] MasterResult delete_cash_record(System& s, int record);
 
 }  // namespace orx

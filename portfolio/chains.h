@@ -49,7 +49,7 @@ struct ChainEnds {
 
 // The record numbers a chain's links may name: below the header's count
 // and inside the file.  -1 when the file's size cannot be read.
-int chain_bound(RecordFile& f, int count);
+[[nodiscard]] int chain_bound(RecordFile& f, int count);
 
 struct ChainWalk {
   MasterResult result = MasterResult::ok;
@@ -61,7 +61,7 @@ struct ChainWalk {
 // Record n of a chained file for a change: inside the file (0 to bound -
 // 1) and carrying its own number in l.record_number.  ok; file_error;
 // damaged with `damage` saying why ("buy.tr: record 7 is outside the file").
-MasterResult read_own_record(RecordFile& f, const ChainLayout& l, int bound, int n, Bytes& out,
+[[nodiscard]] MasterResult read_own_record(RecordFile& f, const ChainLayout& l, int bound, int n, Bytes& out,
                              std::string& damage);
 
 // Walks the chain from its head, at most `capacity` records (more is
@@ -72,12 +72,12 @@ ChainWalk walk_chain(RecordFile& f, const ChainLayout& l, int bound, const Chain
 // Links rec (its record number set) between prev_no and next_no (-1: the
 // chain's ends): the neighbours' links are written, rec's links set and rec
 // written; `ends` follows.
-MasterResult link_record(RecordFile& f, const ChainLayout& l, ChainEnds& ends, Bytes& rec,
+[[nodiscard]] MasterResult link_record(RecordFile& f, const ChainLayout& l, ChainEnds& ends, Bytes& rec,
                          int prev_no, int next_no);
 // Whether the owner's ends can take a new record: both -1, or both inside
 // the file with the tail's own number right and its next -1.  ok,
 // file_error or damaged.
-MasterResult check_ends(RecordFile& f, const ChainLayout& l, int bound, const ChainEnds& ends,
+[[nodiscard]] MasterResult check_ends(RecordFile& f, const ChainLayout& l, int bound, const ChainEnds& ends,
                         std::string& damage);
 // Links rec at the end of the chain.
 inline MasterResult append_record(RecordFile& f, const ChainLayout& l, ChainEnds& ends,
@@ -86,7 +86,7 @@ inline MasterResult append_record(RecordFile& f, const ChainLayout& l, ChainEnds
 }
 // Takes rec out of the chain: the chain must be sound, rec on it, and its
 // neighbours (or the owner's ends) must name it.  rec's own links are left as they were; `ends` follows.
-MasterResult unlink_record(RecordFile& f, const ChainLayout& l, int bound, ChainEnds& ends,
+[[nodiscard]] MasterResult unlink_record(RecordFile& f, const ChainLayout& l, int bound, ChainEnds& ends,
                            const Bytes& rec, std::string& damage);
 
 // Where a record dated `date_text` goes in a chain in date order (the date
@@ -94,7 +94,7 @@ MasterResult unlink_record(RecordFile& f, const ChainLayout& l, int bound, Chain
 // record dated later, so equal dates keep the older record first.  The
 // whole chain is walked (and must be sound) before a place is given.
 // `skip`: a record of the chain to pass over (-1 none).
-MasterResult find_date_place(RecordFile& f, const ChainLayout& l, int bound,
+[[nodiscard]] MasterResult find_date_place(RecordFile& f, const ChainLayout& l, int bound,
                              const ChainEnds& ends, RecordField date, std::string_view date_text,
                              int skip, int& prev_no, int& next_no, std::string& damage);
 
@@ -108,11 +108,11 @@ struct FreeList {
 // The record number for a new record: the free head (free head := its
 // next) or else the count, which grows.  -1 with `result` set: the file is
 // full (MasterResult::transaction_file_full) or its free chain is damaged.
-int take_record(RecordFile& f, const ChainLayout& l, int bound, FreeList& free_list,
+[[nodiscard]] int take_record(RecordFile& f, const ChainLayout& l, int bound, FreeList& free_list,
                 MasterResult& result, std::string& damage);
 // Puts an unlinked rec on the free chain (next := the old free head, prev
 // := -1) and writes it.  `l` is the layout whose next is the free link:
 // lot_chain() for buy.tr, cash_chain() for cash.tr.
-MasterResult free_record(RecordFile& f, const ChainLayout& l, FreeList& free_list, Bytes& rec);
+[[nodiscard]] MasterResult free_record(RecordFile& f, const ChainLayout& l, FreeList& free_list, Bytes& rec);
 
 }  // namespace orx::chain

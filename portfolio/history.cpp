@@ -178,7 +178,7 @@ HistoryResult conclude(System& s, WriteUnit& unit, HistoryResult result) {
   if (result != HistoryResult::done) {
     const std::string damage = s.portfolio.master.damage;
     if (in_write_unit(s)) cancel_write_unit(s);  // undone now; the guard ends it
-    load_transaction_header(s);
+    master::reread(load_transaction_header(s));
     master::reload_after_failure(s);
     rebuild_holding_totals(s);
     s.portfolio.master.damage = damage;

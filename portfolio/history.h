@@ -41,12 +41,12 @@ namespace orx {
 
 // Rebuilds mod.tr from the current holding's chains.  The number of
 // records written, or -1.
-int rebuild_history(System& s);
+[[nodiscard]] int rebuild_history(System& s);
 
 // Whether a mod.tr record is a separator (its code blank or '-').
 bool is_history_separator(const TransactionRecord& r);
 
-enum class HistoryResult {
+enum class [[nodiscard]] HistoryResult {
   done = 0,
   not_found,   // no current holding, or the record is none of its lots or closing records
   refused,     // the edit changes what this record cannot change

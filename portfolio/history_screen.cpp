@@ -66,7 +66,7 @@ bool load_history(System& s, std::vector<TransactionRecord>& out) {
     r.bytes = std::move(*b);
     out.push_back(std::move(r));
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return static_cast<int>(out.size()) == n;
 }
 

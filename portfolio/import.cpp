@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/numbers.h"
 #include "portfolio/master_files.h"
@@ -49,27 +50,10 @@ std::string cut(std::string_view text, std::size_t width) {
   return std::string(text.substr(0, std::min(width, text.size())));
 }
 
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
-
-std::string trimmed(std::string_view text) {
-  const std::size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
-}
-
 bool all_blank(const std::vector<std::string>& columns) {
   for (const std::string& c : columns)
     if (!trimmed(c).empty()) return false;
   return true;
-}
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The security of a symbol: as written, or in capitals.

@@ -60,7 +60,7 @@ MasterResult fresh_header(System& s, const master::ListFiles& l, Bytes& header) 
 // After a change: the change is made, and a table that cannot be read
 // again stays marked incomplete.
 MasterResult reload_accounts(System& s, int keep) {
-  load_accounts(s);
+  master::reread(load_accounts(s));
   s.portfolio.current_account = master::index_of_record(s.portfolio.master.accounts, keep);
   return MasterResult::ok;
 }

@@ -111,7 +111,7 @@ int compute_capacities(System& s) {
       result = -1;
     }
   }
-  close_file(s, file, true);
+  release_file(s, file);
   if (result < 0) return -1;
   s.portfolio.master.capacity = Capacities{values[0], values[1], values[2], values[3], values[4]};
   return 0;
@@ -125,7 +125,7 @@ int load_master_lists(System& s) {
     if (r == MasterResult::file_error) return -1;
     if (r == MasterResult::damaged && damage.empty()) damage = s.portfolio.master.damage;
   }
-  select_portfolio(s, -1);
+  clear_current_portfolio(s);
   s.portfolio.current_account = -1;
   s.portfolio.master.damage = damage;
   if (!damage.empty()) {
@@ -459,12 +459,16 @@ int write_current_holding(System& s) {
   return write_holding(s, s.portfolio.current_portfolio, *h);
 }
 
+void clear_current_portfolio(System& s) {
+  s.portfolio.current_portfolio = -1;
+  s.portfolio.master.holdings.clear();
+  s.portfolio.master.types.clear();
+  s.portfolio.current_holding = -1;
+}
+
 MasterResult select_portfolio(System& s, int index) {
   if (index == -1) {
-    s.portfolio.current_portfolio = -1;
-    s.portfolio.master.holdings.clear();
-    s.portfolio.master.types.clear();
-    s.portfolio.current_holding = -1;
+    clear_current_portfolio(s);
     return MasterResult::ok;
   }
   if (!valid_index(index, s.portfolio.master.portfolios.size())) return MasterResult::not_found;
@@ -498,7 +502,7 @@ int create_type_table(System& s, std::string_view portfolio_code) {
   for (TypeRecord& t : types) {
     const LineResult line = read_line(s, tmpl, false);
     if (line.status == LineStatus::error) {
-      close_file(s, tmpl, true);
+      release_file(s, tmpl);
       return -1;
     }
     // The line's 80 bytes as they stand, numbers and blank slots alike (a
@@ -506,7 +510,7 @@ int create_type_table(System& s, std::string_view portfolio_code) {
     if (line.status == LineStatus::line)
       put_text(t.bytes, 0, type_layout::length, line.text);
   }
-  close_file(s, tmpl, true);
+  release_file(s, tmpl);
   RecordFile f(s, portfolio_path(s, portfolio_file_name(portfolio_code, ".typ")),
                static_cast<int>(type_layout::length));
   if (f.create() < 0) return -1;

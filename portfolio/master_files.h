@@ -85,23 +85,23 @@ void reset_master_state(System& s);
 // a whole number >= 0 (leading blanks ignored); a value above 32767 is cut
 // to 32767, the record-number limit.  0, or -1 when the file is missing or
 // a line is not a number.
-int compute_capacities(System& s);
+[[nodiscard]] int compute_capacities(System& s);
 // Loads the portfolio list, the security list, the cash header and the
 // accounts, and buy.inf (portfolio/transactions.h); no portfolio is
 // current.  A file that cannot be read gives -1.
 // A damaged chain does not: what loaded before the damage stays, a
 // message box shows master.damage, and 0 is returned so the user can go
 // on and repair the data.
-int load_master_lists(System& s);
+[[nodiscard]] int load_master_lists(System& s);
 
 // ------------------------------------------------------------- loading
 
-MasterResult load_portfolios(System& s);
-MasterResult load_securities(System& s);  // header, then the list
-MasterResult load_accounts(System& s);    // cash header, then the list
+[[nodiscard]] MasterResult load_portfolios(System& s);
+[[nodiscard]] MasterResult load_securities(System& s);  // header, then the list
+[[nodiscard]] MasterResult load_accounts(System& s);    // cash header, then the list
 // The current portfolio's holdings (one per loaded security); none current
 // empties the table.
-MasterResult load_holdings(System& s);
+[[nodiscard]] MasterResult load_holdings(System& s);
 
 // "AB.sym" for the code "A B " and extension ".sym" (no directory).
 std::string portfolio_file_name(std::string_view code, std::string_view extension);
@@ -117,13 +117,13 @@ bool code_names_files(std::string_view code);
 // ----------------------------------------------------- single records
 // Each opens, writes or reads and closes its file; 0 or -1.
 
-int write_portfolio(System& s, const PortfolioRecord& r);  // at its record number
-std::optional<SecurityRecord> read_security(System& s, int record_number);
-int write_security(System& s, const SecurityRecord& r);  // at its record number
+[[nodiscard]] int write_portfolio(System& s, const PortfolioRecord& r);  // at its record number
+[[nodiscard]] std::optional<SecurityRecord> read_security(System& s, int record_number);
+[[nodiscard]] int write_security(System& s, const SecurityRecord& r);  // at its record number
 // Writes the holding into portfolio `portfolio`'s .sym file at its security number.
-int write_holding(System& s, int portfolio, const HoldingRecord& h);
-int write_cash_header(System& s);
-int write_account(System& s, const AccountRecord& r);  // at its record number
+[[nodiscard]] int write_holding(System& s, int portfolio, const HoldingRecord& h);
+[[nodiscard]] int write_cash_header(System& s);
+[[nodiscard]] int write_account(System& s, const AccountRecord& r);  // at its record number
 
 // ---------------------------------------------------------- securities
 
@@ -135,14 +135,14 @@ bool security_table_full(const System& s);
 // Adds a new security (its record numbers are given here: a free record or
 // the next one), creates its price record and a new holding in every
 // portfolio's .sym file, and makes it the current security.
-MasterResult add_security(System& s, SecurityRecord r);
+[[nodiscard]] MasterResult add_security(System& s, SecurityRecord r);
 // Writes the edited security in place, rewrites its price record's bytes
 // 2-36 and the symbol, type and name of its holdings, and re-sorts it into
 // the list.  The edited record's links and numbers are taken from disk.
-MasterResult change_security(System& s, int index, SecurityRecord edited);
+[[nodiscard]] MasterResult change_security(System& s, int index, SecurityRecord edited);
 // Unlinks the security, marks it deleted and puts it on the free chain;
 // its holdings and price record stay for the next security of its number.
-MasterResult delete_security(System& s, int index);
+[[nodiscard]] MasterResult delete_security(System& s, int index);
 
 // Index of the security with exactly this 7-byte symbol (blank-padded;
 // case matters), or -1.
@@ -157,12 +157,12 @@ int select_security(System& s, int index);
 const SecurityRecord* current_security_record(const System& s);
 HoldingRecord* current_holding_record(System& s);
 // Writes the current holding into the current portfolio's .sym file.
-int write_current_holding(System& s);
+[[nodiscard]] int write_current_holding(System& s);
 
 // Walks symbol.dat from head to tail and along the free chain and checks
 // every link: prev matches, the tail ends the list, the free records are
 // marked deleted, no record is in both.  ok or damaged (master.damage).
-MasterResult verify_security_list(System& s);
+[[nodiscard]] MasterResult verify_security_list(System& s);
 
 // ---------------------------------------------------------- portfolios
 
@@ -174,18 +174,20 @@ bool portfolio_table_full(const System& s);
 // port.inf, its .sym with a holding for every security record.  A code
 // that exists already, or whose file names another portfolio's files
 // already use, gives duplicate_portfolio and writes nothing.
-MasterResult add_portfolio(System& s, PortfolioRecord r);
+[[nodiscard]] MasterResult add_portfolio(System& s, PortfolioRecord r);
 // Deletes the portfolio's .sym and .typ and closes the gap in port.inf
 // (the last record becomes blanks).  When the deleted one was current,
 // none is current afterwards; otherwise the current one stays current.
-MasterResult delete_portfolio(System& s, int index);
+[[nodiscard]] MasterResult delete_portfolio(System& s, int index);
 // Writes the edited record back (at the record number on disk); a new
 // code renames the .sym and .typ files (a code already taken gives
 // duplicate_portfolio).  The current portfolio is selected again.
-MasterResult change_portfolio(System& s, int index, PortfolioRecord edited);
+[[nodiscard]] MasterResult change_portfolio(System& s, int index, PortfolioRecord edited);
 // Makes the portfolio at index current and loads its holdings and type
 // table; -1 makes none current.
-MasterResult select_portfolio(System& s, int index);
+[[nodiscard]] MasterResult select_portfolio(System& s, int index);
+// Makes no portfolio current, as select_portfolio(s, -1) does.
+void clear_current_portfolio(System& s);
 // Index of the portfolio with exactly this 4-byte code, or -1.
 int find_portfolio(const System& s, std::string_view code);
 // The current portfolio's code, empty when none is current.
@@ -196,10 +198,10 @@ std::string current_portfolio_code(const System& s);
 // Makes the portfolio's .typ from the first 36 lines of type.inf: line i
 // gives the 80 bytes of record i as they stand (a short line is padded
 // with blanks; a total slot left blank stays blank and reads as 0).  0 or -1.
-int create_type_table(System& s, std::string_view portfolio_code);
+[[nodiscard]] int create_type_table(System& s, std::string_view portfolio_code);
 // Loads / writes back the current portfolio's 36 types.  0 or -1.
-int load_type_table(System& s);
-int save_type_table(System& s);
+[[nodiscard]] int load_type_table(System& s);
+[[nodiscard]] int save_type_table(System& s);
 // Index 0..35 of the type with exactly this 2-byte code, or -1.
 int find_type(const System& s, std::string_view code);
 
@@ -208,14 +210,14 @@ int find_type(const System& s, std::string_view code);
 bool account_table_full(const System& s);
 // Adds an account with the record's code and include flag (no cash
 // records yet).
-MasterResult add_account(System& s, AccountRecord r);
+[[nodiscard]] MasterResult add_account(System& s, AccountRecord r);
 // Unlinks the account and frees its record.  Its cash records stay in
 // cash.tr, but their account code is blanked, so that they are never taken
 // for the records of a later account of the same code.
-MasterResult delete_account(System& s, int index);
+[[nodiscard]] MasterResult delete_account(System& s, int index);
 // Writes the edited account back; a new code is written into each of its
 // cash records and the account re-sorted.
-MasterResult change_account(System& s, int index, AccountRecord edited);
+[[nodiscard]] MasterResult change_account(System& s, int index, AccountRecord edited);
 // Index of the account with exactly this 4-byte code, or -1.
 int find_account(const System& s, std::string_view code);
 

@@ -12,7 +12,7 @@ RecordFile::RecordFile(CoreState& s, std::string dos_name, int record_length)
   set_file_name(file_, "", dos_name);
 }
 
-RecordFile::~RecordFile() { close(); }
+RecordFile::~RecordFile() { release(); }
 
 Presence presence_of(CoreState& s, const std::string& dos_name) {
   DataFile f;
@@ -400,7 +400,7 @@ std::vector<HoldingRecord> fresh_holdings(const System& s, int first, int last) 
 void abandon_unit(System& s) {
   if (in_write_unit(s)) {
     cancel_write_unit(s);
-    end_write_unit(s);
+    static_cast<void>(end_write_unit(s));  // a cancelled unit ends failed, as the caller knows
   }
 }
 
@@ -417,15 +417,15 @@ void reload_after_failure(System& s) {
   const std::string damage = s.portfolio.master.damage;
   const int portfolio_record = record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
   const int account_record = record_at(s.portfolio.master.accounts, s.portfolio.current_account);
-  load_portfolios(s);
+  reread(load_portfolios(s));
   s.portfolio.current_portfolio = index_of_record(s.portfolio.master.portfolios, portfolio_record);
   if (s.portfolio.current_portfolio < 0) {
     s.portfolio.master.types.clear();
   } else {
-    load_type_table(s);
+    static_cast<void>(load_type_table(s));  // an unreadable table stays empty
   }
-  reload_securities(s);
-  load_accounts(s);
+  reread(reload_securities(s));
+  reread(load_accounts(s));
   s.portfolio.current_account = index_of_record(s.portfolio.master.accounts, account_record);
   // What went wrong first is what the user needs to read.
   if (!damage.empty()) s.portfolio.master.damage = damage;
@@ -439,15 +439,15 @@ MasterResult fail(System& s, MasterResult r) {
 
 bool refuse_incomplete_portfolios(System& s) {
   if (s.portfolio.master.portfolios_complete) return false;
-  load_portfolios(s);
+  reread(load_portfolios(s));
   if (s.portfolio.master.portfolios_complete) return false;
-  select_portfolio(s, -1);
+  clear_current_portfolio(s);
   return true;
 }
 
 bool refuse_damaged_securities(System& s) {
   if (s.portfolio.master.securities_complete) return false;
-  reload_securities(s);
+  reread(reload_securities(s));
   if (s.portfolio.master.securities_complete) return false;
   if (s.portfolio.master.damage.empty()) s.portfolio.master.damage = "symbol.dat is damaged: the list is not changed";
   return true;
@@ -455,7 +455,7 @@ bool refuse_damaged_securities(System& s) {
 
 bool refuse_damaged_accounts(System& s) {
   if (s.portfolio.master.accounts_complete) return false;
-  load_accounts(s);
+  reread(load_accounts(s));
   if (s.portfolio.master.accounts_complete) return false;
   if (s.portfolio.master.damage.empty()) s.portfolio.master.damage = "cash.idx is damaged: the list is not changed";
   return true;

@@ -36,17 +36,20 @@ class RecordFile {
   Presence presence();
   // Whole records in the file: 0 when it is missing, -1 when the disk
   // cannot tell.
-  int record_total();
-  std::optional<Bytes> read(int record);
-  int write(ByteView rec, int record);
+  [[nodiscard]] int record_total();
+  [[nodiscard]] std::optional<Bytes> read(int record);
+  [[nodiscard]] int write(ByteView rec, int record);
   int write_i16(int record, RecordField field, std::int16_t value);
-  int write_part(int record, RecordField field, ByteView bytes);
+  [[nodiscard]] int write_part(int record, RecordField field, ByteView bytes);
   // Creates (or empties) the file now.  0 or -1.
-  int create();
-  int close();
+  [[nodiscard]] int create();
+  [[nodiscard]] int close();
+  // Closes without a status, as release_file does: after reading, or after
+  // a failure the caller reports already.
+  void release() { release_file(s_, file_); }
 
  private:
-  int open(bool create_missing);
+  [[nodiscard]] int open(bool create_missing);
   CoreState& s_;
   DataFile file_;
 };
@@ -76,8 +79,8 @@ ListFiles account_list_files(const System& s);
 
 // Reads the header (a missing header file is an empty list).  ok,
 // file_error or damaged (a short or impossible header).
-MasterResult read_list_header(System& s, const ListFiles& l, Bytes& header);
-int write_list_header(System& s, const ListFiles& l, const Bytes& header);
+[[nodiscard]] MasterResult read_list_header(System& s, const ListFiles& l, Bytes& header);
+[[nodiscard]] int write_list_header(System& s, const ListFiles& l, const Bytes& header);
 
 // The records a walk reached.
 struct Walk {
@@ -90,7 +93,7 @@ struct Walk {
 
 // Records the list's links may name: below the header count and inside
 // the file; -1 when the file's size cannot be read.
-int list_bound(RecordFile& f, const ListFiles& l, ByteView header);
+[[nodiscard]] int list_bound(RecordFile& f, const ListFiles& l, ByteView header);
 
 // Walks the list from its head, at most `capacity` records.
 Walk walk_list(RecordFile& f, const ListFiles& l, ByteView header, int capacity);
@@ -99,23 +102,23 @@ Walk walk_list(RecordFile& f, const ListFiles& l, ByteView header, int capacity)
 // live record: `live` marks the live record numbers) or the count, which
 // then grows.  Updates the header in memory.  -1 with `result` set when
 // the free chain is damaged.
-int take_record(RecordFile& f, const ListFiles& l, Bytes& header,
+[[nodiscard]] int take_record(RecordFile& f, const ListFiles& l, Bytes& header,
                 const std::vector<bool>& live, MasterResult& result, std::string& damage);
 
 // Links rec (with its record number set) between prev_no and next_no (-1:
 // the list's ends) and writes it; the header changes in memory.
-MasterResult link_record(RecordFile& f, const ListFiles& l, Bytes& header, Bytes& rec,
+[[nodiscard]] MasterResult link_record(RecordFile& f, const ListFiles& l, Bytes& header, Bytes& rec,
                          int prev_no, int next_no);
 // Takes rec out of the list (its neighbours are checked to point at it).
-MasterResult unlink_record(RecordFile& f, const ListFiles& l, Bytes& header, const Bytes& rec,
+[[nodiscard]] MasterResult unlink_record(RecordFile& f, const ListFiles& l, Bytes& header, const Bytes& rec,
                            std::string& damage);
 // Puts an unlinked rec on the free chain and writes it.
-MasterResult free_record(RecordFile& f, const ListFiles& l, Bytes& header, Bytes& rec);
+[[nodiscard]] MasterResult free_record(RecordFile& f, const ListFiles& l, Bytes& header, Bytes& rec);
 
 // Where a key goes in a list held on disk only: walks it (the tail first,
 // so a key that sorts last costs one read).  prev_no / next_no of the new
 // place; duplicate when a live record other than `skip` has the key.
-MasterResult find_place_on_disk(RecordFile& f, const ListFiles& l,
+[[nodiscard]] MasterResult find_place_on_disk(RecordFile& f, const ListFiles& l,
                                 ByteView header, ByteView key, int skip, int& prev_no,
                                 int& next_no, std::string& damage);
 
@@ -171,9 +174,15 @@ std::vector<HoldingRecord> fresh_holdings(const System& s, int first, int last);
 // closes it.
 void abandon_unit(System& s);
 
+// A table read again to follow the disk after a unit ended, committed or
+// rolled back: what the read finds stays in the completeness flags and
+// master.damage, which guard every later change and are what the screens
+// report, so the read's own result is not needed.
+inline void reread(MasterResult) {}
+
 // Fails the open unit (if any) with `r` and puts the tables back as the
 // disk has them.
-MasterResult fail(System& s, MasterResult r);
+[[nodiscard]] MasterResult fail(System& s, MasterResult r);
 
 // A table whose last load failed or stopped at damage is read again first;
 // true when it is still incomplete: it is then not changed, since a change
@@ -200,7 +209,7 @@ int record_at(const std::vector<Rec>& table, int index) {
 // The live record numbers of a list the table holds whole (a change is
 // made only then), below the list's bound.
 template <class Rec>
-MasterResult live_records(RecordFile& f, const ListFiles& l, ByteView header,
+[[nodiscard]] MasterResult live_records(RecordFile& f, const ListFiles& l, ByteView header,
                           const std::vector<Rec>& table, std::vector<bool>& live) {
   const int bound = list_bound(f, l, header);
   if (bound < 0) return MasterResult::file_error;
@@ -213,6 +222,6 @@ MasterResult live_records(RecordFile& f, const ListFiles& l, ByteView header,
 void reload_after_failure(System& s);
 // The security table and the current portfolio's holdings again from disk;
 // the current security stays current by its record number.
-MasterResult reload_securities(System& s);
+[[nodiscard]] MasterResult reload_securities(System& s);
 
 }  // namespace orx::master

@@ -74,7 +74,7 @@ MasterResult add_portfolio(System& s, PortfolioRecord r) {
     return fail(s, MasterResult::file_error);
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
 
-  load_portfolios(s);
+  master::reread(load_portfolios(s));
   s.portfolio.current_portfolio = master::index_of_record(s.portfolio.master.portfolios, keep);
   return MasterResult::ok;
 }
@@ -114,9 +114,9 @@ MasterResult delete_portfolio(System& s, int index) {
   }
   if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
 
-  load_portfolios(s);
+  master::reread(load_portfolios(s));
   if (was_current) {
-    select_portfolio(s, -1);
+    clear_current_portfolio(s);
   } else {
     s.portfolio.current_portfolio =
         master::index_of_record(s.portfolio.master.portfolios, keep > n ? keep - 1 : keep);
@@ -161,11 +161,11 @@ MasterResult change_portfolio(System& s, int index, PortfolioRecord edited) {
 
   // The change is made.  A table that cannot be read again stays marked
   // incomplete; a portfolio that cannot be selected again is not current.
-  load_portfolios(s);
+  master::reread(load_portfolios(s));
   if (was_current) {
     if (select_portfolio(s, master::index_of_record(s.portfolio.master.portfolios, n)) ==
         MasterResult::file_error)
-      select_portfolio(s, -1);
+      clear_current_portfolio(s);
     return MasterResult::ok;
   }
   s.portfolio.current_portfolio = master::index_of_record(s.portfolio.master.portfolios, keep);

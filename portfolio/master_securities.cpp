@@ -164,7 +164,7 @@ MasterResult add_security(System& s, SecurityRecord r) {
   s.portfolio.master.security_header.bytes = header;
   if (!table_follows(s)) {
     s.portfolio.current_security_record = n;  // the reload makes it current
-    master::reload_securities(s);
+    master::reread(master::reload_securities(s));
     return MasterResult::ok;
   }
   // The table follows the disk: the new record and its neighbours' links.
@@ -266,7 +266,7 @@ MasterResult change_security(System& s, int index, SecurityRecord edited) {
   } else {
     // The change is made; a table that cannot be read again stays marked
     // incomplete, so nothing is built on it.
-    master::reload_securities(s);
+    master::reread(master::reload_securities(s));
   }
   return MasterResult::ok;
 }
@@ -307,7 +307,7 @@ MasterResult delete_security(System& s, int index) {
   } else {
     // The change is made; a table that cannot be read again stays marked
     // incomplete, so nothing is built on it.
-    master::reload_securities(s);
+    master::reread(master::reload_securities(s));
   }
   return MasterResult::ok;
 }

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text.h"
+#include "core/numbers.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"
@@ -27,11 +29,6 @@ namespace {
 // Quantities are compared with this slack: a sum of lots may differ from
 // the entered quantity in its last bits.
 constexpr double quantity_slack = 1e-9;
-
-std::string padded(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
-}
 
 bool blank(std::string_view text) {
   return text.find_first_not_of(' ') == std::string_view::npos;
@@ -63,6 +60,18 @@ Held held_quantities(const std::vector<TransactionRecord>& lots) {
 }
 
 // The acceptance on lots already read.
+struct ShownField {
+  RecordField field;
+  int format;
+  int too_large_line;
+};
+constexpr ShownField shown_fields[] = {
+    {transaction_layout::quantity_b, 5, screen_line::quantity_too_large},
+    {transaction_layout::price_b, 6, screen_line::price_too_large},
+    {transaction_layout::commission_b, 7, screen_line::commission_too_large},
+    {transaction_layout::amount_b, 7, screen_line::amount_too_large},
+};
+
 int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c,
                   const std::vector<TransactionRecord>& lots, LotSelection* out) {
   const char k = code(t);
@@ -79,6 +88,12 @@ int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c
   if ((type[0] == 'B' || type[0] == 'O') && (k == 'G' || k == 'D' || k == 'R')) return screen_line::code_not_for_type;
   const double e = quantity_epsilon(s);
   if (!code_in(zero_quantity_codes, k) && q > -e && q < e) return screen_line::zero_quantity;
+  if (price_b(t) < 0) return screen_line::negative_price;
+  // A value its field can show only as stars is refused, naming the field.
+  for (const ShownField& f : shown_fields)
+    if (format_field(s.numbers, t.bytes, f.field.offset, static_cast<int>(f.field.width), f.format)
+            .find('*') != std::string::npos)
+      return f.too_large_line;
 
   if (!code_in(selection_codes, k)) return 0;
   std::vector<int> marks = c.selected_lots;
@@ -442,9 +457,9 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   if (r != MasterResult::ok) {
     // Nothing of the unit stays: the tables are read again from disk.
     const std::string damage = r == MasterResult::damaged ? s.portfolio.master.damage : "";
-    load_transaction_header(s);
-    load_accounts(s);
-    load_holdings(s);
+    master::reread(load_transaction_header(s));
+    master::reread(load_accounts(s));
+    master::reread(load_holdings(s));
     out = PostingResult{};
     out.outcome = PostingOutcome::failed;
     out.message = "Nothing was posted: " +
@@ -452,7 +467,6 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
     if (!damage.empty()) s.portfolio.master.damage = damage;
     return out;
   }
-  out.status = 0;
   out.outcome = PostingOutcome::posted;
   s.portfolio.pending_update = true;
   s.portfolio.portfolio_changed = true;

@@ -52,14 +52,15 @@ enum class PostingOutcome {
   failed,     // a file error or damage: the unit rolled back, nothing written
 };
 
-struct PostingResult {
-  int status = -1;  // 0 posted, -1 not
+struct [[nodiscard]] PostingResult {
   PostingOutcome outcome = PostingOutcome::failed;
   int message_line = 0;  // the screen string to show (with 157), 0 none
   std::string message;   // the text to show when there is no line for it
   double realized_gain = 0.0;  // of the closings (codes S, C, E)
   int closing_records = 0;     // written by the closing procedure
   int lot = -1;                // the lot opened (codes B, H, D, G)
+
+  bool posted() const { return outcome == PostingOutcome::posted; }
 };
 
 // Whether a lot may be marked for a transaction of this code: C closes

@@ -33,7 +33,7 @@ std::optional<Bytes> read_whole(System& s, const std::string& dos_name) {
   f.record_length = static_cast<int>(length);
   if (open_read(s, f, false) < 0) return std::nullopt;
   std::optional<Bytes> all = read_record(s, f, 0, false);
-  close_file(s, f, true);
+  release_file(s, f);
   return all;
 }
 
@@ -80,7 +80,7 @@ int write_record_runs(System& s, const std::string& path, std::size_t record_len
       ++j;
     }
     if (write_record_part(s, out, run, records[i].first, 0, static_cast<int>(run.size()), false) < 0) {
-      close_file(s, out, true);
+      release_file(s, out);
       return -1;
     }
     i = j;

@@ -161,8 +161,8 @@ SplitResult apply_split(System& s, int security_index, const SplitParameters& gi
   }
   // The tables as the disk has them now (after a failure: as before).
   const std::string damage = m.damage;
-  load_transaction_header(s);
-  if (s.portfolio.current_portfolio >= 0) load_holdings(s);
+  master::reread(load_transaction_header(s));
+  if (s.portfolio.current_portfolio >= 0) master::reread(load_holdings(s));
   if (result == SplitResult::done) {
     s.portfolio.pending_update = true;
     if (s.portfolio.current_security == security_index && s.portfolio.current_holding >= 0)

@@ -4,6 +4,7 @@
 // header in memory change only once the unit has committed.
 #include "portfolio/transactions.h"
 
+#include "core/text.h"
 #include "portfolio/chains.h"
 #include "portfolio/master_io.h"
 
@@ -51,11 +52,6 @@ int write_header(System& s, const TransactionHeader& h) {
   return f.close() < 0 ? -1 : r;
 }
 
-std::string trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
 bool valid_portfolio(const System& s, int portfolio) {
   return portfolio >= 0 && static_cast<std::size_t>(portfolio) < s.portfolio.master.portfolios.size();
 }
@@ -64,8 +60,8 @@ ChainEnds lot_ends(const System& s, int portfolio, const HoldingRecord& h) {
   ChainEnds e;
   e.head = first_lot(h);
   e.tail = last_lot(h);
-  e.owner = "the lots of " + trimmed(symbol(h)) + " in " +
-            trimmed(code(s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)]));
+  e.owner = "the lots of " + trimmed_right(symbol(h)) + " in " +
+            trimmed_right(code(s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)]));
   return e;
 }
 
@@ -132,14 +128,14 @@ class Change {
   // Undoes the unit (when the commit has not already) and reads the header
   // again; the damage found stays the one to show.
   void fail(MasterResult) {
-    file_.close();
+    file_.release();
     if (!damage.empty()) s_.portfolio.master.damage = damage;
     if (began_) {
       master::abandon_unit(s_);
       began_ = false;
     }
     const std::string kept = s_.portfolio.master.damage;
-    load_transaction_header(s_);
+    master::reread(load_transaction_header(s_));
     s_.portfolio.master.damage = kept;
   }
 
@@ -222,7 +218,7 @@ MasterResult load_lots(System& s, const HoldingRecord& holding, std::vector<Tran
   ChainEnds e;
   e.head = first_lot(holding);
   e.tail = last_lot(holding);
-  e.owner = "the lots of " + trimmed(symbol(holding));
+  e.owner = "the lots of " + trimmed_right(symbol(holding));
   return walk_into(s, chain::lot_chain(), e, std::max(s.portfolio.master.capacity.lots, 0), out);
 }
 

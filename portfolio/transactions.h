@@ -33,13 +33,13 @@ namespace orx {
 
 // Reads buy.inf into s.portfolio.transaction_header; a missing file is an
 // empty one.  ok, file_error or damaged (a short header, a negative count).
-MasterResult load_transaction_header(System& s);
+[[nodiscard]] MasterResult load_transaction_header(System& s);
 // Writes s.portfolio.transaction_header to buy.inf.  0 or -1.
-int write_transaction_header(System& s);
+[[nodiscard]] int write_transaction_header(System& s);
 // Record n of buy.tr (nullopt outside the file or on a failure).
-std::optional<TransactionRecord> read_transaction(System& s, int record);
+[[nodiscard]] std::optional<TransactionRecord> read_transaction(System& s, int record);
 // Writes the record at its own record number.  0 or -1.
-int write_transaction(System& s, const TransactionRecord& r);
+[[nodiscard]] int write_transaction(System& s, const TransactionRecord& r);
 // Whether a new record has no room: buy.tr holds memory.inf's maximum
 // (line 3) and its free chain is empty.
 bool transaction_file_full(const System& s);
@@ -49,8 +49,8 @@ bool transaction_file_full(const System& s);
 // The holding's lots in chain order (at most memory.inf's lot capacity),
 // and a lot's closing records.  ok, file_error or damaged (what was read
 // before the damage is kept in `out`).
-MasterResult load_lots(System& s, const HoldingRecord& holding, std::vector<TransactionRecord>& out);
-MasterResult load_closings(System& s, const TransactionRecord& lot,
+[[nodiscard]] MasterResult load_lots(System& s, const HoldingRecord& holding, std::vector<TransactionRecord>& out);
+[[nodiscard]] MasterResult load_closings(System& s, const TransactionRecord& lot,
                            std::vector<TransactionRecord>& out);
 
 // A new lot: gives it a record number (a free record or the next one) and
@@ -58,22 +58,22 @@ MasterResult load_closings(System& s, const TransactionRecord& lot,
 // first lot dated later); the holding's last lot date becomes date A when
 // that is later.  The lot's closing links are set to -1.  The holding is
 // written into portfolio `portfolio`'s .sym.
-MasterResult insert_lot(System& s, int portfolio, HoldingRecord& holding, TransactionRecord& lot);
+[[nodiscard]] MasterResult insert_lot(System& s, int portfolio, HoldingRecord& holding, TransactionRecord& lot);
 // Moves a lot of one holding to the end of another's chain (a transfer;
 // the two may be of different portfolios).  Both holdings are written.
-MasterResult move_lot(System& s, int from_portfolio, HoldingRecord& from, int to_portfolio,
+[[nodiscard]] MasterResult move_lot(System& s, int from_portfolio, HoldingRecord& from, int to_portfolio,
                       HoldingRecord& to, int lot);
 // Takes the lot out of the holding's chain (it stays in buy.tr, unfreed).
-MasterResult unlink_lot(System& s, int portfolio, HoldingRecord& holding, int lot);
+[[nodiscard]] MasterResult unlink_lot(System& s, int portfolio, HoldingRecord& holding, int lot);
 // Takes the lot out of the chain and puts it and its closing records on
 // the free chain.
-MasterResult delete_lot(System& s, int portfolio, HoldingRecord& holding, int lot);
+[[nodiscard]] MasterResult delete_lot(System& s, int portfolio, HoldingRecord& holding, int lot);
 
 // A new closing record of the lot: gives it a record number, appends it
 // to the lot's closing chain (its next closing and last closing -1) and
 // writes both.  `lot` must be as the disk has it but for the fields the
 // caller changed (they are written too).
-MasterResult append_closing(System& s, TransactionRecord& lot, TransactionRecord& closing);
+[[nodiscard]] MasterResult append_closing(System& s, TransactionRecord& lot, TransactionRecord& closing);
 
 // Where a lot's closing chain is held: its first and last closing, and the
 // lot itself as what the first closing links back to.

@@ -156,7 +156,7 @@ void flip_type(System& s, Grid& g) {
 void save_types(System& s) {
   const int dialogs_before = s.files.dialogs_shown;
   if (save_type_table(s) == 0) return;
-  load_type_table(s);
+  static_cast<void>(load_type_table(s));  // the table as the disk has it, or empty
   show_master_result(s, MasterResult::file_error, dialogs_before);
 }
 

@@ -11,10 +11,12 @@
 
 #include "core/numbers.h"
 #include "core/price_record.h"
+#include "core/text.h"
 #include "online/logon.h"
 #include "online/modem.h"
 #include "online/quotes.h"
 #include "online/sessions.h"
+#include "online/settings.h"
 #include "ui/texts.h"
 
 namespace orx {
@@ -49,13 +51,6 @@ std::vector<std::string> words(std::string_view text) {
   }
   if (!w.empty()) out.push_back(w);
   return out;
-}
-
-std::string trimmed(std::string_view text) {
-  const std::size_t a = text.find_first_not_of(' ');
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = text.find_last_not_of(' ');
-  return std::string(text.substr(a, b - a + 1));
 }
 
 // A plain decimal number that is the whole word and could be a price or a
@@ -357,6 +352,7 @@ DownloadResult history_download_session(System& s, int service, std::vector<Hist
                                         const std::string& from, const std::string& to) {
   DownloadResult result;
   if (service < 0 || service >= service_count) return result;
+  if (ask_missing_password(s, service) != 0) return result;
   s.online.news = false;
   Download d(s, entries, from, to);
   d.from_number = history_date_number(from);
@@ -394,8 +390,7 @@ DownloadResult history_download_session(System& s, int service, std::vector<Hist
     std::snprintf(text, sizeof text, "%d days could not be stored in HISTORY.PRC", d.failed);
     write_download_line(s, d.q, text);
   }
-  close_session_files(s, d.q);
-  result.session = end_session(s, d.port, connected, completed);
+  result.session = finish_quote_session(s, d.q, d.port, connected, completed);
   result.days_stored = d.stored;
   return result;
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "reports/state.h"
 
 namespace orx {
@@ -74,13 +75,6 @@ std::optional<std::string> literal_of(const std::vector<ReferencePiece>& token) 
     out += p.text;
   }
   return out;
-}
-
-std::string trimmed(std::string_view t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  const std::size_t b = t.find_last_not_of(' ');
-  return std::string(t.substr(a, b - a + 1));
 }
 
 // The format token of the outermost reference's text, as written.
@@ -210,8 +204,9 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
   }
   NumberSettings plain;
   out.ok = true;
-  out.text = format_field(c.numbers ? *c.numbers : plain, rec, static_cast<std::size_t>(offset),
-                          static_cast<int>(width), format);
+  const NumberSettings& numbers = c.numbers ? *c.numbers : plain;
+  out.text = format_field(numbers, rec, static_cast<std::size_t>(offset), static_cast<int>(width), format);
+  out.value = field_value(numbers, rec, static_cast<std::size_t>(offset), static_cast<int>(width), format);
   return out;
 }
 

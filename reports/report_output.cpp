@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "reports/field_reference.h"
 #include "reports/option_list.h"
 #include "ui/keys.h"
@@ -27,12 +28,6 @@ constexpr int notice_row = 14;
 constexpr int viewer_width = 76;
 constexpr int viewer_height = 19;
 constexpr std::size_t record_cache_limit = 4096;
-
-std::string upper(std::string_view t) {
-  std::string out(t);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string scrambled(std::string_view text) {
   std::string out(text);
@@ -71,7 +66,7 @@ std::optional<std::string> get_bytes(System& s, std::string_view full_name) {
     auto b = read_record_part(s, f, 0, 0, static_cast<int>(n), false);
     if (b) out = std::string(b->begin(), b->end());
   }
-  close_file(s, f, true);
+  release_file(s, f);
   return out;
 }
 
@@ -90,7 +85,7 @@ std::optional<Bytes> read_portfolio_record(System& s, const std::string& file, l
   set_file_name(f, s.settings.portfolio_dir, file);
   if (open_read(s, f, false) != 0) return std::nullopt;
   auto rec = read_record(s, f, static_cast<std::int32_t>(record), false);
-  close_file(s, f, true);
+  release_file(s, f);
   if (rec) {
     if (o.record_cache.size() >= record_cache_limit) o.record_cache.clear();
     o.record_cache[key] = *rec;
@@ -190,11 +185,22 @@ std::optional<std::vector<std::string>> unscramble_lines(std::string_view bytes)
   return out;
 }
 
-std::string title_line(const ReportsState& r, std::string_view title) {
+std::string worksheet_cell(std::string_view reference, int column, int row, std::string_view shown,
+                           int width, double value, int date_order) {
+  if (reference_numeric(reference)) return number_cell(column, row, value);
+  if (reference_format(reference) == 1)
+    if (auto d = date_cell(column, row, date_from_display(shown, date_order))) return *d;
+  return label_cell(column, row, shown, width);
+}
+
+std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start) {
   std::string t(title);
   if (const std::size_t at = t.find(date_marker); at != std::string::npos) {
+    std::string from = r.start_date;
+    if (is_blank_date(from)) from = std::string(no_start).substr(0, 8);
+    from.resize(8, ' ');
     const std::string date = report_option(r, '5') == 1
-                                 ? "From " + r.start_date + " to " + r.end_date
+                                 ? "From " + from + " to " + r.end_date
                                  : "As of " + r.start_date;
     if (t.size() < at + date.size()) t.resize(at + date.size(), ' ');
     t.replace(at, date.size(), date);
@@ -249,7 +255,7 @@ int open_output(System& s, int width) {
     write_at(s, 2, (w - static_cast<int>(b.size())) / 2, b);
   }
   for (const std::string& t : r.titles) {
-    const int k = output_line(s, title_line(r, t));
+    const int k = output_line(s, title_line(r, t, screen_string(s, report_string::no_start_date)));
     if (k == esc) return stop(s);
   }
   return 0;
@@ -312,19 +318,14 @@ int output_row(System& s, int b, long r) {
     std::string digits = cell;
     digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
     const double value = parse_number(digits, col.width);
-    if (o.to_file && o.kind == OutputFileKind::worksheet) {
-      const int column = static_cast<int>(i);
-      std::optional<std::string> record;
-      if (reference_numeric(col.reference)) {
-        record = number_cell(column, o.worksheet.row, value);
-      } else if (reference_format(col.reference) == 1) {
-        record = date_cell(column, o.worksheet.row, cell);
-      }
-      o.worksheet.write(record ? *record : label_cell(column, o.worksheet.row, cell, col.width));
-    }
+    if (o.to_file && o.kind == OutputFileKind::worksheet)
+      o.worksheet.write(worksheet_cell(col.reference, static_cast<int>(i), o.worksheet.row, cell,
+                                       col.width, value, s.numbers.date_order));
     line.replace(static_cast<std::size_t>(col.start), cell.size(), cell);
-    col.grand_total += value;
-    col.group_total += value;
+    // Totals add the values, not their rounded texts: rounded once, when shown.
+    const double exact = v.value.value_or(value);
+    col.grand_total += exact;
+    col.group_total += exact;
   }
   const int k = output_line(s, line);
   if (o.to_file && o.kind == OutputFileKind::worksheet) o.worksheet.next_row();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
@@ -35,11 +36,6 @@ constexpr int type_entries = 30;
 constexpr const char* group_labels[group_kind_count] = {"Broker: ", "Portfolio: ", "Symbol: ",
                                                         "Symbol Type: ", "Brokerage Account: "};
 constexpr std::size_t key_widths[group_kind_count] = {4, 4, 7, 2, 4};
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
 
 bool any_key(const std::string& key) { return key.find_first_not_of('*') == std::string::npos; }
 
@@ -246,6 +242,10 @@ int report_writer(System& s, int /*from_menu*/) {
   }
   if (report_option(r, '6') != 0) {
     if (load_definition(s, r.file_names[0]) != 0) return esc;
+    // The loaded choices are shown before they run.
+    HelpTopicScope topic(s, writer_options_topic);
+    const int k = option_list_window_over_state(s, report_file_name(s, "rwriter.inf"));
+    if (k == -1 || k == esc) return esc;
   } else {
     if (report_option(r, ';') != 0) {
       // The codes' window gives every file-name code it has no line of

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
@@ -40,12 +41,6 @@ constexpr double zero_within = 0.001;
 constexpr int label_chars = 80;
 
 bool near_zero(double v) { return std::fabs(v) < zero_within; }
-
-std::string trimmed(std::string_view t) {
-  const std::size_t a = t.find_first_not_of(' ');
-  if (a == std::string_view::npos) return "";
-  return std::string(t.substr(a, t.find_last_not_of(' ') - a + 1));
-}
 
 // A label line: the screen string, a blank, the key; 80 characters.
 std::string label_line(const System& s, int string, std::string_view key) {
@@ -129,9 +124,10 @@ bool portfolio_passes(const System& s, const PortfolioRecord& p) {
 
 }  // namespace
 
-bool holding_is_empty(const HoldingRecord& h, bool all_six) {
+bool holding_is_empty(const HoldingRecord& h, bool all_six, bool realized) {
   if (!near_zero(quantity(h)) || !near_zero(cost(h)) || !near_zero(market_value(h))) return false;
   if (!all_six) return true;
+  if (realized && !near_zero(realized_gain(h))) return false;
   return near_zero(unrealized_gain(h)) && near_zero(income(h)) && near_zero(total_gain(h));
 }
 
@@ -219,7 +215,7 @@ int holdings_by_portfolio_report(System& s, int which) {
     for (const SecurityRecord& sec : m.securities) {
       const std::optional<HoldingRecord> h = read_holding(f, record_number(sec));
       if (!h) return finish(s);
-      if (holding_is_empty(*h, true)) continue;
+      if (holding_is_empty(*h, true, which == 1)) continue;
       if (!record_filter(s, at, symbol(*h), type_code(*h), at, at, '@')) continue;
       set_row(s, make_holding_row(*h, total_value(p)));
       if (!printed && group_heading(s, {label}) == esc) return finish(s);
@@ -338,14 +334,20 @@ int price_history_report(System& s) {
                      screen_string(s, ui_string::press_a_key));
     return esc;
   }
+  const auto entries = read_history_entries(s, *header);
+  if (!entries) return esc;
+  // No list, or one of deleted entries only: nothing to report, said so.
+  if (std::none_of(entries->begin(), entries->end(),
+                   [](const HistoryEntry& e) { return !is_deleted_history_entry(e.rec); })) {
+    message_box_wait(s, std_report_string::no_history, ui_string::press_a_key);
+    return esc;
+  }
   if (const int rc = load_and_choose(s, std_report_string::price_history, esc); rc != 0) return rc;
   if (open_report(s) == esc) return finish(s);
   const ReportsState& r = s.reports;
   const bool range = report_option(r, '5') == 1;
   const double to = date_key(range ? r.end_date : r.start_date);
   const double from = range ? date_key(r.start_date) : -1;
-  const auto entries = read_history_entries(s, *header);
-  if (!entries) return finish(s);
   for (const HistoryEntry& e : history_list(s, *entries, 0)) {
     const int i = find_security(s, history_symbol(e.rec));
     if (i < 0) continue;

@@ -17,6 +17,7 @@
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/state.h"
+#include "core/text.h"
 
 namespace orx {
 namespace {
@@ -107,12 +108,6 @@ int separators(std::string_view line) {
 std::string first_eight(std::string_view text) {
   std::string t(text.substr(0, std::min<std::size_t>(8, text.size())));
   t.resize(8, ' ');
-  return t;
-}
-
-std::string upper(std::string_view text) {
-  std::string t(text);
-  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return t;
 }
 
@@ -364,7 +359,7 @@ std::optional<SeriesFile> load_series_file(CoreState& s, std::string_view name) 
   f.record_length = static_cast<int>(length);
   if (open_read(s, f, false) < 0) return std::nullopt;
   std::optional<Bytes> all = read_record(s, f, 0, false);
-  close_file(s, f, true);
+  release_file(s, f);
   if (!all) return std::nullopt;
   return parse_series_file(name, *all);
 }

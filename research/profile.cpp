@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
@@ -137,11 +138,6 @@ master::RecordFile company_file(System& s) {
                             static_cast<int>(company_name_length));
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
 
 const ProfileField& profile_field(int n) {
@@ -151,7 +147,9 @@ const ProfileField& profile_field(int n) {
 int profile_format(const ProfileField& f) {
   switch (f.value_class) {
     case 3: return 1;
-    case 4: return f.length == 9 ? 2 : 10;
+    // The per-share amounts (9 long) show their cents; the others are
+    // company totals in whole units with thousands separated.
+    case 4: return f.length == 9 ? 4 : 10;
     case 5: return f.length == 11 ? 6 : f.length > 7 ? 11 : 12;
     default: return 0;
   }
@@ -251,7 +249,7 @@ std::optional<std::vector<std::string>> read_profile_form(System& s) {
     if (line.status != LineStatus::line) break;
     lines.push_back(std::move(line.text));
   }
-  close_file(s, f, true);
+  release_file(s, f);
   if (count <= 0 || static_cast<int>(lines.size()) < count) return std::nullopt;
   // The fields reach line 59; a shorter form gets blank lines.
   if (lines.size() < 59) lines.resize(59);
@@ -304,7 +302,7 @@ int load_profile(System& s, int security_index, Profile& p) {
   int number = profile_record(sec);
   master::RecordFile f = fundamental_file(s);
   const int total = f.record_total();
-  f.close();
+  f.release();
   if (total < 0) return -1;
   if (number < 0 || number >= total) number = no_record;
   return load_fundamental(s, number, p);
@@ -331,7 +329,7 @@ ProfileSave save_profile(System& s, Profile& p) {
     // never overwrites a company that is there.
     master::RecordFile f = fundamental_file(s);
     const int total = f.record_total();
-    f.close();
+    f.release();
     if (total < 0) ok = false;
     number = std::max<int>(profile_count(header), total);
     if (number >= 32767) ok = false;

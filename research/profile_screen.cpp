@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/screen_common.h"
 #include "portfolio/security_screens.h"
@@ -65,12 +66,6 @@ class ProfileScreen {
   int top_ = 0;  // form line (0-based) on the first row
   bool changed_ = false;
 };
-
-std::string upper_padded(std::string text, std::size_t n) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  text.resize(n, ' ');
-  return text;
-}
 
 void ProfileScreen::draw() {
   const std::vector<std::string> lines = fill_profile_form(s_, form_, p_);
@@ -159,8 +154,8 @@ bool ProfileScreen::edit(int n, KeyCode& k) {
   k = edit_line(s_, first_view_row + f.line - 1 - top_, form_column + f.column, f.length, cursor, type, n == symbol_field, false, text, ' ',
                 0x4F, "", exits);
   if (k == key::esc || text == shown) return false;
-  const std::string trimmed = upper_padded(text, len);
-  if (number && trimmed.rfind(not_available, 0) == 0) {
+  const std::string typed = padded(upper(text), len);
+  if (number && typed.rfind(not_available, 0) == 0) {
     put_text(rec, off, len, not_available);
   } else if (number && marked && text.find_first_not_of(' ') != std::string::npos) {
     put_text(rec, off, len, "");

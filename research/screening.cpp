@@ -168,7 +168,7 @@ std::optional<std::vector<std::string>> read_screening_references(System& s) {
     if (line.status != LineStatus::line) break;
     lines.push_back(std::move(line.text));
   }
-  close_file(s, f, true);
+  release_file(s, f);
   if (static_cast<int>(lines.size()) < criterion_count + 1) return std::nullopt;
   return lines;
 }

@@ -1,4 +1,5 @@
 // The benchmark's data set and its journal.
+#include "core/text.h"
 #include "tools/bench_set.h"
 
 #include <cstdio>
@@ -134,11 +135,6 @@ std::string bench_capacities() {
 
 namespace {
 
-std::string padded(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
-
 int write_all(System& s, const BenchSet& set, std::string& why) {
   if (load_screen_strings(s) != 0) {
     why = "screen.inf is missing or damaged";
@@ -198,7 +194,7 @@ int write_all(System& s, const BenchSet& set, std::string& why) {
     set_commission_b(buy, lot.commission);
     recompute_amounts(buy, AmountMode::amount_from_b);
     const PostingResult bought = post_transaction(s, buy, choices);
-    if (bought.status != 0) {
+    if (!bought.posted()) {
       why = "cannot post lot " + std::to_string(n) + ": " + bought.message;
       return -1;
     }
@@ -214,7 +210,7 @@ int write_all(System& s, const BenchSet& set, std::string& why) {
       PostingChoices marked = choices;
       marked.selected_lots = {lot_record[n]};
       const PostingResult sold = post_transaction(s, sell, marked);
-      if (sold.status != 0) {
+      if (!sold.posted()) {
         why = "cannot post the sale of lot " + std::to_string(n) + ": " + sold.message;
         return -1;
       }

@@ -374,7 +374,7 @@ int post_transaction_line(Build& b, const SourceRecord& r) {
       if (lot_fits(c, lot)) choices.selected_lots.push_back(record_number(lot));
 
   const PostingResult posted = post_transaction(b.s, t, choices);
-  if (posted.status != 0) {
+  if (!posted.posted()) {
     std::string why = posted.message;
     if (why.empty() && posted.message_line > 0) why = "refused (screen string " + std::to_string(posted.message_line) + ")";
     if (why.empty()) why = "cannot be posted";
@@ -627,7 +627,7 @@ int build_demo_set(System& s, const std::string& source_dir, DemoCounts& counts,
       add_alerts(b, alerts) || add_hot_lists(b, hot) || add_price_history(s, history, error) ||
       add_profiles(s, profiles, error))
     return -1;
-  select_portfolio(s, -1);
+  clear_current_portfolio(s);
   return 0;
 }
 

@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
-
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool same_letters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

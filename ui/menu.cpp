@@ -199,7 +199,7 @@ int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu, std::
   DataFile file;
   set_file_name(file, "", file_name);
   if (open_read(s, file, false) != 0) {
-    close_file(s, file, true);
+    release_file(s, file);
     return failed("cannot be opened");
   }
   std::vector<std::string> lines;
@@ -207,12 +207,12 @@ int load_main_menu(UiState& s, std::string_view file_name, MainMenu& menu, std::
     LineResult line = read_line(s, file, false);
     if (line.status == LineStatus::end_of_file) break;
     if (line.status == LineStatus::error) {
-      close_file(s, file, true);
+      release_file(s, file);
       return failed("cannot be read");
     }
     lines.push_back(std::move(line.text));
   }
-  close_file(s, file, false);
+  release_file(s, file, false);
   std::optional<MainMenu> parsed = parse_main_menu(lines);
   if (!parsed) return failed("is not a menu definition: its counts, menus or items are wrong");
   menu = std::move(*parsed);

@@ -46,7 +46,7 @@ int load_screen_strings(UiState& s) {
   std::vector<std::string> lines;
   LineResult line = read_line(s, file, false);
   if (line.status != LineStatus::line) {
-    close_file(s, file, true);
+    release_file(s, file);
     return -1;
   }
   const int count = std::max(0, parse_count(line.text, 3));
@@ -55,12 +55,12 @@ int load_screen_strings(UiState& s) {
     line = read_line(s, file, false);
     if (line.status == LineStatus::end_of_file) break;  // the rest are empty strings
     if (line.status == LineStatus::error) {
-      close_file(s, file, true);
+      release_file(s, file);
       return -1;
     }
     lines.push_back(std::move(line.text));
   }
-  close_file(s, file, false);
+  release_file(s, file, false);
   std::optional<ScreenStrings> parsed = parse_screen_strings(lines);
   if (!parsed) return -1;
   s.screens = std::move(*parsed);

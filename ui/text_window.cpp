@@ -14,6 +14,7 @@
 
 #include "core/files.h"
 #include "core/options.h"
+#include "core/text.h"
 #include "ui/keys.h"
 #include "ui/file_picker.h"
 #include "platform/dosfs.h"
@@ -41,12 +42,6 @@ constexpr auto memo_key_bytes = fixed_key_set(memo_keys);
 
 int left_column(int width) { return width <= widest_at_column_1 ? 1 : 0; }
 
-std::string trim_right(std::string text) {
-  const auto last = text.find_last_not_of(' ');
-  text.erase(last == std::string::npos ? 0 : last + 1);
-  return text;
-}
-
 class TextView {
  public:
   TextView(UiState& s, TextLines& lines, TextWindowLayout& setup)
@@ -60,7 +55,7 @@ class TextView {
       if (static_cast<int>(l.size()) > text_line_max_chars) l.resize(text_line_max_chars);
     max_lines_ = editable_ ? std::max(text_max_lines, count()) : count();
     spec_.height = std::clamp(spec_.height, 1, text_max_height);
-    spec_.width = std::clamp(spec_.width, 1, text_max_width);
+    spec_.width = std::clamp(std::max(spec_.width, footer_width()), 1, text_max_width);
   }
 
   void run();
@@ -69,6 +64,9 @@ class TextView {
   int count() const { return static_cast<int>(lines_.size()); }
   int height() const { return spec_.height; }
   int width() const { return spec_.width; }
+  // The width that shows the footer whole, with a frame cell after it: a
+  // window fitted to short lines would otherwise cut its key line.
+  int footer_width() const { return spec_.footer.empty() ? 0 : static_cast<int>(spec_.footer.size()) + 1; }
 
   void open_frame();
   void reopen();
@@ -249,7 +247,7 @@ void TextView::run() {
                                 editable_ ? EditType::any : EditType::allowed_only, false, true,
                                 work, ' ', edit_color, {}, keys);
     if (k == key::esc) break;
-    std::string edited = trim_right(line.substr(0, static_cast<std::size_t>(shift_)) + work);
+    std::string edited = trimmed_right(line.substr(0, static_cast<std::size_t>(shift_)) + work);
     if (static_cast<int>(edited.size()) > text_line_max_chars) edited.resize(text_line_max_chars);
     line = std::move(edited);
     cursor_ = std::clamp(p, 0, width() - 1);
@@ -339,25 +337,8 @@ void TextView::save() {
       key::esc)
     return;
   draw_frame_texts();
-  // A pattern typed as the name would make a file of that name.
-  if (spec_.file_name.find_first_of("*?") != std::string::npos) {
-    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
-    return;
-  }
-  DataFile f;
-  set_file_name(f, "", text_file_path(spec_.directory, spec_.file_name));
-  if (open_create(s_, f, true) < 0) {
-    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
-    return;
-  }
-  bool ok = true;
-  for (const std::string& l : lines_) {
-    if (write_line(s_, f, l, false) < 0) {
-      ok = false;
-      break;
-    }
-  }
-  if (close_file(s_, f, false) < 0) ok = false;
+  const bool ok =
+      write_text_lines(s_, text_file_path(spec_.directory, spec_.file_name), lines_, true) == 0;
   // A write the user gave up on is reported as not saved, never as saved.
   message_box_wait(s_, ok ? ui_string::memo_saved : ui_string::memo_not_saved, ui_string::press_a_key);
 }
@@ -373,7 +354,7 @@ void TextView::load() {
     if (open_read(s_, f, false) < 0) continue;  // the text stays
     const auto size = file_length(s_, f, false);
     if (size <= 0) {  // an empty file is not loaded
-      close_file(s_, f, true);
+      release_file(s_, f);
       continue;
     }
     TextLines loaded;
@@ -396,11 +377,12 @@ void TextView::load() {
         break;
       }
     }
-    close_file(s_, f, true);
+    release_file(s_, f);
     if (reads >= text_max_lines || memory_full) message_box_wait(s_, ui_string::memo_too_long, ui_string::press_a_key);
     loaded.resize(static_cast<std::size_t>(std::max(reads - 1, 1)));
     lines_ = std::move(loaded);
     fit_window(lines_, spec_.height, spec_.width);
+    spec_.width = std::clamp(std::max(spec_.width, footer_width()), 1, text_max_width);
     reopen();
     return;
   }
@@ -424,7 +406,7 @@ void TextView::resize() {
 std::optional<int> field_value(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
-  const std::string digits = trim_right(text.substr(first));
+  const std::string digits = trimmed_right(text.substr(first));
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
     return std::nullopt;
   return std::stoi(digits);

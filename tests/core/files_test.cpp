@@ -110,7 +110,7 @@ TEST_F(FilesTest, RecordsRoundTripAndConsecutiveRecordsDoNotSeek) {
   EXPECT_EQ(seeks(), before);
   EXPECT_EQ(read_record(*s, f, 3, true), (Bytes{'d', 'd', 'd', 'd', 'd', 'd', 'X', 'Y'}));
   EXPECT_EQ(read_record_part(*s, f, 4, 2, 3, true), rec_of('Z', 3));
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
 }
 
 TEST_F(FilesTest, PositionsOutsideThe32BitRangeAreRefused) {
@@ -161,7 +161,7 @@ TEST_F(FilesTest, MessagesFollowTheErrorAndTheLastOperation) {
     EXPECT_EQ(s->files.dialogs_shown, 1) << c.message;
     EXPECT_EQ(s->files.last_dialog.message, c.message);
     EXPECT_FALSE(pc->dos.critical().flag) << "the message selection clears it";
-    close_file(*s, f, true);
+    EXPECT_EQ(close_file(*s, f, true), 0);
     // The retried write is in the file once.
     EXPECT_EQ(slurp(data("MSG.TXT")), c.text_write ? "line\n" : "abcd") << c.message;
   }
@@ -210,7 +210,7 @@ TEST_F(FilesTest, AReadOnlyMediumReadsAndRefusesChanges) {
     EXPECT_EQ(end_write_unit(*s), -1);
     DataFile upd = file("PRICE.CUR", 4);
     EXPECT_EQ(open_update(*s, upd, true), -1);
-    close_file(*s, f, true);
+    EXPECT_EQ(close_file(*s, f, true), 0);
     pc->faults.disarm();
     EXPECT_EQ(slurp(data("PRICE.CUR")), "aaaabbbbcccc") << c.message;
     EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
@@ -224,7 +224,7 @@ TEST_F(FilesTest, AWriteToAFileOpenedForReadingReopensItForUpdate) {
   ASSERT_EQ(open_read(*s, text, true), 0);
   EXPECT_EQ(read_line(*s, text, true).text, "one");
   EXPECT_EQ(write_line(*s, text, "TWO", true), 0);
-  close_file(*s, text, true);
+  EXPECT_EQ(close_file(*s, text, true), 0);
   EXPECT_EQ(slurp(data("LOG.TXT")), "one\nTWO\n");
 
   std::ofstream(data("R.DAT")) << "aaaabbbb";
@@ -234,7 +234,7 @@ TEST_F(FilesTest, AWriteToAFileOpenedForReadingReopensItForUpdate) {
   EXPECT_EQ(write_record(*s, f, rec_of('c', 4), 2, true), 0);
   EXPECT_EQ(write_record(*s, f, rec_of('d', 4), 3, true), 0);
   EXPECT_EQ(read_record(*s, f, 1, true), rec_of('b', 4));
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
   EXPECT_EQ(slurp(data("R.DAT")), "aaaabbbbccccdddd");
 }
 
@@ -259,7 +259,7 @@ TEST_F(FilesTest, AWritePastTheFileSizeLimitIsAFullDisk) {
   ::waitpid(pid, &status, 0);
   ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
   EXPECT_EQ(fs::file_size(data("BIG.DAT")), 4096u);
 }
 
@@ -276,7 +276,7 @@ TEST_F(FilesTest, ACancelledRecordWriteForgetsThePosition) {
   count_seeks();
   ASSERT_EQ(write_record(*s, f, rec_of('c', 4), 1, true), 0);
   EXPECT_EQ(seeks(), 1) << "an unknown position is sought again";
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
   EXPECT_EQ(slurp(data("W.DAT")), "aaaacccc");
 }
 
@@ -299,7 +299,7 @@ TEST_F(FilesTest, TextLines) {
                                          longline.substr(254), "last"};
   EXPECT_EQ(got, want) << "a long line comes in pieces, the last line whole";
   EXPECT_EQ(s->files.dialogs_shown, 0);
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
 
   DataFile out = file("OUT.TXT");
   ASSERT_EQ(open_create(*s, out, false), 0);
@@ -320,7 +320,7 @@ TEST_F(FilesTest, OpeningMakesTheDriveAndDirectoryCurrent) {
   EXPECT_EQ(f.position, 0);
   EXPECT_EQ(pc->dos.current_drive(), 3);
   EXPECT_EQ(pc->dos.current_dir(3), "\\PORT");
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
   // A relative name now finds the file there.
   DataFile g;
   set_file_name(g, "", "x.dat");
@@ -384,7 +384,7 @@ TEST_F(FilesTest, WholeFileCallsAndSeekAskOnAFailure) {
   pc->faults.arm(fault_at(1, FaultKind::IoError, fault_ops::seek));
   EXPECT_EQ(seek_file(*s, a, 0, true), -1);
   EXPECT_EQ(a.position, -1);
-  close_file(*s, a, true);
+  release_file(*s, a);
 
   // Rename: an existing target is refused, never overwritten.
   std::ofstream(data("B.DAT")) << "b";
@@ -485,8 +485,8 @@ TEST_F(UnitTest, ACancelledFailureRollsTheUnitBackAndLaterWritesFailQuietly) {
   const int shown = s->files.dialogs_shown;
   EXPECT_EQ(write_record(*s, sym, rec_of('3', 16), 1, false), -1);
   EXPECT_EQ(s->files.dialogs_shown, shown) << "quietly";
-  close_file(*s, sym, true);
-  close_file(*s, buy, true);
+  EXPECT_EQ(close_file(*s, sym, true), 0);
+  EXPECT_EQ(close_file(*s, buy, true), 0);
   EXPECT_EQ(end_write_unit(*s), -1);
   EXPECT_FALSE(in_write_unit(*s));
   EXPECT_EQ(data_files(dir / "DATA"), before);
@@ -624,6 +624,58 @@ TEST_F(UnitTest, AKilledPostingIsUndoneAtTheNextStart) {
       },
       100);
   EXPECT_GE(killed, 5);
+}
+
+// A whole-file save over an old file, and of a file that was not there:
+// a failure the user cancels and a kill at any step leave the old file
+// (or none) or the new one, byte for byte.
+TEST_F(UnitTest, AWholeFileSaveLeavesTheOldFileOrTheNew) {
+  const std::vector<std::string> lines = {"first line", std::string(300, 'n'), "", "last"};
+  const std::string want = "first line\n" + std::string(300, 'n') + "\n\nlast\n";
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "over an old file" : "a new file");
+    auto reset = [&] {
+      fs::remove_all(dir / "DATA");
+      fs::create_directory(dir / "DATA");
+      if (existed) std::ofstream(data("REPORT.DEF")) << std::string(2000, 'o');
+    };
+    reset();
+    const auto before = data_files(dir / "DATA");
+    ASSERT_EQ(write_text_lines(*s, "D:\\REPORT.DEF", lines), 0);
+    ASSERT_EQ(slurp(data("REPORT.DEF")), want);
+    const auto after = data_files(dir / "DATA");
+
+    test::count_down_faults([&](int n) {
+      reset();
+      make_state();
+      pc->faults.arm(fault_at(n, FaultKind::IoError));
+      const int rc = write_text_lines(*s, "D:\\REPORT.DEF", lines);  // every dialog cancels
+      const bool fired = pc->faults.fired();
+      pc->faults.disarm();
+      EXPECT_EQ(data_files(dir / "DATA"), rc == 0 ? after : before);
+      EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
+      return fired;
+    });
+    const int killed = test::count_down_kills([&](int k) {
+      reset();
+      s.reset();
+      pc.reset();
+      const test::KillOutcome o = test::run_in_child([&] {
+        make_state();
+        pc->faults.on_operation(k, [] { ::raise(SIGKILL); });
+        return write_text_lines(*s, "D:\\REPORT.DEF", lines) == 0 ? 0 : 2;
+      });
+      make_state();
+      EXPECT_EQ(recover_write_units(*s), 0);
+      const auto now = data_files(dir / "DATA");
+      if (o == test::KillOutcome::killed)
+        EXPECT_TRUE(now == before || now == after) << slurp(data("REPORT.DEF")).size() << " bytes";
+      else
+        EXPECT_EQ(now, after);
+      return o;
+    });
+    EXPECT_GE(killed, 2);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/history.h"
 #include "portfolio/master_fixture.h"
@@ -109,11 +110,6 @@ double amount_of(char code, double q, double m, double p, double c) {
   return code_in(cost_side_codes, code) ? v + c : v - c;
 }
 
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
-
 double near_enough(double v) { return 1e-6 * std::max(1.0, std::fabs(v)); }
 
 std::string date_of(int day) {  // day 0..335 of 1988
@@ -162,7 +158,7 @@ class EngineProperty : public MasterTest {
     setup().steps |= step::strings;
     setup().on_start = [](System& sys) {
       sys.app.today = "12/31/88";
-      load_transaction_header(sys);
+      EXPECT_EQ(load_transaction_header(sys), MasterResult::ok);
     };
     restart();
     for (int i = 0; i < security_count; ++i) {

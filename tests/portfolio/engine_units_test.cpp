@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/faults.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/history.h"
@@ -23,11 +24,6 @@
 
 namespace orx::test {
 namespace {
-
-std::string padded(std::string t, std::size_t n) {
-  t.resize(n, ' ');
-  return t;
-}
 
 // The record numbers of the small data set the changes start from.
 struct Set {
@@ -80,7 +76,8 @@ std::vector<int> register_of(System& s) {
   std::vector<CashRecord> recs;
   const int i = find_account(s, "AA  ");
   if (i < 0) return {};
-  load_cash_records(s, s.portfolio.master.accounts[static_cast<std::size_t>(i)], recs);
+  // After a fault the register may not read: it is then empty, as the check expects.
+  static_cast<void>(load_cash_records(s, s.portfolio.master.accounts[static_cast<std::size_t>(i)], recs));
   std::vector<int> out;
   for (const CashRecord& c : recs) out.push_back(record_number(c));
   return out;
@@ -169,8 +166,8 @@ class EngineUnits : public MasterTest, public ::testing::WithParamInterface<Chan
     setup().steps |= step::strings;
     setup().on_start = [this](System& sys) {
       sys.app.today = "06/30/88";
-      load_transaction_header(sys);
-      select_portfolio(sys, 0);
+      EXPECT_EQ(load_transaction_header(sys), MasterResult::ok);
+      EXPECT_EQ(select_portfolio(sys, 0), MasterResult::ok);
       select_security(sys, find_security(sys, padded(current, 7)));
     };
     restart();

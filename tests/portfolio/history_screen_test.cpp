@@ -36,7 +36,7 @@ class HistoryScreen : public ScreensTest {
     recompute_amounts(t, AmountMode::amount_from_b);
     PostingChoices ch;
     ch.account_code = "AA";
-    ASSERT_EQ(post_transaction(*s, t, ch).status, 0);
+    ASSERT_TRUE(post_transaction(*s, t, ch).posted());
     ASSERT_EQ(rebuild_holding_totals(*s), 0);
   }
   std::vector<double> open_quantities() {

@@ -31,8 +31,8 @@ class Import : public MasterTest {
     ASSERT_EQ(add_sec("OPT", "O "), MasterResult::ok);
     ASSERT_EQ(add_acct("AA"), MasterResult::ok);
     setup().on_start = [](System& sys) {
-      load_transaction_header(sys);
-      select_portfolio(sys, 0);
+      EXPECT_EQ(load_transaction_header(sys), MasterResult::ok);
+      EXPECT_EQ(select_portfolio(sys, 0), MasterResult::ok);
     };
     restart();
   }
@@ -257,13 +257,13 @@ class ImportForm : public ScreensTest {
   void SetUp() override {
     make_account("AA");
     portfolio_with({"AAA"});
-    load_transaction_header(*s);
+    EXPECT_EQ(load_transaction_header(*s), MasterResult::ok);
     write("imp.txt", "AAA AcmeCorp S B 03/01/89 10 10 1 0\nAAA AcmeCorp S S 03/02/89 10 10 1 0\n");
   }
 };
 
 TEST_F(ImportForm, NoPortfolioNoForm) {
-  select_portfolio(*s, -1);
+  clear_current_portfolio(*s);
   front.check([](const VideoMemory& v) {
     EXPECT_NE(screen_text(v).find("Choose a portfolio first"), std::string::npos);
   });

@@ -57,10 +57,12 @@ TEST_F(PortfolioListTest, AddShowsTheNewPortfolioAndRefusesBadForms) {
     for (int i = 0; i < static_cast<int>(s->portfolio.master.portfolios.size()); ++i) codes.push_back(code_of(*s, i));
     EXPECT_EQ(codes, c.codes) << c.what;
     // Undo an added portfolio for the next case.
-    if (int i = find_portfolio(*s, "NEW "); i >= 0) delete_portfolio(*s, i);
+    if (int i = find_portfolio(*s, "NEW "); i >= 0) {
+      EXPECT_EQ(delete_portfolio(*s, i), MasterResult::ok);
+    }
     if (int i = find_portfolio(*s, "BAD "); i >= 0) {
       EXPECT_EQ(portfolio_type(s->portfolio.master.portfolios[static_cast<std::size_t>(i)]), 'N');
-      delete_portfolio(*s, i);
+      EXPECT_EQ(delete_portfolio(*s, i), MasterResult::ok);
     }
   }
 }

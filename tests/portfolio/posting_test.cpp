@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "platform/faults.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/cash_register.h"
@@ -37,15 +38,11 @@ class Posting : public MasterTest {
     setup().steps |= step::strings;
     setup().on_start = [this](System& sys) {
       sys.app.today = "06/30/88";
-      load_transaction_header(sys);
-      select_portfolio(sys, 0);
+      EXPECT_EQ(load_transaction_header(sys), MasterResult::ok);
+      EXPECT_EQ(select_portfolio(sys, 0), MasterResult::ok);
       select_security(sys, find_security(sys, padded(current, 7)));
     };
     restart();
-  }
-  static std::string padded(std::string t, std::size_t n) {
-    t.resize(n, ' ');
-    return t;
   }
   void use(const std::string& symbol) {
     current = symbol;
@@ -76,7 +73,7 @@ class Posting : public MasterTest {
   }
   int buy(const char* date, double q, double p, double c = 0, char code = 'B') {
     const PostingResult r = post(code, date, q, p, c);
-    EXPECT_EQ(r.status, 0) << r.message_line << " " << r.message;
+    EXPECT_TRUE(r.posted()) << r.message_line << " " << r.message;
     return r.lot;
   }
 
@@ -95,7 +92,9 @@ class Posting : public MasterTest {
     std::vector<CashRecord> out;
     const int i = find_account(*s, padded(account, 4));
     EXPECT_GE(i, 0);
-    if (i >= 0) load_cash_records(*s, s->portfolio.master.accounts[static_cast<std::size_t>(i)], out);
+    if (i >= 0) {
+      EXPECT_EQ(load_cash_records(*s, s->portfolio.master.accounts[static_cast<std::size_t>(i)], out), MasterResult::ok);
+    }
     return out;
   }
   HoldingRecord holding() { return *current_holding_record(*s); }
@@ -129,6 +128,7 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
     double q;
     std::vector<int> marks;
     int line;
+    double price = 1;
   };
   const Case cases[] = {
       {"a code the entry does not take", "AAA", 'X', 10, {}, 218},
@@ -138,6 +138,10 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
       {"a reinvested dividend of a bond", "BND", 'D', 10, {}, 219},
       {"a return of capital of an option", "OPT", 'R', 0, {}, 219},
       {"a purchase of nothing", "AAA", 'B', 0.00001, {}, 221},
+      {"a purchase at a negative price", "AAA", 'B', 10, {}, 414, -5},
+      {"a quantity shown only as stars", "AAA", 'B', 1e12, {}, 415},
+      {"a price shown only as stars", "AAA", 'B', 1, {}, 416, 99999999999},
+      {"an amount shown only as stars", "AAA", 'B', 10000000, {}, 418, 1000},
       {"a sale of two lots none marked", "AAA", 'S', 10, {}, 222},
       {"a sale above the marked lot", "AAA", 'S', 101, {jan}, 223},
       {"a lot that is not the holding's", "AAA", 'S', 10, {99}, 225},
@@ -145,7 +149,8 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
   };
   for (const Case& c : cases) {
     use(c.symbol);
-    EXPECT_EQ(check_acceptance(*s, pending(c.code, "03/01/88", c.q, 1), in_aa(c.marks)), c.line)
+    EXPECT_EQ(check_acceptance(*s, pending(c.code, "03/01/88", c.q, c.price), in_aa(c.marks)),
+              c.line)
         << c.what;
   }
   // A refused posting writes nothing.
@@ -165,7 +170,7 @@ TEST_F(Posting, OneOpenLotIsSelectedByItself) {
   EXPECT_EQ(auto_select_lots(all, 'S'), std::vector<int>{only});
   EXPECT_TRUE(auto_select_lots(all, 'C').empty()) << "a long lot does not fit a cover";
   const PostingResult r = post('S', "02/01/88", 40, 12, 0, in_aa());
-  ASSERT_EQ(r.status, 0) << r.message_line;
+  ASSERT_TRUE(r.posted()) << r.message_line;
   EXPECT_EQ(quantity_a(lot(only)), 60);
   buy("01/15/88", 10, 10);
   EXPECT_TRUE(auto_select_lots(lots(), 'S').empty()) << "two open lots: the window asks";
@@ -177,7 +182,7 @@ TEST_F(Posting, SaleOf150FromTwoLotsOf100TakesTheEarlierOnATie) {
   const int jan = buy("01/01/88", 100, 10, 10);
   const int feb = buy("02/01/88", 100, 12, 10);
   const PostingResult r = post('S', "03/01/88", 150, 15, 15, in_aa({feb, jan}));
-  ASSERT_EQ(r.status, 0) << r.message_line << r.message;
+  ASSERT_TRUE(r.posted()) << r.message_line << r.message;
   EXPECT_EQ(r.closing_records, 2);
   EXPECT_EQ(r.message_line, 227);
   // January: 100 at cost 1010, proceeds 1500 - 10; February: 50 of it.
@@ -210,7 +215,7 @@ TEST_F(Posting, SellingTheWholeLongQuantityEmptiesEveryLot) {
   const int a = buy("01/01/88", 100, 10);
   const int b = buy("02/01/88", 50, 12);
   const int c = buy("02/15/88", 30, 11);
-  ASSERT_EQ(post('S', "03/01/88", 180, 13, 0, in_aa({a, b, c})).status, 0);
+  ASSERT_TRUE(post('S', "03/01/88", 180, 13, 0, in_aa({a, b, c})).posted());
   for (int n : {a, b, c}) {
     EXPECT_EQ(quantity_a(lot(n)), 0) << n;
     EXPECT_NEAR(amount_a(lot(n)), 0, 1e-9) << n;
@@ -221,7 +226,7 @@ TEST_F(Posting, SellingTheWholeLongQuantityEmptiesEveryLot) {
   const int d = buy("04/01/88", 10, 10);
   const int e = buy("04/02/88", 40, 10);
   const PostingResult r = post('S', "05/01/88", 5, 12, 0, in_aa({d, e}));
-  ASSERT_EQ(r.status, 0);
+  ASSERT_TRUE(r.posted());
   EXPECT_EQ(r.closing_records, 1);
   EXPECT_EQ(quantity_a(lot(d)), 5);
   EXPECT_TRUE(closings(e).empty());
@@ -236,7 +241,7 @@ TEST_F(Posting, ASaleOfWhatTheScreenShowsAfterAStockDividendLeavesNoDust) {
   ten.date = "03/01/88";
   ASSERT_EQ(apply_split(*s, 0, ten, {0}), SplitResult::done);
   EXPECT_NE(quantity_a(lot(a)), 110) << "110 and 55 only to the last bits";
-  ASSERT_EQ(post('S', "04/01/88", 165, 13, 0, in_aa({a, b})).status, 0);
+  ASSERT_TRUE(post('S', "04/01/88", 165, 13, 0, in_aa({a, b})).posted());
   EXPECT_TRUE(open_lots(lots()).empty()) << quantity_a(lot(a)) << " " << quantity_a(lot(b));
 }
 
@@ -244,7 +249,7 @@ TEST_F(Posting, ShortSaleAndCover) {
   const int shorted = buy("01/01/88", 100, 20, 10, 'H');
   EXPECT_NEAR(amount_a(lot(shorted)), 1990, 1e-9) << "the short sale's proceeds";
   const PostingResult r = post('C', "02/01/88", 100, 15, 10, in_aa());
-  ASSERT_EQ(r.status, 0) << r.message_line;
+  ASSERT_TRUE(r.posted()) << r.message_line;
   expect_closing(closings(shorted)[0], {100, 10, 1990, 10, 1510, 480}, "the cover");
   EXPECT_EQ(code(cash().back()), 'C');
 }
@@ -257,7 +262,7 @@ TEST_F(Posting, BondAndOptionAmounts) {
   use("OPT");
   const int opt = buy("01/01/88", 2, 2, 10);
   EXPECT_NEAR(amount_a(lot(opt)), 410, 1e-9);
-  ASSERT_EQ(post('S', "02/01/88", 2, 3.25, 15, in_aa()).status, 0);
+  ASSERT_TRUE(post('S', "02/01/88", 2, 3.25, 15, in_aa()).posted());
   expect_closing(closings(opt)[0], {2, 10, 410, 15, 635, 225}, "the option sale");
   EXPECT_NEAR(amount(cash().back()), 635, 1e-9);
 }
@@ -268,7 +273,7 @@ TEST_F(Posting, ReturnOfCapitalAboveALotsCostGoesToIncome) {
   TransactionRecord t = pending('R', "03/01/88", 0, 0);
   set_amount_b(t, 80);
   const PostingResult r = post_transaction(*s, t, in_aa({small, large}));
-  ASSERT_EQ(r.status, 0) << r.message_line << r.message;
+  ASSERT_TRUE(r.posted()) << r.message_line << r.message;
   expect_consistent(dir);
   // Shared by quantity: 20 and 60.
   EXPECT_EQ(quantity_a(lot(small)), 10);
@@ -292,7 +297,7 @@ TEST_F(Posting, AnExerciseClosesEveryLotWhateverItsQuantity) {
   const int c = buy("01/03/88", 5, 2, 0, 'H');
   TransactionRecord t = pending('E', "03/01/88", 0, 0, 10);
   const PostingResult r = post_transaction(*s, t, in_aa());
-  ASSERT_EQ(r.status, 0) << r.message_line << r.message;
+  ASSERT_TRUE(r.posted()) << r.message_line << r.message;
   EXPECT_EQ(r.closing_records, 3);
   for (int n : {a, b, c}) {
     EXPECT_EQ(quantity_a(lot(n)), 0) << n;
@@ -319,13 +324,13 @@ TEST_F(Posting, OnlyANewerTransactionSetsTheCurrentPrice) {
   const int first = buy("03/01/88", 100, 10);
   EXPECT_EQ(price().price, 10);
   EXPECT_EQ(price().date, "03/01/88");
-  ASSERT_EQ(post('S', "02/01/88", 10, 15, 0, in_aa({first})).status, 0);
+  ASSERT_TRUE(post('S', "02/01/88", 10, 15, 0, in_aa({first})).posted());
   EXPECT_EQ(price().price, 10) << "a sale dated before the price date leaves the price";
   buy("03/01/88", 1, 11);
   EXPECT_EQ(price().price, 11) << "the same date is on or after";
   TransactionRecord r = pending('R', "12/01/88", 0, 99);
   set_amount_b(r, 5);
-  ASSERT_EQ(post_transaction(*s, r, in_aa({first})).status, 0);
+  ASSERT_TRUE(post_transaction(*s, r, in_aa({first})).posted());
   EXPECT_EQ(price().price, 11) << "a return of capital sets no price";
 }
 
@@ -367,13 +372,12 @@ TEST_F(Posting, TheAccountWindow) {
   c.accrued_interest = 12.5;
   c.alert_high = 110;
   const PostingResult r = post_transaction(*s, pending('B', "01/01/88", 1000, 99), c);
-  ASSERT_EQ(r.status, 0) << r.message_line << r.message;
+  ASSERT_TRUE(r.posted()) << r.message_line << r.message;
   EXPECT_EQ(account_codes(), (std::vector<std::string>{"AA  ", "CC  "})) << "a new account is added";
   EXPECT_EQ(account_code(lot(r.lot)), "CC  ");
   EXPECT_EQ(broker_code(lot(r.lot)), "BRK ");
   const std::vector<CashRecord> cc = cash("CC");
   ASSERT_EQ(cc.size(), 2u);
-  EXPECT_EQ(code(cc[1]), 'A');
   EXPECT_EQ(description(cc[1]), padded("ACCRUED INTEREST", 19));
   EXPECT_NEAR(amount(cc[1]), 12.5, 1e-9);
   // Esc in the window: nothing at all is written.
@@ -381,8 +385,33 @@ TEST_F(Posting, TheAccountWindow) {
   c.account_window_cancelled = true;
   const PostingResult esc = post_transaction(*s, pending('B', "02/01/88", 10, 99), c);
   EXPECT_EQ(esc.outcome, PostingOutcome::cancelled);
-  EXPECT_EQ(esc.status, -1);
+  EXPECT_FALSE(esc.posted());
   EXPECT_EQ(files(), before);
+}
+
+TEST_F(Posting, AccruedInterestIsPaidOnAPurchaseOrCoverAndReceivedOnASaleOrShortSale) {
+  use("BND");
+  struct Case {
+    char code;
+    double change;  // of the balance by the accrued interest
+  };
+  buy("01/01/88", 100, 98.5);
+  buy("01/01/88", 100, 98.5, 0, 'H');
+  for (const Case& c : std::vector<Case>{{'B', -150}, {'S', 150}, {'H', 150}, {'C', -150}}) {
+    PostingChoices choices = in_aa();
+    for (const TransactionRecord& l : lots())
+      if (lot_fits(c.code, l)) choices.selected_lots.push_back(record_number(l));
+    choices.accrued_interest = 150;
+    const double before = balance(cash().back());
+    const TransactionRecord t = pending(c.code, "02/01/88", 10, 98.5, 25);
+    const double own = signed_cash_amount(c.code, amount_b(t));
+    const PostingResult r = post_transaction(*s, t, choices);
+    ASSERT_EQ(r.outcome, PostingOutcome::posted) << c.code << " " << r.message_line << r.message;
+    const CashRecord accrued = cash().back();
+    EXPECT_EQ(description(accrued), padded("ACCRUED INTEREST", 19)) << c.code;
+    EXPECT_NEAR(balance(accrued) - before, own + c.change, 1e-9) << c.code;
+    expect_consistent(dir);
+  }
 }
 
 TEST_F(Posting, AdjustmentsAndCodeQ) {
@@ -408,7 +437,7 @@ TEST_F(Posting, AdjustmentsAndCodeQ) {
 TEST_F(Posting, ATransferMovesTheLotWithItsRealizedGain) {
   const int a = buy("01/01/88", 100, 10);
   const int b = buy("02/01/88", 50, 12);
-  ASSERT_EQ(post('S', "03/01/88", 40, 15, 0, in_aa({a})).status, 0);  // gain 200 on lot a
+  ASSERT_TRUE(post('S', "03/01/88", 40, 15, 0, in_aa({a})).posted());  // gain 200 on lot a
   PostingChoices c;
   c.selected_lots = {a};
   c.destination_portfolio = "P1";
@@ -423,7 +452,7 @@ TEST_F(Posting, ATransferMovesTheLotWithItsRealizedGain) {
 
   c.destination_portfolio = "P2";
   r = post_transaction(*s, t, c);
-  ASSERT_EQ(r.status, 0) << r.message_line << r.message;
+  ASSERT_TRUE(r.posted()) << r.message_line << r.message;
   expect_consistent(dir);
   EXPECT_EQ(lots().size(), 1u);
   EXPECT_EQ(record_number(lots()[0]), b);
@@ -455,7 +484,7 @@ class PostingUnits : public Posting {
     restart();
   }
   bool sell() {
-    return post_transaction(*s, pending('S', "03/01/88", 150, 15, 15), in_aa({jan, feb})).status == 0;
+    return post_transaction(*s, pending('S', "03/01/88", 150, 15, 15), in_aa({jan, feb})).posted();
   }
   Files after_sale() {
     const Files start = files();

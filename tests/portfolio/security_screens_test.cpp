@@ -83,7 +83,7 @@ TEST_F(SecurityListTest, AddChecksTheFormAndDropsADuplicate) {
       EXPECT_EQ(type_code(r), c.new_type) << c.what;
       EXPECT_EQ(s->portfolio.current_security, i) << c.what;  // the new security is current
       select_security(*s, -1);
-      delete_security(*s, i);
+      EXPECT_EQ(delete_security(*s, i), MasterResult::ok);
       break;
     }
   }

@@ -44,7 +44,7 @@ class SplitScreen : public ScreensTest {
     recompute_amounts(t, AmountMode::amount_from_b);
     PostingChoices c;
     c.account_code = "AA";
-    ASSERT_EQ(post_transaction(*s, t, c).status, 0);
+    ASSERT_TRUE(post_transaction(*s, t, c).posted());
   }
   std::vector<double> quantities_in(const std::string& port) {
     choose(port);

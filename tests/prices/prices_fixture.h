@@ -6,6 +6,7 @@
 
 #include "core/numbers.h"
 #include "core/record.h"
+#include "core/text.h"
 #include "portfolio/screens_fixture.h"
 #include "prices/alerts.h"
 #include "prices/current_prices.h"
@@ -36,10 +37,7 @@ class PricesTest : public ScreensTest {
         s->portfolio.master.securities[static_cast<std::size_t>(find_security(*s, pad(sym)))];
     return *price_of_security(*s, sec);
   }
-  static std::string pad(std::string sym) {
-    sym.resize(7, ' ');
-    return sym;
-  }
+  static std::string pad(std::string_view sym) { return padded(sym, 7); }
 };
 
 }  // namespace orx::test

@@ -33,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/files.h"
 #include "core/record.h"
@@ -93,6 +94,9 @@ class TestSystem {
  public:
   explicit TestSystem(SystemSetup setup = {})
       : data_(setup.fresh_installation), dir(data_.path()), setup_(std::move(setup)) {
+    // The user's configuration directory (where MODEM.KEY is kept) is a
+    // temporary one of the test's, never the real home.
+    ::setenv("XDG_CONFIG_HOME", config_home_.path().c_str(), 1);
     if (setup_.devices_file) write_devices(setup_.devices);
     for (const std::string& name : setup_.shipped) copy_shipped(name);
     if (!setup_.capacities.empty()) write("memory.inf", setup_.capacities);
@@ -124,9 +128,11 @@ class TestSystem {
       EXPECT_EQ(compute_capacities(*s), 0) << "capacities";
     }
     if (steps & step::lists) {
-      load_portfolios(*s);
-      load_securities(*s);
-      load_accounts(*s);
+      // A test of damaged lists loads them as they are: the lists' own
+      // completeness flags say what was read.
+      static_cast<void>(load_portfolios(*s));
+      static_cast<void>(load_securities(*s));
+      static_cast<void>(load_accounts(*s));
     }
     if (steps & step::master_lists) {
       EXPECT_EQ(load_master_lists(*s), 0) << "master lists";
@@ -198,6 +204,11 @@ class TestSystem {
 
  private:
   DataDir data_;  // first: removed last
+  DataDir config_home_{false};
+
+ public:
+  // The user's configuration directory of this test's runs (XDG_CONFIG_HOME).
+  const std::string& config_home() const { return config_home_.path(); }
 
  public:
   std::string dir;  // the directory, a Linux path
@@ -224,10 +235,7 @@ class SystemTest : public ::testing::Test, public TestSystem {
 // ------------------------------------------------------ record bytes
 
 // A padded text of n bytes.
-inline std::string pad(std::string text, std::size_t n) {
-  text.resize(n, ' ');
-  return text;
-}
+inline std::string pad(std::string_view text, std::size_t n) { return padded(text, n); }
 // The two bytes of an i16, little-endian.
 inline std::string i16(int v) {
   return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};

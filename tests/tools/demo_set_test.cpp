@@ -1,6 +1,7 @@
 // The demo data set: built from demo/ through the master-file routines, it
 // loads again in a fresh state with every record findable, and a source
 // with a fault stops the build at the faulty line.
+#include "core/text.h"
 #include "tools/demo_set.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,6 @@ std::vector<SourceRecord> source(const std::string& name) {
   std::string error;
   EXPECT_EQ(read_source(source_dir() + "/demo/" + name, false, out, error), 0) << error;
   return out;
-}
-
-std::string padded(std::string s, std::size_t n) {
-  s.resize(n, ' ');
-  return s;
 }
 
 // A PC and a portfolio layer over a data directory.
@@ -225,7 +221,7 @@ TEST(DemoSet, PriceRecordsHoldTheSourceValues) {
     EXPECT_EQ(get_i16(*rec, 258) >= 0, profiled) << r.field(0) << ": a fundamental record only with a profile";
     ++checked;
   }
-  close_file(s, f, true);
+  release_file(s, f);
   EXPECT_EQ(checked, counts.prices);
 }
 

@@ -94,7 +94,7 @@ TEST_F(FileDialogTest, AMissingDataDirectoryOnAFloppyAsksForItsDiskAndF10Retries
   ASSERT_EQ(open_update(*s, f, false), 0);
   EXPECT_TRUE(seen);
   EXPECT_EQ(read_line(*s, f, false).text, "Growth fund");
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
   EXPECT_EQ(row_bytes(pc->video, 15, 30, 1), "Q");
   EXPECT_EQ(row_attrs(pc->video, 15, 30, 1), "1F");
   EXPECT_EQ(row_bytes(pc->video, 10, 20, 1), " ");
@@ -115,6 +115,19 @@ TEST_F(FileDialogTest, TheSameErrorOnAHardDiskIsReportedAndCancelled) {
   EXPECT_EQ(open_update(*s, f, false), -1);
   EXPECT_TRUE(front.script_done());
   EXPECT_EQ(s->files.dialogs_shown, 1);
+}
+
+// Esc and ALT-Q are Cancel, as everywhere else.
+TEST_F(FileDialogTest, EscAndAltQCancel) {
+  DataFile f;
+  set_file_name(f, "C:\\PORTFOLIO\\", "PORT.INF");
+  for (const KeyCode k : {key::esc, key::alt_q}) {
+    const int shown = s->files.dialogs_shown;
+    front.press(k);
+    EXPECT_EQ(open_update(*s, f, false), -1) << k;
+    EXPECT_TRUE(front.script_done()) << k;
+    EXPECT_EQ(s->files.dialogs_shown, shown + 1) << k;
+  }
 }
 
 TEST_F(FileDialogTest, AMissingConfigurationFileAsksForTheProgramDisk) {
@@ -157,7 +170,7 @@ TEST_F(FileDialogTest, AFullDiskIsReportedOnATextWrite) {
   front.check([&](const VideoMemory& v) { message = at(v, 6, 8, 23); }).press('r');
   EXPECT_EQ(write_line(*s, f, "a note", false), 0);
   EXPECT_EQ(message, "Insufficient disk space");
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
 }
 
 TEST_F(FileDialogTest, APrinterThatIsOffIsReportedUntilCancelled) {
@@ -189,7 +202,7 @@ TEST_F(FileDialogTest, CancellingInsideAWriteUnitUndoesTheUnit) {
   front.check([&](const VideoMemory& v) { message = at(v, 6, 2, 36); }).press('C');
   EXPECT_EQ(write_record(*s, f, Bytes(10, 'y'), 1, false), -1);
   EXPECT_EQ(message, "Write to write-protected disk failed");
-  close_file(*s, f, true);
+  EXPECT_EQ(close_file(*s, f, true), 0);
   EXPECT_EQ(end_write_unit(*s), -1);
   std::ifstream in(dir / "CASH.TR");
   std::string content;

@@ -1,6 +1,7 @@
 // The export: walks each portfolio's holdings, their lots and closings in
 // buy.tr (read once, whole), each account's cash records in cash.tr, the
 // current prices and the history, and writes them as journal text or CSV.
+#include "core/text.h"
 #include "tools/export/export.h"
 
 #include <cmath>
@@ -69,19 +70,13 @@ int DataSet::open(const std::string& dir, std::string& why) {
 System& DataSet::system() { return parts_->s; }
 
 std::string account_part(std::string_view code) {
-  std::string t(code);
-  while (!t.empty() && t.back() == ' ') t.pop_back();
+  std::string t = trimmed_right(code);
   for (char& c : t)
     if (c == ' ' || c == ';' || c == ':') c = '_';
   return t;
 }
 
 namespace {
-
-std::string trimmed(std::string t) {
-  while (!t.empty() && t.back() == ' ') t.pop_back();
-  return t;
-}
 
 // "mm/dd/yy" as "yyyy-mm-dd" (years below the pivot are 20yy); nothing for
 // a date that is not one.
@@ -176,7 +171,7 @@ bool collect_items(System& s, const std::vector<TransactionRecord>& all, std::ve
                                                 });
                              });
       if (!lots || !closings) {
-        why = "buy.tr, the lots of " + trimmed(symbol(sec)) + " in portfolio " + trimmed(code(port)) +
+        why = "buy.tr, the lots of " + trimmed_right(symbol(sec)) + " in portfolio " + trimmed_right(code(port)) +
               ": a link leaves the file or comes back";
         return false;
       }
@@ -206,7 +201,7 @@ bool load_cash(System& s, std::vector<CashRecord>& out, std::string& why,
     int n = first_cash(a);
     for (std::size_t steps = 0; n != no_record; ++steps) {
       if (n < 0 || static_cast<std::size_t>(n) >= raw.size() || steps > raw.size()) {
-        why = "cash.tr, the cash records of account " + trimmed(code(a)) + ": a link leaves the file";
+        why = "cash.tr, the cash records of account " + trimmed_right(code(a)) + ": a link leaves the file";
         return false;
       }
       CashRecord c{raw[static_cast<std::size_t>(n)]};
@@ -227,7 +222,7 @@ bool load_cash(System& s, std::vector<CashRecord>& out, std::string& why,
 
 std::string csv_quoted(std::string_view text) {
   std::string t = "\"";
-  for (char c : trimmed(std::string(text))) {
+  for (char c : trimmed_right(std::string(text))) {
     if (c == '"') t += '"';
     t += c;
   }
@@ -238,7 +233,7 @@ std::string csv_quoted(std::string_view text) {
 std::string description_text(std::string t) {
   for (char& c : t)
     if (static_cast<unsigned char>(c) < 32 || c == ';') c = ' ';
-  return trimmed(t);
+  return trimmed_right(t);
 }
 
 }  // namespace
@@ -266,7 +261,7 @@ int write_journal(System& s, std::string& out, std::string& why) {
     for (const LotMove* m : path)
       if (!is_lot && when >= date_key(m->date)) owner = m->to;
     const std::string port = account_part(owner);
-    const std::string sym = trimmed(symbol(*it.security));
+    const std::string sym = trimmed_right(symbol(*it.security));
     const std::string holding = "assets:" + port + ":" + account_part(sym);
     const std::string settlement = "equity:settlement:" + port;
     const char k = code(r);
@@ -412,7 +407,7 @@ int write_journal(System& s, std::string& out, std::string& why) {
                "$" + number(close * cur->second.multiplier, 8, 2) + "\n";
       }
     }
-    f.close();
+    f.release();
   }
   for (const SecurityRecord& sec : m.securities) {
     const Current& c = current[symbol(sec)];
@@ -444,15 +439,15 @@ int write_lots_csv(System& s, std::string& out, std::string& why) {
          "broker\n";
   for (const Item& it : items) {
     const TransactionRecord& r = *it.record;
-    out += csv_field(trimmed(code(*it.portfolio))) + "," + csv_field(trimmed(symbol(r))) + "," +
-           csv_field(trimmed(type_code(r))) + "," + std::to_string(record_number(r)) + "," +
-           std::to_string(record_number(*it.lot)) + "," + csv_field(trimmed(std::string(1, code(r)))) + "," +
-           csv_field(trimmed(lot_code(r))) + "," + trimmed(date_a(r)) + "," + csv_number(quantity_a(r)) + "," +
+    out += csv_field(trimmed_right(code(*it.portfolio))) + "," + csv_field(trimmed_right(symbol(r))) + "," +
+           csv_field(trimmed_right(type_code(r))) + "," + std::to_string(record_number(r)) + "," +
+           std::to_string(record_number(*it.lot)) + "," + csv_field(trimmed_right(std::string(1, code(r)))) + "," +
+           csv_field(trimmed_right(lot_code(r))) + "," + trimmed_right(date_a(r)) + "," + csv_number(quantity_a(r)) + "," +
            csv_number(price_a(r)) + "," + csv_number(commission_a(r)) + "," + csv_number(amount_a(r)) + "," +
-           csv_number(gain(r)) + "," + trimmed(date_b(r)) + "," + csv_number(quantity_b(r)) + "," +
+           csv_number(gain(r)) + "," + trimmed_right(date_b(r)) + "," + csv_number(quantity_b(r)) + "," +
            csv_number(price_b(r)) + "," + csv_number(commission_b(r)) + "," + csv_number(amount_b(r)) + "," +
-           csv_number(opening_quantity(r)) + "," + csv_field(trimmed(account_code(r))) + "," +
-           csv_field(trimmed(broker_code(r))) + "\n";
+           csv_number(opening_quantity(r)) + "," + csv_field(trimmed_right(account_code(r))) + "," +
+           csv_field(trimmed_right(broker_code(r))) + "\n";
   }
   return 0;
 }
@@ -463,13 +458,13 @@ int write_cash_csv(System& s, std::string& out, std::string& why) {
   out += "account,record,portfolio,symbol,type,broker,code,date,description,amount,balance,"
          "quantity,price,cost,gain,acquisition_date\n";
   for (const CashRecord& c : cash)
-    out += csv_field(trimmed(account_code(c))) + "," + std::to_string(record_number(c)) + "," +
-           csv_field(trimmed(portfolio_code(c))) + "," + csv_field(trimmed(symbol(c))) + "," +
-           csv_field(trimmed(type_code(c))) + "," + csv_field(trimmed(broker_code(c))) + "," +
-           csv_field(trimmed(std::string(1, code(c)))) + "," + trimmed(date(c)) + "," +
+    out += csv_field(trimmed_right(account_code(c))) + "," + std::to_string(record_number(c)) + "," +
+           csv_field(trimmed_right(portfolio_code(c))) + "," + csv_field(trimmed_right(symbol(c))) + "," +
+           csv_field(trimmed_right(type_code(c))) + "," + csv_field(trimmed_right(broker_code(c))) + "," +
+           csv_field(trimmed_right(std::string(1, code(c)))) + "," + trimmed_right(date(c)) + "," +
            csv_field(description_text(description(c))) + "," + csv_number(amount(c)) + "," +
            csv_number(balance(c)) + "," + csv_number(quantity(c)) + "," + csv_number(price(c)) + "," +
-           csv_number(cost(c)) + "," + csv_number(gain(c)) + "," + trimmed(acquisition_date(c)) + "\n";
+           csv_number(cost(c)) + "," + csv_number(gain(c)) + "," + trimmed_right(acquisition_date(c)) + "\n";
   return 0;
 }
 
