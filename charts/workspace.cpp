@@ -523,7 +523,9 @@ int save_picture(System& s) {
         }
       }
       why = file_error_message(s, f);
-      close_file(s, f, true);
+      // The error is said below; a file begun is not left half written.
+      static_cast<void>(close_file(s, f, true));
+      if (there == 0) static_cast<void>(remove_file(s, f, true));
       break;
     }
     if (why.empty()) why = "CHART001.PNG to CHART999.PNG are all taken";
