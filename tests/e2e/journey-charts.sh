@@ -67,6 +67,10 @@ orx_wait_for "[exit 0] [tty same]"
 
 # GRAPHICS = none: the kind menu and the top line as text, no drawing.
 echo "GRAPHICS = none" >>"$ORX_TMP/DEVICES.DAT"
+# The first run's tmux server gone before the second starts.
+orx_tmux kill-server >/dev/null 2>&1
+for (( i = 0; i < 50; i++ )); do orx_tmux list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
+sleep 0.5
 start_at_charts_menu
 orx_keys c
 orx_wait_for "CHART KIND"
