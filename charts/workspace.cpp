@@ -524,7 +524,7 @@ int save_picture(System& s) {
       }
       why = file_error_message(s, f);
       // The error is said below; a file begun is not left half written.
-      static_cast<void>(close_file(s, f, true));
+      release_file(s, f);
       if (there == 0) static_cast<void>(remove_file(s, f, true));
       break;
     }
