@@ -528,7 +528,9 @@ int save_picture(System& s) {
         }
       }
       why = file_error_message(s, f);
+      // The error is said below; a file begun is not left half written.
       release_file(s, f);
+      if (there == 0) static_cast<void>(remove_file(s, f, true));
       break;
     }
     if (why.empty()) why = "CHART001.PNG to CHART999.PNG are all taken";

@@ -602,10 +602,16 @@ TEST_F(Workspace, bar_labels_of_many_groups_stay_apart) {
 }
 
 TEST_F(Workspace, the_volume_panel_has_a_scale) {
-  lay_out({{price_chart(ChartKind::high_low_close, 60), 1}});
-  const std::string text = picture_text(s->pc.graphics);
-  EXPECT_NE(text.find("VOL"), std::string::npos);
-  EXPECT_NE(text.find("    2000"), std::string::npos) << "the round value above the most volume, 1499";
+  // The top of the scale: a round value above the most volume, in the
+  // label column beside "VOL" whole or in a quarter.
+  ChartSlot big = price_chart(ChartKind::high_low_close, 60);
+  for (float& v : big.series[3]) v *= 183;  // at most 274317
+  for (const auto& [chart, want] : {std::pair{price_chart(ChartKind::high_low_close, 60), "VOL 2000"},
+                                    std::pair{big, "VOL 400K"}})
+    for (const int region : {1, 9}) {
+      lay_out({{chart, region}});
+      EXPECT_NE(picture_text(s->pc.graphics).find(want), std::string::npos) << want << " in region " << region;
+    }
   leave_graphics(*s);
 }
 
