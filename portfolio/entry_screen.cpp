@@ -40,15 +40,17 @@ constexpr int keys_row = 23;
 enum EntryField { code_field = 0, date_field, quantity_field, price_field, commission_field,
                   amount_field };
 
+// Three columns left of the design's, so that the gain (column 70 there,
+// 11 wide) ends inside the 78 columns of the window.
 constexpr FormField entry_fields[] = {
-    {entry_row, 11, 9, 1, 0, true, false},
-    {entry_row, 14, 91, 8, 1, false, false},
-    {entry_row, 23, 79, 12, 5, false, false},
-    {entry_row, 36, 99, 11, 6, false, false},
-    {entry_row, 48, 110, 8, 7, false, false},
-    {entry_row, 57, 118, 12, 7, false, false},
+    {entry_row, 8, 9, 1, 0, true, false},
+    {entry_row, 11, 91, 8, 1, false, false},
+    {entry_row, 20, 79, 12, 5, false, false},
+    {entry_row, 33, 99, 11, 6, false, false},
+    {entry_row, 45, 110, 8, 7, false, false},
+    {entry_row, 54, 118, 12, 7, false, false},
 };
-constexpr FieldSpec entry_gain = {68, 11, 70, 7};
+constexpr FieldSpec entry_gain = {68, 11, 67, 7};
 
 constexpr FieldSpec lot_row[] = {
     {9, 1, 5, 0},    {13, 8, 8, 1},   {21, 12, 17, 5}, {33, 11, 30, 6},
@@ -107,12 +109,15 @@ std::string number_text(const System& s, double v, int decimals, int width) {
 void draw_totals(System& s) {
   const HoldingTotals& t = s.portfolio.totals;
   set_colors(s, 7, 0);
+  // Two rows: the five totals on one would run past the window's edge.
   write_at(s, totals_row, 1, std::string(77, ' '));
+  write_at(s, totals_row + 1, 1, std::string(77, ' '));
   write_at(s, totals_row, 1,
            "Long " + number_text(s, t.long_quantity, 2, 11) + "  Short " +
                number_text(s, t.short_quantity, 2, 11) + "  Avg " +
-               number_text(s, t.average_price, 4, 10) + "  Cost " +
-               number_text(s, t.total_cost, 2, 12) + "  Gain " +
+               number_text(s, t.average_price, 4, 10));
+  write_at(s, totals_row + 1, 1,
+           "Cost " + number_text(s, t.total_cost, 2, 11) + "  Gain  " +
                number_text(s, t.unrealized_gain, 2, 11));
 }
 

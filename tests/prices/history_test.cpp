@@ -353,6 +353,7 @@ TEST_F(History, TheDateRangeTakesWeekdaysInOrder) {
   EXPECT_EQ(history_date_range(*s, from, to), key::f10);
   EXPECT_TRUE(shows(0, line(246)));
   EXPECT_TRUE(shows(1, line(247)));
+  EXPECT_TRUE(shows(0, "<F10> CONTINUE   <ESC> CANCEL\u2500")) << "the footer whole";
   EXPECT_EQ(from, "01/03/24");
   EXPECT_EQ(to, "01/05/24");
 }
