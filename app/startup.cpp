@@ -21,6 +21,7 @@
 #include "desk/desk.h"
 #include "online/online.h"
 #include "portfolio/portfolio.h"
+#include "prices/current_prices.h"
 #include "prices/prices.h"
 #include "research/research.h"
 #include "ui/help_topics.h"
@@ -153,9 +154,8 @@ void start_up(System& s) {
   // 17: the subsystems that load settings and files of their own.
   online_first_setup(s);
   graphics_startup(s);
-  load_current_prices(s);
+  set_trading_dates(s);
   load_modem_settings(s);
-  load_help_index(s);
 
   // 18: the second pause; the space bar shows the getting-started help.
   write_bottom_line(s, 1, screen_string(s, app_string::title_prompt));

@@ -6,11 +6,6 @@
 
 namespace orx {
 
-int load_current_prices(System& s) {
-  set_trading_dates(s);
-  return 0;
-}
-
 int load_alert_list(System& s) { return load_alerts(s); }
 
 void alert_startup_check(System& s) { check_alerts(s); }
