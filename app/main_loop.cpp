@@ -3,8 +3,10 @@
 // pending-update flush.  Every action runs to completion and returns here.
 #include "app/app.h"
 #include "app/menu_table.h"
-#include "app/strings.h"
+#include "app/option_screens.h"
 #include "charts/charts.h"
+#include "desk/desk.h"
+#include "online/online.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
 #include "prices/prices.h"
@@ -13,6 +15,7 @@
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -25,7 +28,7 @@ constexpr int no_graphics_code = 4;
 void chart_entry(System& s, int kind) {
   const int topic = help_topic(s);
   if (s.settings.graphics_code == no_graphics_code) {
-    message_box_wait(s, app_string::no_graphics, app_string::return_prompt);
+    message_box_wait(s, app_string::no_graphics, ui_string::press_to_return);
     return;
   }
   {

@@ -13,14 +13,10 @@
 #include "research/research.h"
 #include "ui/help_topics.h"
 #include "ui/menu.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
-
-// The help topics the menus show as items of their own.
-inline constexpr int getting_started_topic = 65;
-inline constexpr int about_charts_topic = 36;
-inline constexpr int about_trend_analysis_topic = 37;
 
 // A help item of the menus: the topic pushed around the viewer.
 template <int Topic>
@@ -58,8 +54,8 @@ constexpr MenuAction table[] = {
     {2, 0, "Charts", chart_item<0>},
     {2, 1, "Chart of portfolio value", chart_item<1>},
     {2, 2, "Chart of cost and value", chart_item<2>},
-    {2, 3, "About charts", help_item<about_charts_topic>},
-    {2, 4, "About trend analysis", help_item<about_trend_analysis_topic>},
+    {2, 3, "About charts", help_item<charts_menu_topic>},
+    {2, 4, "About trend analysis", help_item<trend_analysis_topic>},
     {2, 5, "Security profile", [](System& s) { security_profile(s, 1); }},
     {2, 6, "Security screening", [](System& s) { security_screening(s, 1); }},
     {2, 7, "Planning calculators", [](System& s) { planning_menu(s, 1); }},

@@ -33,9 +33,6 @@ constexpr std::string_view text_exit_keys{text_exit_key_bytes.data(), std::size(
 constexpr std::string_view decimal_digits = "01234";
 
 // Help topics of the screens.
-constexpr int system_help_topic = 0;
-constexpr int printer_help_topic = 1;
-constexpr int display_help_topic = 2;
 
 // Printer screen fields: 0 page_pause, 1 memo_print_codes, 2-25 the codes
 // (four rows of six), 26 graph_printer.

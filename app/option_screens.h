@@ -11,15 +11,16 @@
 #pragma once
 
 #include "ui/keys.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 struct UiState;
 
 // Screen strings of the layouts.
-inline constexpr int system_options_strings[2] = {142, 143};
-inline constexpr int display_options_strings[2] = {144, 145};
-inline constexpr int printer_options_strings[2] = {146, 147};
+inline constexpr int system_options_strings[2] = {app_string::system_options, app_string::system_options + 1};
+inline constexpr int display_options_strings[2] = {app_string::display_options, app_string::display_options + 1};
+inline constexpr int printer_options_strings[2] = {app_string::printer_options, app_string::printer_options + 1};
 
 KeyCode system_options_screen(UiState& s);
 KeyCode display_options_screen(UiState& s);

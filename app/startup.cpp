@@ -14,7 +14,6 @@
 #include "charts/charts.h"
 #include "charts/graphics.h"
 #include "app/app.h"
-#include "app/strings.h"
 #include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"
@@ -27,13 +26,12 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
-constexpr int getting_started_topic = 65;
-constexpr int command_keys_topic = 59;
 constexpr int first_scr_lines = 19;
 
 void require(System& s, int result, std::string_view file, std::string_view why) {
@@ -82,7 +80,7 @@ void title_screen(System& s) {
 // ends the run.  The journal stays for the next start.
 // A start-up notice over the key prompt, closed by any key (no hot keys yet).
 void notice(System& s, std::string_view text) {
-  const int previous = message_box(s, text, screen_string(s, app_string::press_a_key));
+  const int previous = message_box(s, text, screen_string(s, ui_string::press_a_key));
   wait_raw_key(s);
   close_message_box(s, previous);
 }
@@ -158,10 +156,10 @@ void start_up(System& s) {
   load_modem_settings(s);
 
   // 18: the second pause; the space bar shows the getting-started help.
-  write_bottom_line(s, 1, screen_string(s, app_string::title_prompt));
+  write_bottom_line(s, 1, screen_string(s, ui_string::title_prompt));
   set_help_topic(s, getting_started_topic);
   if (s.pc.read_key().ascii == ' ') show_help(s, getting_started_topic);
-  set_help_topic(s, command_keys_topic);
+  set_help_topic(s, main_menu_help_topic);
 
   // 19-22: the bars, the master lists, the alerts.
   write_top_line(s, 0, " PORTFOLIO:");

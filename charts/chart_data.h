@@ -26,6 +26,7 @@
 #include "charts/chart_sources.h"
 #include "charts/state.h"
 #include "system/system.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -33,29 +34,6 @@ inline constexpr int max_chart_points = 520;
 inline constexpr int max_parts_groups = 16;
 inline constexpr float chart_value_limit = 10000000.0F;
 inline constexpr float missing_value_below = 0.0001F;
-
-// The screen strings of the charts' set-up.
-namespace chart_string {
-inline constexpr int kind_menu = 277;         // 277 title, 278 prompt, 279-284 kinds A-F
-inline constexpr int kind_name_e = 283;
-inline constexpr int kind_name_f = 284;
-inline constexpr int composition_window = 285;  // 285 title, 286-296 A-K, 297 keys
-inline constexpr int value_window = 298;        // 298 title, 299-302 A-D, 303 keys
-inline constexpr int style_window = 304;        // 304 title, 305-308 A-D, 309 keys
-inline constexpr int first_date_invalid = 352;
-inline constexpr int first_date_weekend = 353;
-inline constexpr int last_date_invalid = 354;
-inline constexpr int last_date_weekend = 355;
-inline constexpr int first_value_missing = 357;
-inline constexpr int value_too_large = 358;
-inline constexpr int no_value = 359;
-inline constexpr int value_not_positive = 360;
-inline constexpr int last_before_first = 361;
-inline constexpr int no_group = 362;
-inline constexpr int too_many_groups = 363;
-inline constexpr int one_period = 364;
-inline constexpr int no_common_range = 365;
-}  // namespace chart_string
 
 // The value choice of the value window.
 inline constexpr int value_current = 0;

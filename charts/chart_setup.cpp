@@ -19,18 +19,10 @@
 #include "prices/current_prices.h"
 #include "ui/help_topics.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
-
-namespace topic {
-inline constexpr int composition = 49;
-inline constexpr int kinds = 50;
-inline constexpr int values = 51;
-inline constexpr int style = 52;
-inline constexpr int period = 53;
-inline constexpr int securities = 58;
-}  // namespace topic
 
 // Keeps a help topic for the length of a window.
 class TopicGuard {

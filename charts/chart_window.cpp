@@ -8,11 +8,10 @@
 #include "charts/charts.h"
 #include "charts/graphics.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
-
-constexpr int prompt_string = 157;
 
 int top_color(const System& s) { return s.pc.graphics.mode().colors - 1; }
 
@@ -118,7 +117,7 @@ KeyCode GraphicsWindow::edit(int row, int col, int width, std::string& text, boo
 }
 
 KeyCode chart_message_text(System& s, std::string_view line1) {
-  const std::string& line2 = screen_string(s, prompt_string);
+  const std::string& line2 = screen_string(s, ui_string::press_a_key);
   const int cols = static_cast<int>(std::max(line1.size(), line2.size()));
   GraphicsWindow w(s, cols, 2);
   w.put(0, std::max(0, (w.cols() - static_cast<int>(line1.size())) / 2), line1);

@@ -7,10 +7,10 @@
 #include "charts/workspace.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
-constexpr int workspace_help_topic = 48;
 }  // namespace
 
 void graphics_init_state(System& s) { init_graphics_state(s); }

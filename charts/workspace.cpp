@@ -21,16 +21,10 @@
 #include "portfolio/master_files.h"
 #include "ui/help_topics.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
-
-namespace topic {
-inline constexpr int average = 54;
-inline constexpr int zoom = 55;
-inline constexpr int note = 56;
-inline constexpr int print = 57;
-}  // namespace topic
 
 constexpr int no_chart_printer = 4;
 

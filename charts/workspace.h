@@ -14,15 +14,9 @@
 
 #include "system/system.h"
 #include "ui/keys.h"
+#include "ui/texts.h"
 
 namespace orx {
-
-// The screen strings of the workspace.
-namespace workspace_string {
-inline constexpr int average_window = 329;  // 329 title, 330-332 A-C, 333 periods, 334 offset, 335 keys
-inline constexpr int average_periods = 344;  // the periods are out of range
-inline constexpr int not_available = 345;    // 345 title, 346-347 text, 348 prompt
-}  // namespace workspace_string
 
 // The workspace of a menu item: 0 opens the kind menu at once, 1 and 2
 // build their composition chart.  It ends on Esc (or at once when no chart

@@ -170,6 +170,8 @@ int ensure_journal(CoreState& s) {
   fl.journal = std::make_unique<Journal>(dir + journal_name);
   DosFs& dos = s.pc.dos;
   fl.journal->sync_data = [&dos](const std::string& p) { return dos.sync_file(p); };
+  fl.journal->apply_held = [&dos] { return dos.apply_held(); };
+  fl.journal->drop_held = [&dos] { dos.drop_held(); };
   fl.journal->faults = dos.faults();
   if (fl.journal->recover() != 0) {
     fl.journal.reset();  // kept on disk for the next try; nothing may overwrite it

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "ui/keys.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -24,7 +25,6 @@ struct UiState;
 
 inline constexpr int calculator_display_width = 15;
 inline constexpr std::string_view calculator_error_text = "**** ERROR ****";
-inline constexpr int calculator_help_topic = 4;
 
 // The calculator's working state while it is open.
 struct Calculator {

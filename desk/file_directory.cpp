@@ -13,12 +13,12 @@
 #include "ui/keys.h"
 #include "ui/state.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
-constexpr int directory_help_topic = 5;
 constexpr int directory_width = 40;
 constexpr int directory_height = 15;
 constexpr std::string_view directory_title = " DIR:[                         ] ";

@@ -14,6 +14,7 @@
 #include "ui/text_window.h"
 #include "platform/dosfs.h"
 #include "ui/help_topics.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -58,7 +59,7 @@ HelpIndex parse_help_index(const std::vector<std::string>& lines) {
 }
 
 int load_help_index(System& s) {
-  set_help_topic(s, 0);
+  set_help_topic(s, system_help_topic);
   DataFile f;
   set_file_name(f, s.settings.portfolio_dir, "HELP.IDX");
   if (open_read(s, f, true) < 0) return -1;

@@ -1,3 +1,4 @@
+#include "ui/texts.h"
 // The memo pad (ALT-M): a 15-line note in the text window that can be
 // saved as a memo file (*.MEM, by default MEMOPAD.MEM on the PORTFOLIO data
 // disk), loaded again, printed and resized.  The note lives only while
@@ -7,8 +8,6 @@
 namespace orx {
 
 struct UiState;
-
-inline constexpr int memo_help_topic = 3;
 
 // Opens the memo pad at (row, col) on an empty note; returns when the user
 // leaves it with Esc.

@@ -17,32 +17,13 @@
 #include <vector>
 
 #include "ui/keys.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 struct System;
 struct NumberSettings;
 struct UiState;
-
-// Screen strings.
-inline constexpr int planning_item_strings = 162;      // 162..166, the menu items
-inline constexpr int worksheet_layout_strings = 31;    // 31, 32
-inline constexpr int worksheet_title_string = 159;
-inline constexpr int worksheet_keys_string = 158;
-inline constexpr int analysis_layout_strings = 52;     // 52, 53
-inline constexpr int schedule_template_strings = 35;   // 35..44
-inline constexpr int schedule_message_strings = 184;   // 184, 185
-inline constexpr int growth_layout_strings = 45;       // 45, 46
-inline constexpr int present_value_layout_strings = 47;
-inline constexpr int gross_up_layout_strings = 49;
-inline constexpr int withdrawal_layout_string = 51;
-
-// Help topics.
-inline constexpr int planning_help_topic = 40;  // the menu and the growth calculator
-inline constexpr int present_value_help_topic = 41;
-inline constexpr int gross_up_help_topic = 42;
-inline constexpr int worksheet_help_topic = 43;
-inline constexpr int withdrawal_help_topic = 44;
 
 // The text shown for a result that cannot be computed.
 inline constexpr const char* not_available_text = "N.A.";

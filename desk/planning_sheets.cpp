@@ -13,6 +13,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -113,8 +114,8 @@ std::string template_line(std::string text) {
 }
 
 void show_schedule(UiState& s, const std::vector<double>& inputs) {
-  const int previous = message_box(s, screen_string(s, schedule_message_strings),
-                                   screen_string(s, schedule_message_strings + 1));
+  const int previous = message_box(s, screen_string(s, ui_string::working),
+                                   screen_string(s, ui_string::working_stop));
   std::string pattern = s.settings.portfolio_dir + "*" + ".SYS";
   pattern.erase(std::remove(pattern.begin(), pattern.end(), ' '), pattern.end());
   std::array<std::string, 10> templates;

@@ -6,6 +6,7 @@
 
 #include "online/modem.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -78,7 +79,7 @@ const std::array<ScriptUnit, 27> warner_quote_collection = {{
 }};
 
 int run_network_login(System& s, int port, std::span<const NetworkStep> steps, bool wake_up) {
-  show_status(s, screen_string(s, 272), 0);
+  show_status(s, screen_string(s, online_string::connecting), 0);
   if (wake_up) {
     send_text(s, port, "\r");
     int last = s.pc.clock().time().second;
@@ -189,7 +190,7 @@ int logon_compuserve(System& s, int port, std::string_view password, std::string
 }
 
 int logon_warner(System& s, int port, std::string_view password) {
-  show_status(s, screen_string(s, 272), 0);
+  show_status(s, screen_string(s, online_string::connecting), 0);
   send_text(s, port, "\r\r");
   if (run_network_login(s, port, warner_packet_a, false) != 0) return -1;
   if (await_one(s, port, "se:", ":") != 0) return -1;
@@ -198,7 +199,7 @@ int logon_warner(System& s, int port, std::string_view password) {
 }
 
 int enter_quote_mode_dow_jones(System& s, int port) {
-  show_status(s, screen_string(s, 262), 0);
+  show_status(s, screen_string(s, online_string::entering_quotes), 0);
   if (run_service_script(s, port, dow_jones_quote_entry, 15) == 0) return 0;
   s.pc.beep();
   // Again from the command, without the first status text.
@@ -212,11 +213,11 @@ int enter_quote_mode_compuserve(System& s, int port) {
 }
 
 int enter_quote_mode_warner(System& s, int port) {
-  show_status(s, screen_string(s, 273), 0);
+  show_status(s, screen_string(s, online_string::selecting_library), 0);
   send_text(s, port, "WARNERC.FINLIB\r");
   const auto steps = warner_item_selection(30);
   if (run_network_login(s, port, steps, false) != 0) return -1;
-  show_status(s, screen_string(s, 274), 0);
+  show_status(s, screen_string(s, online_string::sending_symbols), 0);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -296,7 +297,7 @@ int dial_service(System& s, int service, int port) {
   const int speed = v.choice(ServiceSettings::speed);
   const long bps = speeds[speed >= 0 && speed <= 2 ? speed : 2];
   if (s.pc.serial.open(port, 3, session_rx_buffer, session_tx_buffer, bps, 2, 1, 7, 1, 1) != 0) {
-    show_status(s, screen_string(s, 265), 0);
+    show_status(s, screen_string(s, online_string::port_unusable), 0);
     show_status(s, press_a_key, 1);
     read_key_code(s);
     return -1;
@@ -309,7 +310,7 @@ int dial_service(System& s, int service, int port) {
     s.pc.serial.flush(port, 3);
     s.pc.serial.xon_on(port, 30, 70, 17, 19);
     drain_input(s, port, 2);
-    show_status(s, screen_string(s, 266), 0);
+    show_status(s, screen_string(s, online_string::initialising), 0);
     send_text(s, port, "ATZ\r");
     if (await_ok(s, port) != 0) break;
     // 4.
@@ -318,7 +319,7 @@ int dial_service(System& s, int service, int port) {
     if (await_ok(s, port) != 0) break;
     if (dial != 2) {
       // 5.
-      show_status(s, format_one(screen_string(s, 267), service_names[service]), 0);
+      show_status(s, format_one(screen_string(s, online_string::dialling), service_names[service]), 0);
       drain_input(s, port, 2);
       send_text(s, port, prefix + v[ServiceSettings::phone_number] + "\r");
       static constexpr std::string_view cr[] = {"\r"};
@@ -327,7 +328,7 @@ int dial_service(System& s, int service, int port) {
       r = await_response(s, port, buffer, connect_answers, "\r\n", 25, 250);
     } else {
       // 6.
-      show_status(s, format_one(screen_string(s, 268), v[ServiceSettings::phone_number]), 0);
+      show_status(s, format_one(screen_string(s, online_string::dial_manually), v[ServiceSettings::phone_number]), 0);
       show_status(s, press_a_key, 1);
       s.pc.beep();
       if (any_key(s) != 0) break;
@@ -342,7 +343,7 @@ int dial_service(System& s, int service, int port) {
     return 0;
   }
   // 8.
-  show_status(s, screen_string(s, 269), 0);
+  show_status(s, screen_string(s, online_string::no_connection), 0);
   hang_up_until_done(s, port);
   return -1;
 }
@@ -362,21 +363,21 @@ int hang_up_until_done(System& s, int port) {
   s.online.hang_up_gave_up = false;
   for (int attempt = 1;; ++attempt) {
     if (hang_up(s, port) == 0) return 0;
-    show_status(s, screen_string(s, 270), 0);
+    show_status(s, screen_string(s, online_string::hang_up_failed), 0);
     show_status(s, press_a_key, 1);
     // Esc, or the last of the tries: the line is dropped the hard way.
     if (any_key(s) != 0 || attempt >= s.online.hang_up_tries) break;
-    show_status(s, screen_string(s, 271), 0);
+    show_status(s, screen_string(s, online_string::hang_up_retry), 0);
   }
   s.pc.serial.set_dtr(port, false);
   s.pc.serial.close(port);
   s.online.hang_up_gave_up = true;
-  show_status(s, screen_string(s, 270), 0);
+  show_status(s, screen_string(s, online_string::hang_up_failed), 0);
   return -1;
 }
 
 int end_session(System& s, int port, bool connected, bool completed) {
-  show_status(s, screen_string(s, 275), 0);
+  show_status(s, screen_string(s, online_string::logging_off), 0);
   if (connected) hang_up_until_done(s, port);
   if (s.pc.serial.is_open(port)) {
     s.pc.serial.xon_off(port);

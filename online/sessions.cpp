@@ -20,6 +20,7 @@
 #include "ui/pick_list.h"
 #include "ui/screen.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -37,8 +38,8 @@ void reselect(System& s, int window) {
 // The price window the price list and the quick quotes share.
 void open_price_window(System& s, ScopedWindow& w) {
   w.open(true, 2, 2, 76, 13, Border::single_line);
-  write_at(s, 0, 0, screen_string(s, 107));
-  write_at(s, 1, 0, screen_string(s, 108));
+  write_at(s, 0, 0, screen_string(s, price_string::quote_headings));
+  write_at(s, 1, 0, screen_string(s, price_string::quote_rules));
 }
 
 std::string trim_left(std::string_view text) {
@@ -114,7 +115,7 @@ int automatic_price_update(System& s, int from_menu) {
   // 3.
   std::vector<int> selection = price_selection(s);
   if (selection.empty()) {
-    message_box_wait(s, 206, 157);
+    message_box_wait(s, price_string::no_securities_selected, ui_string::press_a_key);
     return key::esc;
   }
   // 4.
@@ -236,7 +237,7 @@ int quick_quotes(System& s, int /*from_menu*/) {
   if (choice == 1) {
     DataFile f = quote_file(s);
     if (file_exists(s, f, true) != 1) {
-      message_box_wait(s, 208, 157);
+      message_box_wait(s, online_string::no_previous_quotes, ui_string::press_a_key);
       return key::esc;
     }
     ScopedWindow w(s);
@@ -280,7 +281,7 @@ int quick_quotes(System& s, int /*from_menu*/) {
 
 KeyCode view_quick_quotes(System& s, bool run_function_keys) {
   clear_bottom_line(s);
-  write_bottom_line(s, 1, screen_string(s, 180));
+  write_bottom_line(s, 1, screen_string(s, app_string::main_key_help));
   const int window = current_window(s);
   // The records the header promises, every one of them, or none at all.
   std::vector<Bytes> records;

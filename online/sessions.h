@@ -17,13 +17,10 @@
 #include "system/system.h"
 #include "online/quotes.h"
 #include "ui/keys.h"
+#include "ui/texts.h"
 
 namespace orx {
 
-inline constexpr int help_online_service = 23;
-inline constexpr int help_quick_quotes = 26;
-inline constexpr int help_automatic_update = 29;
-inline constexpr int help_online_session = 30;
 inline constexpr int capture_line_bytes = 256;
 
 // The service chooser: Enter with the service index, Esc or Alt-X.

@@ -11,14 +11,13 @@
 #include "ui/option_field.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
 constexpr int modem_lines = service_count * ServiceSettings::field_count;
-constexpr int labels_string = 148;
-constexpr int options_string = 149;
 
 std::string trimmed_right(std::string v) {
   while (!v.empty() && (v.back() == ' ' || v.back() == '\r')) v.pop_back();
@@ -156,8 +155,8 @@ KeyCode edit_service_settings(System& s, int service) {
   set_next_window_colors(s, 14, 0);
   w.open(true, 3, 3, 46, 12, Border::single_line);
   set_colors(s, 7, 0);
-  draw_screen(s, labels_string);
-  draw_screen(s, options_string);
+  draw_screen(s, online_string::modem_labels);
+  draw_screen(s, online_string::modem_options);
   // 1. The password is copied aside and its field blanked.
   const std::string saved_password = v[ServiceSettings::password];
   OptionField& pw = fields[ServiceSettings::password];

@@ -15,10 +15,9 @@
 #include <string>
 
 #include "system/system.h"
+#include "ui/texts.h"
 
 namespace orx {
-
-inline constexpr int modem_help_topic = 25;
 
 // Reads MODEM.DAT into s.online.services: 0, or -1 (missing, short or
 // unreadable: what could be read stays; *problem says what went wrong).

@@ -343,7 +343,10 @@ int DosFs::rename(std::string_view from, std::string_view to) {
     if (target == a.path) return 0;
   }
   if (inject(fault_ops::rename, a.path)) return -1;
-  if (observer_ != nullptr && !observed(observer_->before_rename(a.path, target))) return -1;
+  if (observer_ != nullptr &&
+      (!observed(observer_->before_rename(a.path, target)) || !apply_before_change()))
+    return -1;
+  ++changes_;
   if (::rename(a.path.c_str(), target.c_str()) != 0) {
     set_errno(errno);
     return -1;
@@ -359,7 +362,9 @@ int DosFs::remove(std::string_view dos_name) {
     return -1;
   }
   if (inject(fault_ops::remove, r.path)) return -1;
-  if (observer_ != nullptr && !observed(observer_->before_remove(r.path))) return -1;
+  if (observer_ != nullptr && (!observed(observer_->before_remove(r.path)) || !apply_before_change()))
+    return -1;
+  ++changes_;
   if (::unlink(r.path.c_str()) != 0) {
     set_errno(errno);
     return -1;
@@ -403,7 +408,59 @@ std::int64_t DosFs::file_size(std::string_view dos_name) {
     dos_error_ = dos_err::access_denied;
     return -1;
   }
-  return static_cast<std::int64_t>(st.st_size);
+  return static_cast<std::int64_t>(held_.size(r.path, static_cast<std::uint64_t>(st.st_size)));
+}
+
+std::int64_t DosFs::seen_size(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return -1;
+  return static_cast<std::int64_t>(held_.size(path, static_cast<std::uint64_t>(st.st_size)));
+}
+
+bool DosFs::apply_before_change() { return apply_held() == 0; }
+
+int DosFs::apply_held() {
+  if (observer_ != nullptr && !observed(observer_->before_apply())) return -1;
+  auto& files = held_.files();
+  while (!files.empty()) {
+    const std::string path = files.begin()->first;
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      set_errno(errno);
+      return -1;
+    }
+    HeldWrites::Extents& ext = files.begin()->second;
+    while (!ext.empty()) {
+      const auto it = ext.begin();
+      if (inject(fault_ops::apply, path)) {
+        ::close(fd);
+        return -1;
+      }
+      const std::uint8_t* p = it->second.data();
+      std::size_t left = it->second.size();
+      std::uint64_t at = it->first;
+      while (left > 0) {
+        const ssize_t w = ::pwrite(fd, p, left, static_cast<off_t>(at));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+          set_errno(w < 0 ? errno : ENOSPC);
+          ::close(fd);
+          return -1;
+        }
+        p += w;
+        at += static_cast<std::uint64_t>(w);
+        left -= static_cast<std::size_t>(w);
+      }
+      const bool last = ext.size() == 1;
+      held_.written(path, it);  // may erase the file's entry with its last extent
+      if (last) break;
+    }
+    ::close(fd);
+  }
+  return 0;
 }
 
 int DosFs::disk_space(int drive, DiskSpace& out) {

@@ -43,6 +43,7 @@
 
 #include "platform/devices.h"
 #include "platform/faults.h"
+#include "platform/held_writes.h"
 
 namespace orx {
 
@@ -111,6 +112,14 @@ struct WriteObserver {
   virtual int before_remove(const std::string& linux_path) = 0;
   // Before a rename (the target does not exist, or is the same file).
   virtual int before_rename(const std::string& from, const std::string& to) = 0;
+  // Whether stream writes are to be held back (DosFs keeps them in memory,
+  // see platform/held_writes.h) rather than written at once.
+  virtual bool holds_writes() const { return false; }
+  // Just before anything the observer was told of reaches a data file:
+  // a held write laid on the disk, or a create, cut, removal or rename.
+  // The observer makes its own record of them durable.  0, or -1 (the
+  // change must not be made).
+  virtual int before_apply() { return 0; }
 };
 
 class DosFs;
@@ -122,9 +131,11 @@ class DosFs;
 // Modes "r", "r+", "w", "w+", "a", "a+", each with an optional "b"
 // (binary) or "t" (text, the default).  A text stream reads LF and CR LF
 // line ends alike (the CR before an LF is dropped) and writes as given
-// (LF).  Writes reach the file at once (no write-behind), so a failed
-// write is reported by the call that made it; flush() still asks the
-// fault seam, so a failing flush can be simulated.
+// (LF).  Outside a write unit writes reach the file at once (no
+// write-behind), so a failed write is reported by the call that made it;
+// inside one they are held until the unit's journal is on disk
+// (DosFs::apply_held).  flush() still asks the fault seam, so a failing
+// flush can be simulated.
 class DosStream {
  public:
   DosStream(const DosStream&) = delete;
@@ -168,6 +179,7 @@ class DosStream {
   DosStream(DosFs& fs, int fd, std::string path, std::string dos_name, bool readable,
             bool writable, bool append, bool text);
   int fill();        // reads the buffer at pos_: bytes read, or -1
+  std::int64_t disk_size();  // the file's size on disk; -1 with errno set
   int peek_byte();   // the byte at pos_; -1 at the end, -2 on an error
   int next_byte();   // takes it (CR LF as LF in text mode)
   bool fail(int err);                // records a Linux errno; false
@@ -186,6 +198,7 @@ class DosStream {
   bool eof_ = false;
   std::int64_t pos_ = 0;        // the stream position (a byte offset)
   std::int64_t buf_start_ = 0;  // file offset of buf_[0]
+  std::uint64_t buf_changes_ = 0;  // DosFs::changes_ when the buffer was filled
   std::size_t buf_len_ = 0;     // valid bytes in buf_
   std::vector<char> buf_;       // read buffer
 };
@@ -306,8 +319,27 @@ class DosFs {
   // journal's commit: 0 or -1.
   int sync_file(const std::string& linux_path);
 
+  // --- Held writes of a write unit (platform/held_writes.h) ---
+  // Lays every held write on its file, after the observer's before_apply:
+  // each run of held bytes is one write.  0, or -1 with the error state
+  // set (what was not written stays held).
+  int apply_held();
+  // Forgets what is held (the unit is rolled back).
+  void drop_held() {
+    held_.clear();
+    ++changes_;
+  }
+  std::size_t held_bytes() const { return held_.bytes(); }
+
  private:
   friend class DosStream;
+  // More than this held makes a write lay everything held on the disk first.
+  static constexpr std::size_t max_held_bytes = std::size_t{32} << 20;
+  // A change that cannot be held (create, cut, remove, rename): what is held
+  // goes to the disk first, after the observer's record of the change.
+  bool apply_before_change();
+  // The size of an open file as the unit sees it; -1 with errno set.
+  std::int64_t seen_size(int fd, const std::string& path);
   struct DriveState {
     bool known = false;            // set up from the device table
     std::vector<std::string> dir;  // current directory below the root
@@ -335,6 +367,11 @@ class DosFs {
   const Devices& devices_;
   Faults* faults_ = nullptr;
   WriteObserver* observer_ = nullptr;
+  HeldWrites held_;
+  // Counts the changes made through this DosFs (writes, files cut, created,
+  // removed or renamed, held writes dropped): a stream's read buffer is
+  // good only while the count is what it was when the buffer was filled.
+  std::uint64_t changes_ = 0;
   std::string start_dir_;
   int drive_ = 2;
   DriveState drives_[26];

@@ -194,7 +194,9 @@ int DosFs::find_first(std::string_view pattern, std::uint8_t attr_mask, DosFind&
     if ((st.st_mode & S_IWUSR) == 0) ent.attributes |= dos_attr::read_only;
     ent.name = name;
     ent.dos_name = dos_display_name(name, ent.fits_8_3);
-    ent.size_bytes = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
+    ent.size_bytes = S_ISDIR(st.st_mode)
+                         ? 0
+                         : held_.size(r.path + "/" + name, static_cast<std::uint64_t>(st.st_size));
     ent.date = dos_pack_date(st.st_mtime);
     ent.time = dos_pack_time(st.st_mtime);
     found.push_back(std::move(ent));

@@ -3,13 +3,20 @@
 // Reads go through a small buffer filled with pread at the stream
 // position; writes go straight to the file with pwrite (write in append
 // mode), so the descriptor's own offset is never relied on and a failed
-// write is reported by the call that made it.  Invariant: the buffer holds
-// the file's bytes [buf_start_, buf_start_ + buf_len_) as last read; a
-// write or a seek empties it.
+// write is reported by the call that made it.  Inside a write unit whose
+// journal holds writes back, writes go to DosFs's held writes instead and
+// reads see them (platform/held_writes.h).
+//
+// Invariant: the buffer holds the file's bytes [buf_start_, buf_start_ +
+// buf_len_) as they were when DosFs::changes_ was buf_changes_; a write
+// through the stream updates the bytes it covers, and any other change
+// made through the DosFs makes every other stream read afresh.  A seek keeps it, so records read one by one
+// from the same block cost one read.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,6 +54,12 @@ bool DosStream::usable(bool for_write) {
   return true;
 }
 
+std::int64_t DosStream::disk_size() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
 int DosStream::fill() {
   if (buf_.size() != read_buffer_bytes) buf_.resize(read_buffer_bytes);
   ssize_t n;
@@ -58,13 +71,26 @@ int DosStream::fill() {
     fail(errno);
     return -1;
   }
+  if (fs_->held_.holds(path_)) {  // a write unit's held bytes read through
+    const std::int64_t disk = disk_size();
+    if (disk < 0) {
+      buf_len_ = 0;
+      fail(errno);
+      return -1;
+    }
+    n = static_cast<ssize_t>(fs_->held_.read_through(
+        path_, static_cast<std::uint64_t>(pos_), reinterpret_cast<std::uint8_t*>(buf_.data()),
+        static_cast<std::size_t>(n), buf_.size(), static_cast<std::uint64_t>(disk)));
+  }
   buf_start_ = pos_;
   buf_len_ = static_cast<std::size_t>(n);
+  buf_changes_ = fs_->changes_;
   return static_cast<int>(n);
 }
 
 int DosStream::peek_byte() {
-  if (pos_ < buf_start_ || pos_ >= buf_start_ + static_cast<std::int64_t>(buf_len_)) {
+  if (pos_ < buf_start_ || pos_ >= buf_start_ + static_cast<std::int64_t>(buf_len_) ||
+      buf_changes_ != fs_->changes_) {
     const int n = fill();
     if (n < 0) return -2;
     if (n == 0) return -1;
@@ -146,21 +172,44 @@ std::size_t DosStream::write(const void* data, std::size_t size) {
   if (injected(fault_ops::write)) return 0;
   std::int64_t offset = pos_;
   if (append_) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) {
+    offset = fs_->seen_size(fd_, path_);
+    if (offset < 0) {
       fail(errno);
       return 0;
     }
-    offset = st.st_size;
   }
-  if (WriteObserver* obs = fs_->observer_) {
+  WriteObserver* obs = fs_->observer_;
+  if (obs != nullptr) {
     if (!fs_->observed(obs->before_write(path_, static_cast<std::uint64_t>(offset), size))) {
       error_ = true;
       return 0;
     }
   }
-  buf_len_ = 0;
+  // Every other stream reads afresh; this one's buffer takes the bytes
+  // where it covers them, and stays good when it was.
+  const bool buffer_good = buf_changes_ == fs_->changes_;
+  ++fs_->changes_;
   const char* src = static_cast<const char*>(data);
+  if (buffer_good && buf_len_ > 0) {
+    const std::int64_t lo = std::max(offset, buf_start_);
+    const std::int64_t hi = std::min(offset + static_cast<std::int64_t>(size),
+                                     buf_start_ + static_cast<std::int64_t>(buf_len_));
+    if (lo < hi)
+      std::memcpy(buf_.data() + (lo - buf_start_), src + (lo - offset), static_cast<std::size_t>(hi - lo));
+    buf_changes_ = fs_->changes_;
+  } else {
+    buf_len_ = 0;
+  }
+  if (obs != nullptr && obs->holds_writes()) {
+    fs_->held_.put(path_, static_cast<std::uint64_t>(offset),
+                   reinterpret_cast<const std::uint8_t*>(src), size);
+    pos_ = offset + static_cast<std::int64_t>(size);
+    if (fs_->held_.bytes() > DosFs::max_held_bytes && fs_->apply_held() != 0) {
+      error_ = true;
+      return 0;
+    }
+    return size;
+  }
   std::size_t done = 0;
   while (done < size) {
     const ssize_t n = append_ ? ::write(fd_, src + done, size - done)
@@ -189,16 +238,16 @@ int DosStream::seek(std::int64_t offset, int whence) {
   if (whence == SEEK_CUR) {
     base = pos_;
   } else if (whence == SEEK_END) {
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return fail(errno) ? 0 : -1;
-    base = st.st_size;
+    base = fs_->seen_size(fd_, path_);
+    if (base < 0) return fail(errno) ? 0 : -1;
   } else if (whence != SEEK_SET) {
     return fail(EINVAL) ? 0 : -1;
   }
   if (base + offset < 0) return fail(EINVAL) ? 0 : -1;
   pos_ = base + offset;
   eof_ = false;
-  buf_len_ = 0;  // a seek reads afresh, as the C library's fseek does
+  // The buffer stays: it is read afresh when the position leaves it or when
+  // anything was written through this DosFs since it was filled.
   return 0;
 }
 
@@ -262,15 +311,11 @@ std::unique_ptr<DosStream> DosFs::open(std::string_view dos_name, std::string_vi
     dos_error_ = dos_err::file_not_found;
     return nullptr;
   }
-  if (observer_ != nullptr) {
-    int rc = 0;
-    if (!r.exists) {
-      rc = observer_->before_create(r.path);
-    } else if (kind == 'w') {
-      rc = observer_->before_resize(r.path, 0);
-    }
-    if (!observed(rc)) return nullptr;
+  if (observer_ != nullptr && (!r.exists || kind == 'w')) {
+    const int rc = !r.exists ? observer_->before_create(r.path) : observer_->before_resize(r.path, 0);
+    if (!observed(rc) || !apply_before_change()) return nullptr;
   }
+  if (!r.exists || kind == 'w') ++changes_;
   int fd;
   do {
     fd = ::open(r.path.c_str(), flags, 0666);

@@ -50,6 +50,9 @@ inline constexpr std::uint32_t open_write = 1u << 13;
 // Given together with `open` or `write`: the write-unit journal creating
 // or appending to its own file (platform/journal.h).
 inline constexpr std::uint32_t journal = 1u << 14;
+// A write unit's held write laid on its file at the commit (or before a
+// change that cannot be held): one run of consecutive bytes.
+inline constexpr std::uint32_t apply = 1u << 15;
 inline constexpr std::uint32_t any = 0xffffffffu;
 }  // namespace fault_ops
 

@@ -1,8 +1,25 @@
 // Write units: the journal of before-images and its undo.
 //
-// Invariant: every entry in entries_ is on disk and synced; a change is
-// made only after its entries are.  Undo runs newest first, so the oldest
-// image of a byte (its content before the unit) is the one that stays.
+// Invariant: every entry in entries_ has been written to the journal; a
+// change reaches a data file only after before_apply() has synced them
+// (dirty_ false).  DosFs holds the unit's stream writes meanwhile, so a unit
+// costs one journal sync at its commit, and one more before each change
+// that cannot be held (a file created, cut, removed or renamed).  Undo runs
+// newest first, so the oldest image of a byte (its content before the
+// unit) is the one that stays.
+//
+// States of a journal object:
+//
+//   idle ──begin_unit──▶ in unit, no journal file ──first before_*──▶ in unit, journal
+//     ▲                        │ commit_unit / rollback_unit            │ (dirty_ until
+//     │                        ▼                                        │  before_apply)
+//     └────────────────── idle ◀──commit_unit: apply, sync data, remove journal
+//                              ◀──rollback_unit: drop held, undo, remove journal
+//   in unit, journal ──a torn append that cannot be cut off──▶ failed_ (only
+//     rollback_unit ends it)
+//   a rollback or recover() whose undo fails keeps the journal file
+//     (good_end_ > 0, in_unit_ false): begin_unit() and the next start
+//     run recover() on it before anything else is written.
 #include "platform/journal.h"
 
 #include <fcntl.h>
@@ -125,30 +142,23 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Up to `len` bytes from `off`; fewer when the file is shorter.
-// False with errno set on a failure.
-bool read_range(const std::string& path, std::uint64_t off, std::uint64_t len,
-                std::vector<std::uint8_t>& out) {
-  out.assign(len, 0);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Up to `len` bytes from `off` of the open file fd (-1: the file does not
+// exist: nothing); fewer when the file is shorter.  False with errno set
+// on a failure.
+bool read_range(int fd, std::uint64_t off, std::uint64_t len, std::vector<std::uint8_t>& out) {
   if (fd < 0) {
     out.clear();
-    return errno == ENOENT;
+    return true;
   }
+  out.assign(len, 0);
   std::size_t got = 0;
   while (got < len) {
     const ssize_t r = ::pread(fd, out.data() + got, len - got, static_cast<off_t>(off + got));
     if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int err = errno;
-      ::close(fd);
-      errno = err;
-      return false;
-    }
+    if (r < 0) return false;
     if (r == 0) break;
     got += static_cast<std::size_t>(r);
   }
-  ::close(fd);
   out.resize(got);
   return true;
 }
@@ -220,6 +230,7 @@ int Journal::begin_unit() {
   in_unit_ = true;
   failed_ = false;
   tracked_.clear();
+  close_readers();
   touched_.clear();
   entries_.clear();
   return 0;
@@ -248,13 +259,15 @@ int Journal::open_journal() {
     return -1;
   }
   const auto* h = reinterpret_cast<const std::uint8_t*>(header);
-  if (!write_all(fd_, h, header_size) || ::fsync(fd_) != 0 || !sync_path(parent_dir(path_), true)) {
+  if (!write_all(fd_, h, header_size)) {
     fail_own(errno);
     close_journal();
     ::unlink(path_.c_str());
     return -1;
   }
   good_end_ = header_size;
+  dirty_ = true;
+  dir_synced_ = false;  // the new name reaches the disk with the first sync
   return 0;
 }
 
@@ -267,6 +280,8 @@ int Journal::remove_journal() {
   close_journal();
   if (::unlink(path_.c_str()) != 0 && errno != ENOENT) return -1;
   good_end_ = 0;
+  dirty_ = false;
+  dir_synced_ = true;
   return sync_path(parent_dir(path_), true) ? 0 : -1;
 }
 
@@ -298,17 +313,17 @@ int Journal::append(const Entry& e) {
   out.insert(out.end(), payload.begin(), payload.end());
   if (before_append) before_append(fd_, out);
   if (injected(fault_ops::write)) return -1;  // nothing of it written
-  if (!write_all(fd_, out.data(), out.size()) || ::fdatasync(fd_) != 0) {
+  if (!write_all(fd_, out.data(), out.size())) {
     fail_own(errno);
     // Cut the torn tail off so that a retry (the disk has room again)
     // appends where recovery reads.  When even that fails, nothing after
     // it would count: the unit can only be rolled back.
-    if (::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 ||
-        ::lseek(fd_, 0, SEEK_END) < 0 || ::fdatasync(fd_) != 0)
+    if (::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)
       failed_ = true;
     return -1;
   }
   good_end_ += out.size();
+  dirty_ = true;
   if (e.kind != Kind::Progress) entries_.push_back(e);
   return 0;
 }
@@ -329,6 +344,32 @@ Journal::Tracked* Journal::track(const std::string& file) {
   return &t;
 }
 
+bool Journal::reader(const std::string& file, int& fd) {
+  if (const auto it = readers_.find(file); it != readers_.end()) {
+    fd = it->second;
+    return true;
+  }
+  fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) return false;
+    return true;  // no file: no bytes to save, and nothing kept open
+  }
+  readers_[file] = fd;
+  return true;
+}
+
+void Journal::forget_reader(const std::string& file) {
+  if (const auto it = readers_.find(file); it != readers_.end()) {
+    ::close(it->second);
+    readers_.erase(it);
+  }
+}
+
+void Journal::close_readers() {
+  for (const auto& [path, fd] : readers_) ::close(fd);
+  readers_.clear();
+}
+
 int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to) {
   if (to > t.limit) to = t.limit;
   // The parts of [from, to) not saved yet, in order.
@@ -347,7 +388,8 @@ int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from,
     e.kind = Kind::Range;
     e.path = file;
     e.a = lo;
-    if (!read_range(file, lo, hi - lo, e.data)) {
+    int fd = -1;
+    if (!reader(file, fd) || !read_range(fd, lo, hi - lo, e.data)) {
       error_ = errno;  // the data file could not be read
       own_failed_ = false;
       return -1;
@@ -402,6 +444,7 @@ int Journal::before_remove(const std::string& file) {
   e.path = file;
   if (append(e) != 0) return -1;
   tracked_.erase(file);  // a new file there starts from "did not exist"
+  forget_reader(file);
   return 0;
 }
 
@@ -421,7 +464,41 @@ int Journal::before_rename(const std::string& from, const std::string& to) {
   // The file keeps what the unit knows of it under its new name.
   tracked_[to] = tracked_[from];
   tracked_.erase(from);
+  forget_reader(from);
+  forget_reader(to);
   return 0;
+}
+
+int Journal::sync_journal() {
+  if (fd_ < 0 || (!dirty_ && dir_synced_)) return 0;
+  if (dirty_) {
+    if (injected(fault_ops::sync)) return -1;
+    if (::fdatasync(fd_) != 0) {
+      fail_own(errno);
+      return -1;
+    }
+    dirty_ = false;
+    ++syncs_;
+  }
+  if (!dir_synced_) {
+    if (!sync_path(parent_dir(path_), true)) {
+      fail_own(errno);
+      dirty_ = true;  // the name may not be on disk yet: sync again next time
+      return -1;
+    }
+    dir_synced_ = true;
+    ++syncs_;
+  }
+  return 0;
+}
+
+int Journal::before_apply() {
+  if (!in_unit_ || undoing_) return 0;
+  if (failed_) {
+    fail_own(EIO);
+    return -1;
+  }
+  return sync_journal();
 }
 
 int Journal::undo(const std::vector<Entry>& entries, std::size_t undo_below) {
@@ -438,7 +515,7 @@ int Journal::undo_entries(const std::vector<Entry>& entries, std::size_t undo_be
     Entry p;
     p.kind = Kind::Progress;
     p.a = n;
-    return append(p) == 0;
+    return append(p) == 0 && sync_journal() == 0;
   };
   for (std::size_t i = undo_below; i-- > 0;) {
     const Entry& e = entries[i];
@@ -493,7 +570,9 @@ int Journal::commit_unit() {
     return -1;
   }
   if (!entries_.empty()) {
-    if (!sync_all(touched_, sync_data)) {
+    // The held writes reach their files only once the journal is synced
+    // (apply_held asks before_apply first); then the files are synced.
+    if ((apply_held ? apply_held() : before_apply()) != 0 || !sync_all(touched_, sync_data)) {
       rollback_unit();
       return -1;
     }
@@ -507,12 +586,14 @@ int Journal::commit_unit() {
   in_unit_ = false;
   entries_.clear();
   tracked_.clear();
+  close_readers();
   touched_.clear();
   return 0;
 }
 
 int Journal::rollback_unit() {
   if (!in_unit_) return -1;
+  if (drop_held) drop_held();  // never written: nothing of them to undo
   int rc = 0;
   if (!entries_.empty() || fd_ >= 0) {
     failed_ = false;  // progress entries may be appended after a failed one
@@ -530,6 +611,7 @@ int Journal::rollback_unit() {
   failed_ = false;
   entries_.clear();
   tracked_.clear();
+  close_readers();
   touched_.clear();
   return rc;
 }

@@ -3,8 +3,10 @@
 // A posting (one transaction, one security added, one cash record
 // inserted, one flush of the totals) changes several records of several
 // files.  Between begin_unit() and commit_unit() every change is preceded
-// by its before-image, appended to a journal file beside the data and
-// synced before the data is touched:
+// by its before-image, appended to a journal file beside the data; the
+// journal is synced once before any of the changes reaches a data file
+// (before_apply), which the file layer arranges by holding the unit's
+// writes in memory until the commit (platform/held_writes.h):
 //
 //   - the first change of a file records whether it existed and its size;
 //   - a write of [offset, offset + length) records the old bytes of the
@@ -12,7 +14,9 @@
 //   - a truncation records the bytes it cuts off;
 //   - a removal records the whole content, a rename the target's content.
 //
-// commit_unit() syncs the data files and removes the journal.
+// commit_unit() syncs the journal, lays the held writes on the files,
+// syncs the data files and removes the journal: a fixed number of syncs
+// however many records the unit wrote.
 // rollback_unit() (and recover(), run at start-up when a journal was left
 // by a crash) undoes the entries newest first, syncs, and removes the
 // journal.  An entry is a length, a checksum and its payload; a torn last
@@ -88,6 +92,15 @@ class Journal final : public WriteObserver {
   int before_create(const std::string& file) override;
   int before_remove(const std::string& file) override;
   int before_rename(const std::string& from, const std::string& to) override;
+  // Inside a unit (and when apply_held is set, i.e. a DosFs holds the
+  // writes): stream writes are held until the commit.
+  bool holds_writes() const override { return in_unit_ && !undoing_ && bool(apply_held); }
+  // Syncs what was appended since the last sync (and the journal's name
+  // in its directory).  0 or -1.
+  int before_apply() override;
+  // Journal syncs made so far (fdatasync of the journal and fsync of its
+  // directory), for the tests that count what a unit costs.
+  int journal_syncs() const { return syncs_; }
   // Why the last before_* call failed: the Linux errno, and whether it
   // was the journal itself (it could not be created or appended to: a
   // full disk, a directory the user may not write) or the data file whose
@@ -103,6 +116,11 @@ class Journal final : public WriteObserver {
   // How the commit syncs a data file (0 or -1); empty: fsync directly.
   // The file layer routes it through DosFs so that the fault seam sees it.
   std::function<int(const std::string& linux_path)> sync_data;
+  // The writes the DosFs holds for the unit: laid on the files at the
+  // commit (after before_apply), dropped at a rollback.  Empty: writes are
+  // made at once by whoever makes them, after before_apply.
+  std::function<int()> apply_held;
+  std::function<void()> drop_held;
 
   // Test hook: called with the journal's descriptor and the bytes of the
   // next entry before they are written; a crash test may write part of
@@ -126,9 +144,16 @@ class Journal final : public WriteObserver {
   };
 
   int open_journal();
-  int append(const Entry& e);
+  int append(const Entry& e);  // written, not synced (dirty_)
+  int sync_journal();          // fdatasync when dirty_, and the directory once
   Tracked* track(const std::string& file);  // records State on first touch; null on failure
   int save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to);
+  // The unit keeps each data file it reads before-images from open: fd, or
+  // -1 when the file does not exist.  False (errno set) when it cannot be
+  // opened.
+  bool reader(const std::string& file, int& fd);
+  void forget_reader(const std::string& file);  // before it is removed or renamed
+  void close_readers();
   int undo(const std::vector<Entry>& entries, std::size_t undo_below);
   int undo_entries(const std::vector<Entry>& entries, std::size_t undo_below);
   void close_journal();
@@ -144,8 +169,12 @@ class Journal final : public WriteObserver {
   int error_ = 0;            // errno of the last failure (failure_errno)
   bool own_failed_ = false;  // it was the journal's own file
   bool undoing_ = false;     // in undo(): the fault seam is not asked
+  bool dirty_ = false;       // appended since the last sync
+  bool dir_synced_ = true;   // the journal's name is on disk
+  int syncs_ = 0;
   std::map<std::string, Tracked> tracked_;
   std::set<std::string> touched_;  // paths to sync at commit
+  std::map<std::string, int> readers_;  // open descriptors for before-images
   std::vector<Entry> entries_;     // this unit's entries, in order
 };
 

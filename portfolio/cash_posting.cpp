@@ -3,12 +3,11 @@
 
 #include "portfolio/cash_register.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 namespace {
-
-constexpr int first_description_line = 119;
 
 // Steps 1 and 2 of every cash record of a transaction: account, broker,
 // symbol, type and portfolio, then the copy map and the amount.
@@ -50,7 +49,7 @@ std::string cash_description(const System& s, char code) {
   std::string text;
   const std::size_t at = cash_description_codes.find(code);
   if (code_in(cash_description_codes, code))
-    text = screen_string(s, first_description_line + static_cast<int>(at));
+    text = screen_string(s, screen_line::cash_descriptions + static_cast<int>(at));
   text.resize(cash_layout::description.width, ' ');
   return text;
 }

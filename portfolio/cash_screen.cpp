@@ -20,17 +20,11 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
-
-constexpr int headings_line = 138;
-constexpr int keys_line = 139;
-constexpr int confirm_line = 152;
-constexpr int confirm_keys_line = 154;
-constexpr int unknown_symbol_line = 215;
-constexpr int cash_help_topic = 14;
 
 constexpr int title_row = 1;
 constexpr int heading_row = 3;
@@ -72,7 +66,7 @@ KeyCode edit_cash_record(System& s, CashRecord& r) {
     } else {
       const int i = find_security(s, sym);
       if (i < 0) {
-        show_message(s, unknown_symbol_line);
+        show_message(s, price_string::not_a_security);
         field = 0;
         continue;
       }
@@ -85,7 +79,7 @@ KeyCode edit_cash_record(System& s, CashRecord& r) {
 }
 
 bool confirm_cash_delete(System& s) {
-  const KeyCode k = message_box_wait(s, confirm_line, confirm_keys_line);
+  const KeyCode k = message_box_wait(s, screen_line::cash_confirm_delete, ui_string::press_to_return);
   return k == 'Y' || k == 'y' || k == key::alt_d;
 }
 
@@ -118,9 +112,9 @@ KeyCode run_cash_register(System& s, int account_index) {
   for (int r = 1; r < 25; ++r) write_at(s, r, 0, std::string(80, ' '));
   set_colors(s, 14, 0);
   write_at(s, title_row, 1, "CASH REGISTER  " + account);
-  write_at(s, heading_row, 1, screen_string(s, headings_line));
+  write_at(s, heading_row, 1, screen_string(s, screen_line::cash_headings));
   set_colors(s, 7, 0);
-  write_at(s, key_row, 1, screen_string(s, keys_line));
+  write_at(s, key_row, 1, screen_string(s, screen_line::cash_keys));
 
   ListCursor c;
   c.page_rows = page_rows;

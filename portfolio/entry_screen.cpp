@@ -21,20 +21,13 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
 namespace tl = transaction_layout;
-
-constexpr int headings_line = 100;  // + the heading set (0..5)
-constexpr int lot_headings_line = 106;
-constexpr int entry_keys_line = 109;
-constexpr int selection_keys_line = 110;
-constexpr int account_labels_line = 111;
-constexpr int entry_help_topic = 10;
-constexpr int lots_help_topic = 11;
 
 constexpr int lot_page = 7;
 constexpr int lot_heading_row = 3;
@@ -63,7 +56,7 @@ constexpr FieldSpec lot_row[] = {
 };
 
 void message_with_text(System& s, const std::string& text) {
-  message_box_wait(s, text, screen_string(s, screen_line::press_key));
+  message_box_wait(s, text, screen_string(s, ui_string::press_a_key));
 }
 
 std::string current_type(const System& s) {
@@ -131,11 +124,11 @@ void draw_entry_screen(System& s, const TransactionRecord& pending, int first) {
   write_at(s, 1, 1, symbol(*sec) + " " + type_code(*sec) + " " + name(*sec));
   write_at(s, 1, 50, "Price " + number_text(s, s.portfolio.totals.price, 4, 10) + " " +
                          s.portfolio.totals.price_date);
-  write_at(s, lot_heading_row, 1, screen_string(s, lot_headings_line));
+  write_at(s, lot_heading_row, 1, screen_string(s, screen_line::lot_headings));
   write_at(s, heading_row, 1,
-           screen_string(s, headings_line + heading_set(code(pending), current_type(s))));
+           screen_string(s, screen_line::entry_headings + heading_set(code(pending), current_type(s))));
   set_colors(s, 7, 0);
-  write_at(s, keys_row, 1, screen_string(s, entry_keys_line));
+  write_at(s, keys_row, 1, screen_string(s, screen_line::entry_keys));
   draw_lots(s, first, -1, nullptr);
   draw_totals(s);
   draw_form_fields(s, pending.bytes, entry_fields, 7, 0);
@@ -202,7 +195,9 @@ int accept(System& s, TransactionRecord& pending) {
   }
   int line = check_acceptance(s, pending, choices);
   if (line < 0) return -1;
-  if (line != 0 && !(selects && (line == 222 || line == 223 || line == 225))) {
+  if (line != 0 && !(selects && (line == screen_line::no_lots_selected ||
+                                 line == screen_line::quantity_over_lots ||
+                                 line == screen_line::lot_not_closable))) {
     show_message(s, line);
     return 0;
   }
@@ -224,7 +219,7 @@ int accept(System& s, TransactionRecord& pending) {
   if (c == 'T') {
     if (ask_destination(s, choices.destination_portfolio) != key::enter) return 0;
     if (find_portfolio(s, choices.destination_portfolio) < 0) {
-      show_message(s, 224);
+      show_message(s, screen_line::no_such_portfolio);
       return 0;
     }
   }
@@ -255,9 +250,9 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
   set_next_window_colors(s, 14, 0);
   w.open(true, 2, 0, 78, 12, Border::single_line);  // 80 columns with its frame
   set_colors(s, 14, 0);
-  write_at(s, 0, 1, screen_string(s, lot_headings_line));
+  write_at(s, 0, 1, screen_string(s, screen_line::lot_headings));
   set_colors(s, 7, 0);
-  write_at(s, 9, 1, screen_string(s, selection_keys_line));
+  write_at(s, 9, 1, screen_string(s, screen_line::selection_keys));
   // Row 0 the headings, rows 1 to 7 a page of lots, row 9 the keys.
   int first = 0;
   int cursor = 0;
@@ -294,7 +289,7 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
         if (cursor >= count) break;
         const TransactionRecord& lot = lots[static_cast<std::size_t>(cursor)];
         if (!lot_fits(code, lot)) {
-          show_message(s, 225);
+          show_message(s, screen_line::lot_not_closable);
           break;
         }
         const int n = record_number(lot);
@@ -340,7 +335,7 @@ KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& cho
   // interest, alert high, alert low.
   std::vector<std::string> labels;
   {
-    const std::string& l = screen_string(s, account_labels_line);
+    const std::string& l = screen_string(s, screen_line::account_labels);
     std::size_t start = 0;
     for (;;) {
       const std::size_t bar = l.find('|', start);
@@ -384,7 +379,7 @@ KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& cho
     }
     const std::string account = get_text(buf, 0, 4);
     if (account_table_full(s) && find_account(s, account) < 0) {
-      show_message(s, 239);
+      show_message(s, screen_line::account_table_full);
       continue;
     }
     choices.account_code = account;
@@ -429,12 +424,12 @@ KeyCode transaction_entry(System& s) {
     const std::string type = current_type(s);
     if (edited == code_field) {
       if (!code_in("BECHDSGRT", c)) {
-        show_message(s, 218);
+        show_message(s, screen_line::bad_code);
         next = code_field;
         return;
       }
       if (c == 'E' && type[0] != 'O') {
-        show_message(s, 219);
+        show_message(s, screen_line::code_not_for_type);
         next = code_field;
         return;
       }
@@ -444,7 +439,7 @@ KeyCode transaction_entry(System& s) {
       }
       set_colors(s, 14, 0);
       write_at(s, heading_row, 1, std::string(78, ' '));
-      write_at(s, heading_row, 1, screen_string(s, headings_line + heading_set(c, type)));
+      write_at(s, heading_row, 1, screen_string(s, screen_line::entry_headings + heading_set(c, type)));
     }
     if (edited == date_field && k != key::shift_tab) {
       if (!date_passed) {

@@ -24,16 +24,11 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
-
-constexpr int headings_line = 140;
-constexpr int keys_line = 141;
-constexpr int dialog_headings_line = 153;
-constexpr int nothing_line = 235;
-constexpr int history_help_topic = 15;
 
 constexpr int heading_row = 0;
 constexpr int first_row = 1;
@@ -81,15 +76,15 @@ void show_history_result(System& s, HistoryResult r) {
     case HistoryResult::file_error:  // the file layer has spoken
       break;
     case HistoryResult::damaged:
-      message_box_wait(s, s.portfolio.master.damage, screen_string(s, screen_line::press_key));
+      message_box_wait(s, s.portfolio.master.damage, screen_string(s, ui_string::press_a_key));
       break;
     case HistoryResult::refused:
       message_box_wait(s, "This transaction cannot be changed that way",
-                       screen_string(s, screen_line::press_key));
+                       screen_string(s, ui_string::press_a_key));
       break;
     case HistoryResult::not_found:
       message_box_wait(s, "The transaction is no longer on file",
-                       screen_string(s, screen_line::press_key));
+                       screen_string(s, ui_string::press_a_key));
       break;
   }
 }
@@ -100,7 +95,7 @@ KeyCode transaction_history(System& s) {
   std::vector<TransactionRecord> records;
   if (!load_history(s, records)) return key::esc;
   if (records.empty()) {
-    show_message(s, nothing_line);
+    show_message(s, report_string::no_accounts_to_report);
     return key::esc;
   }
   HelpTopicScope help(s, history_help_topic);
@@ -109,9 +104,9 @@ KeyCode transaction_history(System& s) {
   w.open_titled(true, 2, 0, 78, 21, Border::single_line, 14, 0, 7, 0, " TRANSACTION HISTORY ",
                 std::nullopt);
   set_colors(s, 14, 0);
-  write_at(s, heading_row, 1, screen_string(s, headings_line));
+  write_at(s, heading_row, 1, screen_string(s, screen_line::history_headings));
   set_colors(s, 7, 0);
-  write_at(s, key_row, 1, screen_string(s, keys_line));
+  write_at(s, key_row, 1, screen_string(s, screen_line::history_keys));
 
   ListCursor c;
   c.page_rows = page_rows;
@@ -143,7 +138,7 @@ KeyCode transaction_history(System& s) {
     } else {
       TransactionRecord edited = r;
       set_colors(s, 14, 0);
-      write_at(s, dialog_heading_row, 1, screen_string(s, dialog_headings_line));
+      write_at(s, dialog_heading_row, 1, screen_string(s, screen_line::history_dialog_headings));
       int field = 0;
       const KeyCode e = run_form(s, edited.bytes, change_fields, field);
       set_colors(s, 7, 0);

@@ -13,6 +13,7 @@
 #include "system/system.h"
 #include "core/numbers.h"
 #include "portfolio/master_files.h"
+#include "portfolio/master_io.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/posting.h"
 #include "portfolio/screen_common.h"
@@ -22,17 +23,16 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
-constexpr int form_line = 231;
-constexpr int unknown_account_line = 276;
-constexpr int notice_line1 = 184;
-constexpr int notice_line2 = 185;
 constexpr std::uint8_t esc_ascii = 27;
 constexpr int rows_between_key_looks = 16;
+// The most rows one write unit of an import holds.
+constexpr int rows_per_batch = 256;
 
 // The column widths: symbol, name, type, code, date, quantity, price,
 // commission, amount.
@@ -108,6 +108,9 @@ std::optional<TransactionRecord> import_record(const std::vector<std::string>& c
   return t;
 }
 
+// What became of one row.
+enum class RowOutcome { posted, skipped, blank, end, failed };
+
 ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code) {
   ImportResult out;
   SeriesScan scan;
@@ -122,30 +125,23 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
       out.first_skip_reason = std::move(reason);
     }
   };
-  for (int r = 0; r < rows; ++r) {
-    // The notice says Esc stops: every few rows an Esc waiting stops the
-    // import with the rows before it posted (any other key stays waiting).
-    if (r > 0 && r % rows_between_key_looks == 0 && s.pc.key_ready() &&
-        s.pc.peek_key().ascii == esc_ascii) {
-      s.pc.read_key();
-      out.error = "Stopped by Esc before row " + std::to_string(r + 1);
-      return out;
-    }
+  // Posts row r (or skips it), counting it in out.
+  const auto post_row = [&](int r) {
     const std::optional<std::vector<std::string>> columns =
         read_row_texts(file, r, import_columns, date_col);
-    if (!columns) break;
-    if (all_blank(*columns)) continue;
+    if (!columns) return RowOutcome::end;
+    if (all_blank(*columns)) return RowOutcome::blank;
     const std::string sym = trimmed(cut((*columns)[symbol_col], 7));
     const int index = security_of(s, sym);
     if (index < 0) {
       skip(r, "symbol \"" + sym + "\" is not in the security list");
-      continue;
+      return RowOutcome::skipped;
     }
     if (select_security(s, index) < 0 || current_holding_record(s) == nullptr) {
       out.status = -1;
       out.error = "Row " + std::to_string(r + 1) + ": the holding of " + sym +
                   " could not be read";
-      return out;
+      return RowOutcome::failed;
     }
     const SecurityRecord& sec = *current_security_record(s);
     std::string reason;
@@ -154,7 +150,7 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
                       reason);
     if (!pending) {
       skip(r, reason);
-      continue;
+      return RowOutcome::skipped;
     }
     PostingChoices choices;
     choices.account_code = padded(std::string(account_code), 4);
@@ -162,14 +158,76 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     if (posted.outcome == PostingOutcome::failed) {
       out.status = -1;
       out.error = "Row " + std::to_string(r + 1) + ": " + posted.message;
-      return out;
+      return RowOutcome::failed;
     }
     if (posted.outcome != PostingOutcome::posted) {
       skip(r, refusal_text(s, posted));
-      continue;
+      return RowOutcome::skipped;
     }
     ++out.posted;
+    return RowOutcome::posted;
+  };
+
+  // The rows are posted in batches, each batch one write unit: a unit's
+  // syncs are paid once for up to rows_per_batch rows.  A batch is
+  // committed before an Esc stops the import and at the end.  When a row
+  // fails inside a batch the whole batch is rolled back; its rows are then
+  // posted again one unit each, so that every row before the failing one
+  // stays posted, as when each row was its own unit.
+  int batch_first = 0;
+  ImportResult at_batch_start = out;
+  bool in_batch = false;
+  const auto commit_batch = [&] {
+    if (!in_batch) return true;
+    in_batch = false;
+    return end_write_unit(s) == 0;
+  };
+  // The rows of the batch from its first one, each its own unit; false
+  // when one of them fails (out says which).
+  const auto replay_batch = [&](int upto) {
+    master::reload_after_failure(s);
+    out = at_batch_start;
+    for (int q = batch_first; q <= upto; ++q) {
+      const RowOutcome o = post_row(q);
+      if (o == RowOutcome::failed) return false;
+      if (o == RowOutcome::end) break;
+    }
+    out.status = 0;
+    out.error.clear();
+    return true;
+  };
+  for (int r = 0; r < rows; ++r) {
+    // The notice says Esc stops: every few rows an Esc waiting stops the
+    // import with the rows before it posted (any other key stays waiting).
+    if (r > 0 && r % rows_between_key_looks == 0 && s.pc.key_ready() &&
+        s.pc.peek_key().ascii == esc_ascii) {
+      s.pc.read_key();
+      if (!commit_batch() && !replay_batch(r - 1)) return out;
+      out.error = "Stopped by Esc before row " + std::to_string(r + 1);
+      return out;
+    }
+    if (!in_batch) {
+      if (begin_write_unit(s) != 0) {
+        out.status = -1;
+        out.error = "Row " + std::to_string(r + 1) + ": the files could not be written";
+        return out;
+      }
+      in_batch = true;
+      batch_first = r;
+      at_batch_start = out;
+    }
+    const RowOutcome o = post_row(r);
+    if (o == RowOutcome::failed || (in_write_unit(s) && write_unit_failed(s))) {
+      // The batch is rolled back whole; its rows go again one by one.
+      cancel_write_unit(s);
+      commit_batch();
+      if (!replay_batch(r)) return out;
+      continue;
+    }
+    if (o == RowOutcome::end) break;
+    if (r - batch_first + 1 >= rows_per_batch && !commit_batch() && !replay_batch(r)) return out;
   }
+  if (!commit_batch()) replay_batch(rows - 1);
   return out;
 }
 
@@ -209,7 +267,7 @@ int import_transactions(System& s) {
   std::string account;
   {
     ScopedWindow w(s);
-    open_master_window(s, w, 12, 20, 42, 7, form_line);
+    open_master_window(s, w, 12, 20, 42, 7, screen_line::import_form);
     draw_form_fields(s, buf, fields, 7, 0);
     int field = 0;
     for (;;) {
@@ -234,7 +292,7 @@ int import_transactions(System& s) {
       }
       account = get_text(buf, form_account_offset, form_account_chars);
       if (find_account(s, account) < 0) {
-        show_message(s, unknown_account_line);
+        show_message(s, screen_line::unknown_account);
         continue;
       }
       name = trimmed(get_text(buf, form_name_offset, form_name_chars));
@@ -245,7 +303,7 @@ int import_transactions(System& s) {
       break;
     }
   }
-  const int box = message_box(s, screen_string(s, notice_line1), screen_string(s, notice_line2));
+  const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
   const ImportResult r = import_named_file(s, name, account);
   close_message_box(s, box);
   s.portfolio.pending_update = true;

@@ -32,13 +32,13 @@
 #include <vector>
 
 #include "portfolio/transaction_records.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 struct System;
 struct SeriesFile;
 
-inline constexpr int import_help_topic = 64;
 inline constexpr int import_columns = 9;
 
 // What an import did.

@@ -12,6 +12,7 @@
 #include "portfolio/transactions.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -22,19 +23,19 @@ using master::portfolio_path;
 
 int message_line(MasterResult r) {
   switch (r) {
-    case MasterResult::portfolio_table_full: return 238;
-    case MasterResult::security_table_full: return 237;
-    case MasterResult::account_table_full: return 239;
-    case MasterResult::transaction_file_full: return 239;
-    case MasterResult::duplicate_symbol: return 212;
-    case MasterResult::duplicate_account: return 240;
-    case MasterResult::changed_account_exists: return 326;
-    case MasterResult::no_current_portfolio: return 211;
-    case MasterResult::current_security: return 232;
-    case MasterResult::blank_portfolio_code: return 209;
-    case MasterResult::bad_portfolio_type: return 210;
-    case MasterResult::unknown_type: return 213;
-    case MasterResult::blank_symbol: return 214;
+    case MasterResult::portfolio_table_full: return screen_line::portfolio_table_full;
+    case MasterResult::security_table_full: return screen_line::security_table_full;
+    case MasterResult::account_table_full: return screen_line::account_table_full;
+    case MasterResult::transaction_file_full: return screen_line::account_table_full;
+    case MasterResult::duplicate_symbol: return screen_line::duplicate_symbol;
+    case MasterResult::duplicate_account: return screen_line::duplicate_account;
+    case MasterResult::changed_account_exists: return screen_line::changed_account_exists;
+    case MasterResult::no_current_portfolio: return screen_line::no_current_portfolio;
+    case MasterResult::current_security: return screen_line::current_security;
+    case MasterResult::blank_portfolio_code: return screen_line::blank_portfolio_code;
+    case MasterResult::bad_portfolio_type: return screen_line::bad_portfolio_type;
+    case MasterResult::unknown_type: return screen_line::unknown_type;
+    case MasterResult::blank_symbol: return screen_line::blank_symbol;
     default: return 0;
   }
 }
@@ -128,7 +129,7 @@ int load_master_lists(System& s) {
   s.portfolio.current_account = -1;
   s.portfolio.master.damage = damage;
   if (!damage.empty()) {
-    const int previous = message_box(s, damage, screen_string(s, 157));
+    const int previous = message_box(s, damage, screen_string(s, ui_string::press_a_key));
     s.pc.read_key();
     close_message_box(s, previous);
   }

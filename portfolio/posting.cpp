@@ -19,6 +19,7 @@
 #include "portfolio/valuation.h"
 #include "prices/current_prices.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -63,17 +64,17 @@ int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c
   const char k = code(t);
   const std::string type = type_code(t);
   // What the entry line refuses as soon as the code is typed.
-  if (!code_in(entry_codes, k)) return 218;
-  if (k == 'E' && type[0] != 'O') return 219;
+  if (!code_in(entry_codes, k)) return screen_line::bad_code;
+  if (k == 'E' && type[0] != 'O') return screen_line::code_not_for_type;
 
-  if (transaction_file_full(s)) return 239;
+  if (transaction_file_full(s)) return screen_line::account_table_full;
   const Held held = held_quantities(lots);
   const double q = quantity_b(t);
-  if (k == 'C' && q > held.short_quantity + quantity_slack) return 220;
-  if (k == 'S' && q > held.long_quantity + quantity_slack) return 220;
-  if ((type[0] == 'B' || type[0] == 'O') && (k == 'G' || k == 'D' || k == 'R')) return 219;
+  if (k == 'C' && q > held.short_quantity + quantity_slack) return screen_line::quantity_over_holding;
+  if (k == 'S' && q > held.long_quantity + quantity_slack) return screen_line::quantity_over_holding;
+  if ((type[0] == 'B' || type[0] == 'O') && (k == 'G' || k == 'D' || k == 'R')) return screen_line::code_not_for_type;
   const double e = quantity_epsilon(s);
-  if (!code_in(zero_quantity_codes, k) && q > -e && q < e) return 221;
+  if (!code_in(zero_quantity_codes, k) && q > -e && q < e) return screen_line::zero_quantity;
 
   if (!code_in(selection_codes, k)) return 0;
   std::vector<int> marks = c.selected_lots;
@@ -83,15 +84,15 @@ int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c
     const auto lot = std::find_if(lots.begin(), lots.end(), [&](const TransactionRecord& r) {
       return record_number(r) == n && quantity_a(r) != 0.0;
     });
-    if (lot == lots.end() || !lot_fits(k, *lot)) return 225;
+    if (lot == lots.end() || !lot_fits(k, *lot)) return screen_line::lot_not_closable;
   }
   for (const TransactionRecord& lot : lots) {
     if (quantity_a(lot) == 0.0 || !contains(marks, record_number(lot))) continue;
     sel.lots.push_back(record_number(lot));
     sel.total += quantity_a(lot);
   }
-  if (sel.total == 0.0) return 222;
-  if (q > sel.total + quantity_slack) return 223;
+  if (sel.total == 0.0) return screen_line::no_lots_selected;
+  if (q > sel.total + quantity_slack) return screen_line::quantity_over_lots;
   if (out) *out = sel;
   return 0;
 }
@@ -412,7 +413,7 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   int dest = -1;
   if (k == 'T') {
     dest = find_portfolio(s, padded(c.destination_portfolio, 4));
-    if (dest < 0) return refused(out, 224);
+    if (dest < 0) return refused(out, screen_line::no_such_portfolio);
     if (dest == p) return refused(out, 0, "The lots are in this portfolio already: choose another one");
     if (!code_names_files(code(s.portfolio.master.portfolios[static_cast<std::size_t>(dest)])))
       return refused(out, 0, "This portfolio's code cannot name a file: it cannot be used");
@@ -424,7 +425,7 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   }
   const bool new_account =
       window && !blank(c.account_code) && find_account(s, padded(c.account_code, 4)) < 0;
-  if (new_account && account_table_full(s)) return refused(out, 239);
+  if (new_account && account_table_full(s)) return refused(out, screen_line::account_table_full);
 
   MasterResult r = MasterResult::file_error;
   {
@@ -449,7 +450,7 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   out.outcome = PostingOutcome::posted;
   s.portfolio.pending_update = true;
   s.portfolio.portfolio_changed = true;
-  if (code_in(gain_shown_codes, k)) out.message_line = 227;
+  if (code_in(gain_shown_codes, k)) out.message_line = screen_line::realized_gain;
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -36,7 +37,7 @@ MasterResult show_result(System& s, MasterResult r, bool file_error_told) {
     std::string text = r == MasterResult::damaged ? s.portfolio.master.damage : std::string();
     if (text.empty()) text = std::string(result_text(r));
     if (text.empty()) return r;
-    message_box_wait(s, text, screen_string(s, screen_line::press_key));
+    message_box_wait(s, text, screen_string(s, ui_string::press_a_key));
   }
   return r;
 }
@@ -56,7 +57,7 @@ MasterResult run_master_change(System& s, const std::function<MasterResult()>& c
 }
 
 void show_message(System& s, int line) {
-  message_box_wait(s, line, screen_line::press_key);
+  message_box_wait(s, line, ui_string::press_a_key);
 }
 
 bool confirm_delete(System& s) {

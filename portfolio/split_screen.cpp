@@ -20,14 +20,11 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
-
-constexpr int labels_line = 216;
-constexpr int keys_line = 230;
-constexpr int split_help_topic = 12;
 
 // The screen's fields in a scratch buffer: kind 0, date 1-8, then number
 // slots of 12 for the new and old counts and the percentage.
@@ -36,7 +33,7 @@ constexpr std::size_t date_at = 1;
 constexpr std::size_t new_at = 9;
 constexpr std::size_t old_at = 21;
 constexpr std::size_t percent_at = 33;
-constexpr int value_column = 24;
+constexpr int value_column = 28;  // past the longest label, "Kind (S split, D dividend)"
 
 constexpr FormField split_fields[] = {
     {2, value_column, kind_at, 1, 0, true, false},
@@ -67,8 +64,24 @@ void draw_preview(System& s, ByteView buf) {
                                                 : std::string(10, ' ')));
 }
 
+// The counts and the percentage show four decimals ("  1.0000") whatever
+// the configured quantity decimals: set while the form draws and edits.
+class FourDecimals {
+ public:
+  explicit FourDecimals(System& s) : n_(s.numbers), kept_(n_.quantity_decimals) {
+    n_.quantity_decimals = 4;
+  }
+  ~FourDecimals() { n_.quantity_decimals = kept_; }
+  FourDecimals(const FourDecimals&) = delete;
+  FourDecimals& operator=(const FourDecimals&) = delete;
+
+ private:
+  NumberSettings& n_;
+  int kept_;
+};
+
 void say(System& s, const std::string& text) {
-  message_box_wait(s, text, screen_string(s, screen_line::press_key));
+  message_box_wait(s, text, screen_string(s, ui_string::press_a_key));
 }
 
 // The portfolios split.inf's choice takes, in list order.
@@ -108,8 +121,8 @@ KeyCode split_screen(System& s) {
   set_colors(s, 14, 0);
   write_at(s, 0, 1, symbol(*sec) + " " + name(*sec));
   set_colors(s, 7, 0);
-  // Line 149: the labels of the five fields, separated by '|'.
-  const std::string& labels = screen_string(s, labels_line);
+  // The labels of the five fields, separated by '|'.
+  const std::string& labels = screen_string(s, screen_line::split_labels);
   std::size_t start = 0;
   for (int row = 2; row <= 6; ++row) {
     const std::size_t bar = labels.find('|', start);
@@ -117,7 +130,7 @@ KeyCode split_screen(System& s) {
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
-  write_at(s, 9, 1, screen_string(s, keys_line));
+  write_at(s, 9, 1, screen_string(s, screen_line::split_keys));
   draw_preview(s, buf);
 
   FormRules rules;
@@ -130,10 +143,14 @@ KeyCode split_screen(System& s) {
   };
   int field = 0;
   for (;;) {
-    const KeyCode k = run_form(s, buf, split_fields, field, rules);
+    KeyCode k = 0;
+    {
+      FourDecimals four(s);
+      k = run_form(s, buf, split_fields, field, rules);
+      if (k == key::f2) rules.after_edit(k, field);
+    }
     if (k == key::esc || k == key::alt_x) return k;
     if (k != key::f2) continue;
-    rules.after_edit(k, field);
     const SplitParameters p = parameters_of(buf);
     double factor = 0;
     const SplitResult fr = split_factor(p, factor);

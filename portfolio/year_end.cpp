@@ -19,12 +19,11 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
 
-constexpr int notice_line1 = 184;
-constexpr int notice_line2 = 185;
 constexpr double open_quantity_slack = 0.001;
 
 // Whether the portfolio filter of the options takes the code.
@@ -115,7 +114,7 @@ int year_end(System& s) {
     key = option_list_window(s, without_blanks(s.settings.portfolio_dir + "yearend.inf"));
   }
   if (key == key::esc || key < 0) return key < 0 ? -1 : 27;
-  const int box = message_box(s, screen_string(s, notice_line1), screen_string(s, notice_line2));
+  const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
   const int result = clear_year(s, s.reports.start_date);
   close_message_box(s, box);
   if (result < 0) {

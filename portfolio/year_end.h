@@ -1,3 +1,4 @@
+#include "ui/texts.h"
 // Year-end processing (menu 0 item 4): the lots acquired on or before a
 // cut-off date and sold out by it leave their holdings' chains (with their
 // closing records), and the cash records
@@ -17,7 +18,6 @@ namespace orx {
 
 struct System;
 
-inline constexpr int year_end_help_topic = 63;
 inline constexpr std::string_view balance_forward_text = "BALANCE FORWARD";
 
 // The option list, then the clean-up.  27 when the option list was left

@@ -15,13 +15,13 @@
 #include "ui/list_search.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 
 namespace {
 
-constexpr int help_alerts = 20;
 constexpr int page_rows = 10;
 constexpr int action_column = 66;
 constexpr int price_column = 73;
@@ -220,9 +220,9 @@ KeyCode alert_list(System& s) {
     c.count = static_cast<int>(s.prices.alerts.size());
     clamp_list(c);
     clear_window(s);
-    write_at(s, 1, 0, screen_string(s, 28));
-    write_at(s, 3, 1, screen_string(s, 29));
-    write_at(s, 17, 1, screen_string(s, 30));
+    write_at(s, 1, 0, screen_string(s, price_string::alerts_title));
+    write_at(s, 3, 1, screen_string(s, price_string::alerts_headings));
+    write_at(s, 17, 1, screen_string(s, price_string::alerts_keys));
     for (int r = 0; r < page_rows; ++r) {
       const int i = c.first + r;
       if (i >= c.count) break;

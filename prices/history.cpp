@@ -14,6 +14,7 @@
 #include "reports/option_list.h"
 #include "reports/record_filter.h"
 #include "ui/message_box.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -192,7 +193,7 @@ std::optional<HistoryHeader> read_history_header(System& s) {
     h.days = days;
   } else if (h.count > 0) {
     message_box_wait(s, "HISTORY.LST: the number of days kept is damaged",
-                     screen_string(s, 157));
+                     screen_string(s, ui_string::press_a_key));
     return std::nullopt;
   }
   return h;
@@ -415,7 +416,7 @@ HistoryDay day_of_price(ByteView rec) {
 }  // namespace
 
 int copy_current_prices(System& s, std::vector<HistoryEntry>& list) {
-  message_box_wait(s, 229, 157);
+  message_box_wait(s, price_string::copying_prices, ui_string::press_a_key);
   // Every entry's price record first, then the copy.
   std::vector<std::optional<Bytes>> prices;
   for (const HistoryEntry& e : list) {
@@ -436,7 +437,7 @@ int copy_current_prices(System& s, std::vector<HistoryEntry>& list) {
     if (!is_valid_date_text(date)) continue;
     if (store_history_day(s, e, date, day_of_price(*prices[k])) < 0) return -1;
   }
-  message_box_wait(s, 217, 157);
+  message_box_wait(s, price_string::prices_copied, ui_string::press_a_key);
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "online/modem.h"
 #include "online/quotes.h"
 #include "online/sessions.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -301,7 +302,7 @@ std::size_t compuserve_download(Download& d) {
 
 std::size_t warner_download(Download& d) {
   System& s = d.s;
-  show_status(s, screen_string(s, 273), 0);
+  show_status(s, screen_string(s, online_string::selecting_library), 0);
   send_text(s, d.port, "WARNERC.FINLIB\r");
   show_status(s, "Setting download parameters...", 0);
   char range[40];

@@ -23,6 +23,7 @@
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -31,9 +32,6 @@ namespace hl = history_layout;
 
 namespace {
 
-constexpr int help_setup = 27;
-constexpr int help_history = 28;
-constexpr int help_selprice = 21;
 constexpr int page_rows = 10;
 constexpr std::string_view list_separators =
     "!       !    !                         !        !        !       !";
@@ -83,7 +81,7 @@ void draw_form(System& s, ByteView rec, int fg, int bg) {
 // The second window's contents: its layout and the entry's fields.
 void draw_entry_window(System& s, int market_index, const HistoryEntry* e) {
   clear_window(s);
-  draw_screen(s, 118);
+  draw_screen(s, price_string::history_entry_layout);
   if (market_index) write_at(s, 0, 20, " INDEX");
   if (e) draw_form(s, e->rec, 7, 0);
 }
@@ -108,11 +106,11 @@ bool take_symbol(System& s, HistoryEntry& e, int market_index) {
   const int i = find_security(s, sym);
   int reason = 0;
   if (i < 0) {
-    reason = 215;
+    reason = price_string::not_a_security;
   } else {
     const SecurityRecord& sec = s.portfolio.master.securities[static_cast<std::size_t>(i)];
-    if (market_index && type_code(sec) != "OI") reason = 228;
-    else if (already_tracked(s, sym, e.record)) reason = 212;
+    if (market_index && type_code(sec) != "OI") reason = price_string::index_type_only;
+    else if (already_tracked(s, sym, e.record)) reason = screen_line::duplicate_symbol;
     else {
       set_field_text(e.rec, hl::symbol, symbol(sec));
       set_field_text(e.rec, hl::type, type_code(sec));
@@ -120,7 +118,7 @@ bool take_symbol(System& s, HistoryEntry& e, int market_index) {
     }
   }
   if (reason == 0) return true;
-  message_box_wait(s, reason, 157);
+  message_box_wait(s, reason, ui_string::press_a_key);
   select_window(s, form_window);
   return false;
 }
@@ -146,7 +144,7 @@ KeyCode history_setup(System& s, int market_index, HistoryHeader& header) {
     write_at(s, 0, (50 - static_cast<int>(title.size())) / 2, title);
     write_at(s, 2, 2, "Number of Days:");
     write_at(s, 4, 2, "Tracking Data:     HIGH/LOW/CLOSE/VOLUME");
-    write_at(s, 7, 0, screen_string(s, 168));
+    write_at(s, 7, 0, screen_string(s, price_string::history_start_prompt));
     const std::string exits = make_key_set({key::f2, key::f10, key::alt_x});
     int days = h->days;
     for (;;) {
@@ -229,13 +227,13 @@ KeyCode edit_history_entry(System& s, HistoryEntry& e, int market_index, bool is
       symbol_ok = true;
       const std::string start = history_start_date(edited.rec);
       if (!is_business_day(start)) {
-        message_box_wait(s, 246, 157);
+        message_box_wait(s, price_string::trading_date_weekday, ui_string::press_a_key);
         select_window(s, form_window);
         field = 3;
         continue;
       }
       if (!is_new && date_key(start) > date_key(old_start)) {
-        const KeyCode c = message_box_wait(s, 263, 167);
+        const KeyCode c = message_box_wait(s, price_string::later_start_drops, ui_string::continue_cancel_keys);
         select_window(s, form_window);
         if (c != key::f10) continue;
       }
@@ -370,7 +368,7 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
 KeyCode history_date_range(System& s, std::string& from, std::string& to) {
   ScopedWindow w(s);
   w.open_titled(true, 8, 20, 32, 3, Border::single_line, 7, 0, 7, 0, " DATE RANGE ",
-                screen_string(s, 167));
+                screen_string(s, ui_string::continue_cancel_keys));
   char line[40];
   std::snprintf(line, sizeof line, "FROM  %s  TO  %s", from.c_str(), to.c_str());
   write_at(s, 1, 3, line);
@@ -388,14 +386,14 @@ KeyCode history_date_range(System& s, std::string& from, std::string& to) {
       if (is_business_day(text)) {
         date = text;
       } else {
-        message_box_wait(s, 246, 157);
+        message_box_wait(s, price_string::trading_date_weekday, ui_string::press_a_key);
         select_window(s, w.index());
       }
     }
     write_at(s, 1, field == 0 ? 9 : 23, date);
     if (k == key::f10) {
       if (date_key(from) > date_key(to)) {
-        message_box_wait(s, 247, 157);
+        message_box_wait(s, price_string::dates_out_of_order, ui_string::press_a_key);
         select_window(s, w.index());
         continue;
       }
@@ -415,7 +413,7 @@ int automatic_history_update(System& s, std::vector<HistoryEntry>& list) {
   if (k != key::f10) return -1;
   std::vector<HistoryEntry> needed = entries_needing_data(list, from, to);
   if (needed.empty()) {
-    message_box_wait(s, 206, 157);
+    message_box_wait(s, price_string::no_securities_selected, ui_string::press_a_key);
     select_window(s, window);
     return -1;
   }
@@ -480,7 +478,7 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
   ScopedWindow lw(s);
   lw.open(true, 3, 3, 64, 13, Border::none);
   clear_window(s);
-  draw_screen(s, 117);
+  draw_screen(s, price_string::history_list_layout);
   if (market_index) write_at(s, 1, 39, " INDEX");
   show_key_help_line(s, "<ALT-E> UPDATE PRICES  <ALT-H> PRICE HISTORY");
   const int list_window = lw.index();
@@ -575,7 +573,7 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
       }
       case key::alt_d: {
         if (c.current() < 0) break;
-        const int box = message_box(s, screen_string(s, 151), screen_string(s, 154));
+        const int box = message_box(s, screen_string(s, price_string::history_confirm_delete), screen_string(s, ui_string::press_to_return));
         const KeyCode answer = read_key_code(s);
         close_message_box(s, box);
         if (answer != key::alt_d) break;

@@ -18,15 +18,13 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 
 namespace {
 
-constexpr int help_hot_lists = 45;
-constexpr int help_hot_list_work = 46;
-constexpr int help_load_hot_list = 47;
 constexpr int editor_page = 10;
 
 std::vector<SecurityRecord>& securities(System& s) { return s.portfolio.master.securities; }
@@ -126,7 +124,7 @@ int load_hot_list(System& s, std::string& name) {
   list_files(s, pattern, found, [](const DosDirEntry&) { return std::string(); }, 1);
   if (found.empty()) {
     set_help_topic(s, topic);
-    message_box_wait(s, "NO HOT LISTS EXIST", screen_string(s, 157));
+    message_box_wait(s, "NO HOT LISTS EXIST", screen_string(s, ui_string::press_a_key));
     return -1;
   }
   if (name.size() != hot_name_template.size()) name = std::string(hot_name_template);
@@ -271,13 +269,13 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
         const auto it = std::find(list.begin(), list.end(), sym);
         if (add_mode) {
           if (find_security(s, sym) < 0 || it != list.end() || list.size() >= capacity) {
-            message_box_wait(s, 215, 157);
+            message_box_wait(s, price_string::not_a_security, ui_string::press_a_key);
           } else {
             list.push_back(sym);
             std::sort(list.begin(), list.end());
           }
         } else if (it == list.end()) {
-          message_box_wait(s, 215, 157);
+          message_box_wait(s, price_string::not_a_security, ui_string::press_a_key);
         } else {
           list.erase(it);
         }

@@ -15,15 +15,13 @@
 #include "ui/list_search.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 
 namespace {
 
-constexpr int help_price_information = 22;
-constexpr int help_selprice = 21;
-constexpr int help_trading_date = 24;
 constexpr int page_rows = 10;
 constexpr std::string_view separators =
     "!       !    !                    !           !           !        !       !";
@@ -52,7 +50,7 @@ void draw_price_detail(System& s, ByteView rec) {
   write_at(s, 0, 1, "Symbol:          Type:     Security Name:");
   const int group = price_group(rec);
   // The labels of the second and the fourth row, split by '|'.
-  const std::string& labels = screen_string(s, 132 + group);
+  const std::string& labels = screen_string(s, price_string::price_labels + group);
   const std::size_t bar = labels.find('|');
   write_at(s, 2, 0, labels.substr(0, bar));
   if (bar != std::string::npos) write_at(s, 4, 0, labels.substr(bar + 1));
@@ -67,7 +65,7 @@ KeyCode trading_date_dialog(System& s) {
   push_help_topic(s, help_trading_date);
   ScopedWindow w(s);
   w.open_titled(true, 2, 2, 25, 4, Border::single_line, 7, 0, 7, 0, " CURRENT TRADING DATE ",
-                screen_string(s, 167));
+                screen_string(s, ui_string::continue_cancel_keys));
   const std::string exits = make_key_set({key::f10, key::alt_x});
   KeyCode k = 0;
   for (;;) {
@@ -80,7 +78,7 @@ KeyCode trading_date_dialog(System& s) {
       if (is_business_day(text) && date_key(text) >= date_key(earliest_trading_date)) {
         s.prices.trading_date = text;
       } else {
-        message_box_wait(s, 246, 157);
+        message_box_wait(s, price_string::trading_date_weekday, ui_string::press_a_key);
       }
     }
     if (k == key::f10 || k == key::esc) break;
@@ -144,7 +142,7 @@ KeyCode edit_price(System& s, int /*from_menu*/, int list_row, Bytes& rec, int r
         const double low = price_value(edited, price_layout::third);
         const double price = price_value(edited, price_layout::last);
         if ((high >= 0.0001 || low >= 0.0001) && !(high >= price && price >= low)) {
-          message_box_wait(s, 207, 157);
+          message_box_wait(s, price_string::high_last_low, ui_string::press_a_key);
           select_window(s, detail);
           continue;
         }
@@ -296,13 +294,13 @@ int price_information(System& s, int from_menu) {
   std::vector<int> selection = price_selection(s);
   KeyCode end = key::esc;
   if (selection.empty()) {
-    message_box_wait(s, 206, 157);
+    message_box_wait(s, price_string::no_securities_selected, ui_string::press_a_key);
   } else {
     ScopedWindow w(s);
     // Two columns wider than the list's 72, so the rate column fits whole.
     w.open(true, 2, 2, 76, 13, Border::single_line);
-    write_at(s, 0, 0, screen_string(s, 107));
-    write_at(s, 1, 0, screen_string(s, 108));
+    write_at(s, 0, 0, screen_string(s, price_string::quote_headings));
+    write_at(s, 1, 0, screen_string(s, price_string::quote_rules));
     end = price_list(s, from_menu, selection);
   }
   if (s.prices.prices_changed) {

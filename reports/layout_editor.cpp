@@ -16,26 +16,16 @@
 #include "ui/keys.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 
 namespace {
 
-constexpr int overlaps_string = 203;
-constexpr int too_far_string = 204;
-constexpr int inside_column_string = 205;
-constexpr int no_column_string = 236;
-constexpr int no_level_one_string = 131;
-constexpr int press_a_key_string = 157;
 // The editor's two key lines and the grouping window's.
-constexpr int layout_keys_string = 93;
-constexpr int layout_finish_keys_string = 94;
-constexpr int grouping_keys_string = 95;
 constexpr int layout_keys_row = 10;
 constexpr int layout_finish_keys_row = 22;
-constexpr int layout_topic = 33;
-constexpr int grouping_topic = 35;
 constexpr int view_width = 78;
 constexpr int max_cursor = 78;
 constexpr int max_scroll = 172;
@@ -47,7 +37,7 @@ constexpr int cursor_row = 8;
 constexpr int highlight_fg = 15;
 constexpr int highlight_bg = 4;
 
-void message(System& s, int n) { message_box_wait(s, n, press_a_key_string); }
+void message(System& s, int n) { message_box_wait(s, n, ui_string::press_a_key); }
 
 std::string exit_set(std::initializer_list<KeyCode> keys) {
   std::string out;
@@ -88,7 +78,7 @@ class LayoutEditor {
         case key::f3: edit_headers(); break;
         case key::f10:
           if (!s_.reports.columns.empty()) return key::f10;
-          message(s_, no_column_string);
+          message(s_, report_string::no_column);
           break;
         case key::esc:
         case key::alt_x: return key::esc;
@@ -110,8 +100,8 @@ class LayoutEditor {
       write_at(s_, header_first_row + i, 1,
                r.headers[static_cast<std::size_t>(i)].substr(static_cast<std::size_t>(scroll_), view_width));
     write_at(s_, cursor_row, 1 + cursor_, "^");
-    write_at(s_, layout_keys_row, 1, screen_string(s_, layout_keys_string));
-    write_at(s_, layout_finish_keys_row, 1, screen_string(s_, layout_finish_keys_string));
+    write_at(s_, layout_keys_row, 1, screen_string(s_, report_string::layout_keys));
+    write_at(s_, layout_finish_keys_row, 1, screen_string(s_, report_string::layout_finish_keys));
     for (int c = 0; c < 3; ++c) {
       for (int i = 0; i < list_rows && top_[c] + i < per_column_; ++i) {
         const CatalogueEntry& e = entries_[static_cast<std::size_t>(c * per_column_ + top_[c] + i)];
@@ -136,8 +126,8 @@ class LayoutEditor {
     if (e.blank()) return;
     const int p = scroll_ + cursor_;
     switch (add_column(s_.reports, e, p)) {
-      case ColumnResult::too_far: message(s_, too_far_string); return;
-      case ColumnResult::overlaps: message(s_, overlaps_string); return;
+      case ColumnResult::too_far: message(s_, report_string::column_too_far); return;
+      case ColumnResult::overlaps: message(s_, report_string::column_overlaps); return;
       case ColumnResult::added: break;
     }
     cursor_ += e.width + 1;
@@ -209,9 +199,9 @@ class LayoutEditor {
         cursor_ = max_cursor;
         scroll_ = max_scroll;
       } else if (k == key::ins) {
-        if (!insert_layout_blank(s_.reports, x)) message(s_, overlaps_string);
+        if (!insert_layout_blank(s_.reports, x)) message(s_, report_string::column_overlaps);
       } else if (k == key::del) {
-        if (!delete_layout_position(s_.reports, x)) message(s_, inside_column_string);
+        if (!delete_layout_position(s_.reports, x)) message(s_, report_string::inside_column);
       } else if (k >= 32 && k < 256) {
         h.resize(layout_width, ' ');
         h[static_cast<std::size_t>(x)] = static_cast<char>(k);
@@ -264,7 +254,7 @@ int grouping_window(System& s) {
       write_at(s, 2 * i + 1, 19, std::string(1, entry[static_cast<std::size_t>(i)]));
       set_colors(s, 7, 0);
     }
-    write_at(s, 2 * group_kind_count + 1, 2, screen_string(s, grouping_keys_string));
+    write_at(s, 2 * group_kind_count + 1, 2, screen_string(s, report_string::grouping_keys));
     move_cursor(s, 2 * at + 1, 19);
     const KeyCode k = read_key_code(s);
     if (k == key::esc || k == key::alt_x) return key::esc;
@@ -274,7 +264,7 @@ int grouping_window(System& s) {
     else if (k == ' ' || k == key::backspace || k == key::del) entry[static_cast<std::size_t>(at)] = ' ';
     else if (k == key::f10) {
       if (std::find(entry.begin(), entry.end(), '1') == entry.end()) {
-        message(s, no_level_one_string);
+        message(s, report_string::no_level_one);
         continue;
       }
       // Levels from 1 up to the first number no entry uses.

@@ -18,6 +18,7 @@
 #include "ui/keys.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -25,8 +26,6 @@ namespace orx {
 namespace {
 
 // The screen string of the key line; its character 3 becomes the last letter.
-constexpr int key_line_string = 189;
-constexpr int press_a_key_string = 157;
 constexpr int letter_position = 3;
 constexpr int ticked_fg = 15;
 constexpr int ticked_bg = 4;
@@ -193,7 +192,7 @@ class OptionWindow {
     set_colors(s_, normal_fg_, normal_bg_);
     clear_window(s_);
     for (const OptionLine& l : list_.lines) draw_line(l);
-    std::string keys = screen_string(s_, key_line_string);
+    std::string keys = screen_string(s_, report_string::option_list_keys);
     if (keys.size() > static_cast<std::size_t>(letter_position))
       keys[letter_position] = static_cast<char>('A' + list_.lines.size() - 1);
     write_at(s_, list_.height - 3, 0, keys.substr(0, static_cast<std::size_t>(list_.width - 2)));
@@ -344,7 +343,7 @@ class OptionWindow {
     const std::string name = name_of(l);
     if (!is_plain_file_name(name)) {
       message_box_wait(s_, "A FILE HERE IS A FILE OF THE REPORT DIRECTORY: NO PATH OR DRIVE",
-                       screen_string(s_, press_a_key_string));
+                       screen_string(s_, ui_string::press_a_key));
       l.text.replace(static_cast<std::size_t>(file_name_offset), option_file_name_chars, before);
       return;
     }
@@ -363,7 +362,7 @@ int option_list_window(System& s, std::string_view file_name) {
   OptionListParse parsed = parse_option_list(*lines);
   if (!parsed.list) {
     message_box_wait(s, "OPTION LIST " + std::string(file_name) + ": " + parsed.problem,
-                     screen_string(s, press_a_key_string));
+                     screen_string(s, ui_string::press_a_key));
     return -1;
   }
   OptionList& list = *parsed.list;

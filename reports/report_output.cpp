@@ -14,6 +14,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -21,10 +22,6 @@ namespace orx {
 namespace {
 
 constexpr int esc = 27;
-constexpr int page_pause_string = 230;
-constexpr int press_a_key_string = 157;
-constexpr int notice_first_string = 184;
-constexpr int notice_second_string = 185;
 constexpr std::string_view date_marker = "#date#";
 constexpr int title_width = 80;
 constexpr int notice_row = 14;
@@ -131,7 +128,7 @@ int flush_page(System& s) {
       if (s.pc.key_ready()) break;
     }
     if (rc == 0 && s.settings.page_pause)
-      message_box_wait(s, page_pause_string, press_a_key_string);
+      message_box_wait(s, report_string::page_pause, ui_string::press_a_key);
   }
   for (std::string& l : o.page) l.assign(layout_width, ' ');
   o.line_counter = 0;
@@ -227,7 +224,7 @@ int open_output(System& s, int width) {
       if (!t || !o.worksheet.start(*t)) {
         if (t)
           message_box_wait(s, "THE WORKSHEET TEMPLATE DEFAULT.WKS IS DAMAGED",
-                           screen_string(s, press_a_key_string));
+                           screen_string(s, ui_string::press_a_key));
         return stop(s);
       }
       first = o.worksheet.finish();
@@ -238,8 +235,8 @@ int open_output(System& s, int width) {
   if (o.to_printer && (send_printer_codes(s, 1) != 0 || send_printer_codes(s, 3) != 0))
     return stop(s);
   // The notice window, while the lines are made.
-  const std::string& a = screen_string(s, notice_first_string);
-  const std::string& b = screen_string(s, notice_second_string);
+  const std::string& a = screen_string(s, ui_string::working);
+  const std::string& b = screen_string(s, ui_string::working_stop);
   const int w = static_cast<int>(std::max(a.size(), b.size())) + 2;
   o.notice_window = open_window(s, true, notice_row, (80 - (w + 2)) / 2, w, 3, Border::single_line);
   if (o.notice_window >= 0) {

@@ -22,19 +22,16 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 namespace {
 
 constexpr int esc = 27;
-constexpr int no_accounts_string = 235;
-constexpr int press_a_key_string = 157;
 constexpr int max_brokers = 100;
 constexpr int first_type_entry = 6;
 constexpr int type_entries = 30;
-constexpr int writer_options_topic = 32;
-constexpr int codes_topic = 34;
 
 constexpr const char* group_labels[group_kind_count] = {"Broker: ", "Portfolio: ", "Symbol: ",
                                                         "Symbol Type: ", "Brokerage Account: "};
@@ -207,7 +204,7 @@ int transaction_report(System& s) {
   ReportsState& r = s.reports;
   int rc = open_output(s, std::max(80, last_column_end(r)));
   if (rc == 0 && s.portfolio.master.accounts.empty()) {
-    message_box_wait(s, no_accounts_string, press_a_key_string);
+    message_box_wait(s, report_string::no_accounts_to_report, ui_string::press_a_key);
     rc = esc;
   }
   Walk w{s, {}, {}, {}, {}, false, 0};

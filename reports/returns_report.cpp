@@ -15,13 +15,13 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 namespace {
 
 constexpr int esc = 27;
-constexpr int press_a_key_string = 157;
 constexpr int label_chars = 80;
 
 std::string right_justified(const std::string& t, std::size_t width) {
@@ -108,7 +108,7 @@ int returns_report(System& s) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     message_box_wait(s, "THE RETURNS CANNOT BE FIGURED: " + text.substr(0, 44),
-                     screen_string(s, press_a_key_string));
+                     screen_string(s, ui_string::press_a_key));
     return esc;
   }
 

@@ -35,6 +35,7 @@
 #include "system/system.h"
 #include "core/record.h"
 #include "portfolio/returns.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -59,7 +60,6 @@ inline constexpr std::size_t index = 110;
 inline constexpr std::string_view returns_definition = "RETURNS.DEF";
 inline constexpr std::string_view returns_options = "RETURNS.INF";
 // The help topic of the report's option list.
-inline constexpr int returns_report_topic = 72;
 
 // The row buffer of one row of portfolio/returns.h.
 Bytes make_return_row(const ReturnRow& row);

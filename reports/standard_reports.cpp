@@ -30,16 +30,15 @@
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 
 namespace {
 
 constexpr int esc = 27;
-constexpr int press_a_key_string = 157;
 constexpr double zero_within = 0.001;
 constexpr int label_chars = 80;
-constexpr int report_options_topic = 31;
 
 bool near_zero(double v) { return std::fabs(v) < zero_within; }
 
@@ -331,7 +330,7 @@ int price_history_report(System& s) {
   if (!header) {
     message_box_wait(s, "THE PRICE HISTORY LIST " + trimmed(screen_string(s, std_report_string::history_list)) +
                             " CANNOT BE READ",
-                     screen_string(s, press_a_key_string));
+                     screen_string(s, ui_string::press_a_key));
     return esc;
   }
   if (const int rc = load_and_choose(s, std_report_string::price_history, esc); rc != 0) return rc;

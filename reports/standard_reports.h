@@ -26,25 +26,9 @@
 
 #include "core/record.h"
 #include "portfolio/records.h"
+#include "ui/texts.h"
 
 namespace orx {
-
-// The screen strings the reports read.
-namespace std_report_string {
-inline constexpr int holdings_by_portfolio = 181;  // definition names
-inline constexpr int holdings_gains = 182;
-inline constexpr int portfolio_label = 186;        // label texts
-inline constexpr int income = 187;
-inline constexpr int reinvestments = 188;
-inline constexpr int transactions = 190;
-inline constexpr int realized_gains = 191;
-inline constexpr int holdings_by_security = 192;
-inline constexpr int security_label = 193;
-inline constexpr int price_label = 194;
-inline constexpr int price_history = 195;
-inline constexpr int history_list = 196;  // the history files' names
-inline constexpr int history_slots = 197;
-}  // namespace std_report_string
 
 // The report option list of every standard report (and of screening).
 inline constexpr std::string_view std_report_options = "rpt.inf";

@@ -15,17 +15,12 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/text_window.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 
 namespace {
-
-constexpr int msg_no_securities = 199;
-constexpr int msg_unsaved = 241;
-constexpr int msg_no_company_name = 242;
-constexpr int msg_press_key = 157;
-constexpr int help_profile = 38;
 
 constexpr int window_top = 2;
 constexpr int window_left = 4;
@@ -106,7 +101,7 @@ bool ProfileScreen::reload(int security_index) {
 
 void ProfileScreen::save() {
   const ProfileSave r = save_profile(s_, p_);
-  if (r == ProfileSave::no_company_name) message_box_wait(s_, msg_no_company_name, msg_press_key);
+  if (r == ProfileSave::no_company_name) message_box_wait(s_, research_string::no_company_name, ui_string::press_a_key);
   if (r != ProfileSave::failed) {
     changed_ = false;
     reload(p_.security_index);
@@ -227,7 +222,7 @@ KeyCode ProfileScreen::run(int security_index) {
       case key::esc:
       case key::alt_x:
         if (changed_) {
-          const int box = message_box(s_, screen_string(s_, msg_unsaved), "");
+          const int box = message_box(s_, screen_string(s_, research_string::unsaved), "");
           const KeyCode answer = wait_key(s_, "");
           close_message_box(s_, box);
           if (answer == key::f2) save();
@@ -250,14 +245,14 @@ KeyCode ProfileScreen::run(int security_index) {
 
 int security_profile(System& s, int from_menu) {
   if (s.portfolio.master.securities.empty()) {
-    message_box_wait(s, msg_no_securities, msg_press_key);
+    message_box_wait(s, research_string::no_securities, ui_string::press_a_key);
     return key::esc;
   }
   std::optional<std::vector<std::string>> form = read_profile_form(s);
   if (!form) {
     // A missing file had the disk dialog; a short one says so here.
     message_box_wait(s, "GIF.TXT, THE PROFILE FORM, IS SHORTER THAN ITS COUNT OF LINES",
-                     screen_string(s, msg_press_key));
+                     screen_string(s, ui_string::press_a_key));
     return key::esc;
   }
   const int current = s.portfolio.current_security;

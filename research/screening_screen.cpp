@@ -11,18 +11,12 @@
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 
 namespace {
-
-constexpr int msg_scanning = 243;
-constexpr int msg_selected = 244;
-constexpr int msg_match_mode = 245;
-constexpr int first_caption = 248;
-constexpr int msg_press_key = 157;
-constexpr int help_screening = 39;
 
 constexpr int input_count = 2 * criterion_count;
 constexpr int less_offset = 16;
@@ -83,7 +77,7 @@ void CriteriaEntry::draw_row(int row) {
   const int i = (row - 1) * 2;
   const bool one = values_[static_cast<std::size_t>(i)].has_value() !=
                    values_[static_cast<std::size_t>(i + 1)].has_value();
-  std::string caption = screen_string(s_, first_caption + row - 1);
+  std::string caption = screen_string(s_, research_string::criteria_captions + row - 1);
   caption.resize(static_cast<std::size_t>(caption_width), '.');
   if (one) set_colors(s_, 14, 4); else set_colors(s_, 15, 1);
   write_at(s_, first_criterion_row + row - 1, caption_column, caption);
@@ -100,7 +94,7 @@ void CriteriaEntry::draw_row(int row) {
 
 void CriteriaEntry::draw_mode() {
   set_colors(s_, 15, 1);
-  std::string line = screen_string(s_, msg_match_mode);
+  std::string line = screen_string(s_, research_string::match_mode);
   line.resize(57, ' ');
   write_at(s_, mode_row, 0, line);
   set_colors(s_, 0, 7);
@@ -179,8 +173,8 @@ KeyCode CriteriaEntry::run() {
 ScreeningResult run_with_window(System& s, const ScreeningCriteria& k) {
   ScopedWindow w(s);
   w.open_titled(true, 10, 21, 30, 6, Border::single_line, 15, 6, 15, 6, "SCREENING", std::nullopt);
-  write_at(s, 2, 0, screen_string(s, msg_scanning));
-  write_at(s, 3, 0, screen_string(s, msg_selected));
+  write_at(s, 2, 0, screen_string(s, research_string::scanning));
+  write_at(s, 3, 0, screen_string(s, research_string::selected));
   const ScreeningResult result = run_screening(s, k, [&s](int number, int selected) {
     char text[16];
     std::snprintf(text, sizeof text, "%4d", number);
@@ -189,7 +183,7 @@ ScreeningResult run_with_window(System& s, const ScreeningCriteria& k) {
     write_at(s, 3, 13, text);
   });
   write_at(s, 4, 5, "SCREENING COMPLETED");
-  write_at(s, 5, 1, screen_string(s, msg_press_key));
+  write_at(s, 5, 1, screen_string(s, ui_string::press_a_key));
   wait_key(s, "");
   return result;
 }

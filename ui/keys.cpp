@@ -10,6 +10,7 @@
 
 #include "ui/help_topics.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -17,9 +18,6 @@ namespace orx {
 namespace {
 
 // Help topics of the command-key list (ALT-F) and of ALT-O.
-constexpr int topic_command_keys_text = 59;
-constexpr int topic_command_keys_graphics = 48;
-constexpr int topic_alt_o = 9;
 
 // Runs a utility's hook unless its busy flag is set, with the flag set
 // around the call.
@@ -144,9 +142,9 @@ int handle_hot_key(UiState& s, KeyCode k) {
     case key::alt_l: run_guarded(busy.hot_list_choice, h.hot_list_choice); break;
     case key::alt_p: run_guarded(busy.printer_options, h.printer_options); break;
     case key::alt_f:
-      show_help_on(s, graphics ? topic_command_keys_graphics : topic_command_keys_text);
+      show_help_on(s, graphics ? workspace_help_topic : main_menu_help_topic);
       break;
-    case key::alt_o: show_help_on(s, topic_alt_o); break;
+    case key::alt_o: show_help_on(s, alt_o_help_topic); break;
     case key::f1:
       run_guarded(busy.help, [&] {
         if (h.show_help) h.show_help(help_topic(s));

@@ -7,6 +7,7 @@
 #include "ui/keys.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -14,9 +15,6 @@ namespace orx {
 namespace {
 
 // The box's screen strings: title, prompt, key help line.
-constexpr int string_title = 160;
-constexpr int string_prompt = 161;
-constexpr int string_keys = 167;
 // The field's place in the box.
 constexpr int field_row = 2;
 constexpr int field_col = 20;
@@ -52,9 +50,9 @@ int find_in_list(UiState& s, std::span<const std::string> entries, int count, in
   set_next_window_colors(s, 14, 0);
   box.open(true, 13, 20, 40, 5, Border::single_line);
   set_colors(s, 7, 0);
-  write_at(s, 0, 1, screen_string(s, string_title));
-  write_at(s, 2, 1, screen_string(s, string_prompt));
-  write_at(s, 4, 1, screen_string(s, string_keys));
+  write_at(s, 0, 1, screen_string(s, ui_string::find_title));
+  write_at(s, 2, 1, screen_string(s, ui_string::find_prompt));
+  write_at(s, 4, 1, screen_string(s, ui_string::continue_cancel_keys));
 
   Bytes& field = s.list_search.text;
   int field_index = 0;

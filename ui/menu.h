@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "ui/keys.h"
+#include "ui/texts.h"
 
 namespace orx {
 
@@ -46,7 +47,6 @@ struct MainMenu {
 };
 
 // The help topic of the main menu (the command-key list).
-inline constexpr int main_menu_help_topic = 59;
 
 // A menu definition from the lines of its file.  Nothing when a line is
 // missing, a number line is not a number or a count or a column is out of

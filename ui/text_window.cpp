@@ -22,6 +22,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -33,12 +34,6 @@ constexpr int picker_column_max = 49;
 constexpr std::uint8_t edit_color = 0x0F;  // 15 on 0
 
 // Screen strings of the save, load and print messages.
-constexpr int msg_press_a_key = 157;
-constexpr int msg_printing = 184;
-constexpr int msg_printing_hint = 185;
-constexpr int msg_saved = 200;
-constexpr int msg_not_saved = 201;
-constexpr int msg_too_long = 202;
 
 constexpr KeyCode memo_keys[] = {key::alt_w, key::alt_d,    key::alt_i,    key::esc, key::pgup,
                                  key::pgdn,  key::home,     key::ctrl_end, key::end, key::f2,
@@ -341,13 +336,13 @@ void TextView::save() {
   draw_frame_texts();
   // A pattern typed as the name would make a file of that name.
   if (spec_.file_name.find_first_of("*?") != std::string::npos) {
-    message_box_wait(s_, msg_not_saved, msg_press_a_key);
+    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
     return;
   }
   DataFile f;
   set_file_name(f, "", text_file_path(spec_.directory, spec_.file_name));
   if (open_create(s_, f, true) < 0) {
-    message_box_wait(s_, msg_not_saved, msg_press_a_key);
+    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
     return;
   }
   bool ok = true;
@@ -359,7 +354,7 @@ void TextView::save() {
   }
   if (close_file(s_, f, false) < 0) ok = false;
   // A write the user gave up on is reported as not saved, never as saved.
-  message_box_wait(s_, ok ? msg_saved : msg_not_saved, msg_press_a_key);
+  message_box_wait(s_, ok ? ui_string::memo_saved : ui_string::memo_not_saved, ui_string::press_a_key);
 }
 
 // Shift-F2: the picker until a file is loaded or the user cancels.
@@ -397,7 +392,7 @@ void TextView::load() {
       }
     }
     release_file(s_, f);
-    if (reads >= text_max_lines || memory_full) message_box_wait(s_, msg_too_long, msg_press_a_key);
+    if (reads >= text_max_lines || memory_full) message_box_wait(s_, ui_string::memo_too_long, ui_string::press_a_key);
     loaded.resize(static_cast<std::size_t>(std::max(reads - 1, 1)));
     lines_ = std::move(loaded);
     fit_window(lines_, spec_.height, spec_.width);
@@ -503,7 +498,7 @@ std::string text_file_path(std::string_view pattern, std::string_view name) {
 // Every line to the printer, until printing fails or the user presses Esc
 // or ALT-Z.
 void print_text_lines(UiState& s, const TextLines& lines) {
-  const int box = message_box(s, screen_string(s, msg_printing), screen_string(s, msg_printing_hint));
+  const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
   const int port = s.settings.printer_port;
   bool ok = !s.settings.memo_print_codes || send_printer_codes(s, 1) == 0;
   for (std::size_t i = 0; ok && i < lines.size(); ++i) {

@@ -33,6 +33,31 @@ class LogonTest : public OnlineTest {
     return !m.connected() && !s->pc.serial.is_open(0) && !m.commands().empty() &&
            m.commands().back().find("ATH0") != std::string::npos;
   }
+
+  // What the screen showed through a failed dial, frame by frame, on the
+  // built-in modem with nothing answering the number (or on a port that
+  // cannot be opened); Esc answers a key wait.
+  std::string seen_through_failed_dial(bool usable_port, int dial) {
+    struct Unusable final : SerialDevice {
+      bool open(const SerialParams&, std::string& why) override { return why = "busy", false; }
+      void close() override {}
+      void exchange(std::string&, std::string&, std::size_t) override {}
+      void set_dtr(bool) override {}
+    };
+    if (usable_port) modem_to_sim();
+    else s->pc.serial.attach(0, std::make_unique<Unusable>());
+    configure(0, "5551234", 0, dial);
+    auto seen = std::make_shared<std::string>();
+    auto look = [this, seen](int polls) {
+      for (int i = 0; i < polls; ++i)
+        front.pause_ticks(2).check([seen](const VideoMemory& v) { *seen += screen_text(v) + "\n"; });
+    };
+    look(400);
+    front.press(27);
+    look(100);
+    EXPECT_EQ(run_logon_session(*s, 0), -1);
+    return *seen;
+  }
 };
 
 TEST_F(LogonTest, EachServiceThroughEachNetwork) {
@@ -129,6 +154,32 @@ TEST_F(LogonTest, NothingAnswersTheNumber) {
   configure(1, "5551234", 0);
   EXPECT_EQ(run_logon_session(*s, 1), -1);
   EXPECT_TRUE(ends_on_hook(m));
+}
+
+// The texts in this order somewhere in what was seen.
+void expect_in_order(const std::string& seen, std::initializer_list<const char*> texts) {
+  std::size_t at = 0;
+  for (const char* text : texts) {
+    const std::size_t found = seen.find(text, at);
+    EXPECT_NE(found, std::string::npos) << text;
+    if (found != std::string::npos) at = found;
+  }
+}
+
+TEST_F(LogonTest, APortThatCannotBeOpenedSaysSo) {
+  expect_in_order(seen_through_failed_dial(false, 0),
+                  {"The serial port could not be opened.", "PRESS A KEY TO CONTINUE"});
+}
+
+TEST_F(LogonTest, ANumberNothingAnswersShowsEachStepAndWhyItFailed) {
+  expect_in_order(seen_through_failed_dial(true, 0),
+                  {"Initializing the modem...", "Dialing DOW JONES...",
+                   "The connection could not be made."});
+}
+
+TEST_F(LogonTest, DiallingByHandShowsTheNumberToDial) {
+  expect_in_order(seen_through_failed_dial(true, 2),
+                  {"Dial 5551234 now, then press a key.", "The connection could not be made."});
 }
 
 // The far end hangs up at every step of every dialogue: each run ends

@@ -171,6 +171,47 @@ TEST_F(ModemScreenTest, EscChangesNothingAndChoicesMoveWithLeftRight) {
   EXPECT_EQ(s->online.services[0][ServiceSettings::heading], "DOW JONES");
 }
 
+TEST_F(ModemScreenTest, TheWindowShowsEveryLabelAndTheCurrentChoices) {
+  ServiceSettings& v = s->online.services[0];
+  v[ServiceSettings::dial_method] = "1";
+  v[ServiceSettings::network] = "2";
+  v[ServiceSettings::port] = "1";
+  v[ServiceSettings::speed] = "1";
+  // Layout rows 2-11 (screen rows 6-15): the labels at column 1, the
+  // options from column 15 (screen columns 5 and 19).
+  struct Row {
+    int row;
+    const char* text;
+    const char* current;  // the highlighted option, or none
+  };
+  const Row rows[] = {
+      {6, "Service", nullptr},
+      {7, "User ID", nullptr},
+      {8, "Password", nullptr},
+      {9, "Phone number", nullptr},
+      {10, "Dialing       TONE  PULSE  MANUAL", "PULSE"},
+      {11, "Network       PACKET A  PACKET B  OWN", "OWN"},
+      {12, "Port          COM1  COM2", "COM2"},
+      {13, "Speed         300  1200  2400", "1200"},
+      {15, "<F2> SAVE   <F10> USE   <ESC> CANCEL", nullptr},
+  };
+  front.check([&](const VideoMemory& video) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.text);
+      const std::string line = row_bytes(video, r.row, 5, 46);
+      EXPECT_EQ(line.rfind(r.text, 0), 0u) << line;
+      if (r.current == nullptr) continue;
+      const std::size_t at = line.find(r.current);
+      ASSERT_NE(at, std::string::npos);
+      const int col = 5 + static_cast<int>(at);
+      EXPECT_EQ(row_attrs(video, r.row, col, 1), "4F") << "the current choice is highlighted";
+      EXPECT_NE(row_attrs(video, r.row, 19, 1), "4F") << "only the current one";
+    }
+  });
+  front.press(27);
+  EXPECT_EQ(edit_service_settings(*s, 0), 27);
+}
+
 TEST_F(ModemScreenTest, PickListOffersTheThreeServices) {
   front.check([this](const VideoMemory&) {
     const std::string all = screen_text(pc->video);

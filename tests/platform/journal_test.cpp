@@ -57,7 +57,9 @@ struct Writer {
   std::function<void(bool before)> at_write;  // crash point around each data write
 
   int write(const std::string& p, std::uint64_t off, const std::string& bytes) {
-    if (j.before_create(p) != 0 || j.before_write(p, off, bytes.size()) != 0) return -1;
+    if (j.before_create(p) != 0 || j.before_write(p, off, bytes.size()) != 0 ||
+        j.before_apply() != 0)
+      return -1;
     if (at_write) at_write(true);
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
     if (fd < 0) return -1;
@@ -68,18 +70,19 @@ struct Writer {
     return ok ? 0 : -1;
   }
   int truncate(const std::string& p, std::uint64_t size) {
-    if (j.before_create(p) != 0 || j.before_resize(p, size) != 0) return -1;
+    if (j.before_create(p) != 0 || j.before_resize(p, size) != 0 || j.before_apply() != 0)
+      return -1;
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0644);
     const bool ok = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0;
     if (fd >= 0) ::close(fd);
     return ok ? 0 : -1;
   }
   int remove(const std::string& p) {
-    if (j.before_remove(p) != 0) return -1;
+    if (j.before_remove(p) != 0 || j.before_apply() != 0) return -1;
     return ::unlink(p.c_str());
   }
   int rename(const std::string& a, const std::string& b) {
-    if (j.before_rename(a, b) != 0) return -1;
+    if (j.before_rename(a, b) != 0 || j.before_apply() != 0) return -1;
     return ::rename(a.c_str(), b.c_str());
   }
 };

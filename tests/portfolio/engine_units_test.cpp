@@ -5,6 +5,7 @@
 // reported success is there whole; one that reported a failure left
 // nothing.  (The sale, the split and the flush have their own runs beside
 // their other tests.)
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -229,6 +230,58 @@ TEST_P(EngineUnits, AKillAtAnyWriteLeavesTheSetBeforeOrAfter) {
                                     EXPECT_TRUE(run.killed || is_after) << "a run to its end is whole";
                                   });
   EXPECT_GT(kills, 2);
+}
+
+// What a change costs the disk: the syncs of the journal and of the data
+// files, counted at the fault seam (an armed fault that never fires sees
+// every sync).  A unit syncs its journal once before its writes reach the
+// files and each changed file once at the commit, however many records it
+// writes.
+int syncs_of(TestSystem& t, const std::function<bool()>& change) {
+  t.pc->faults.arm(1 << 30, FaultKind::IoError, fault_ops::sync);
+  EXPECT_TRUE(change());
+  const int n = t.pc->faults.operations_seen();
+  t.pc->faults.disarm();
+  return n;
+}
+
+TEST_P(EngineUnits, AChangeCostsAFixedNumberOfSyncs) {
+  const int syncs = syncs_of(*this, [&] { return GetParam().run(*s, k); });
+  EXPECT_GE(syncs, 1);
+  EXPECT_LE(syncs, 12) << GetParam().name;
+}
+
+// A cash record dated before every record of a long register rewrites the
+// running balance of each later one: the same syncs as before a short one.
+TEST_F(MasterTest, ABackDatedCashRecordCostsTheSyncsOfOneAtTheEnd) {
+  ASSERT_EQ(add_port("P1"), MasterResult::ok);
+  ASSERT_EQ(add_sec("AAA", "S "), MasterResult::ok);
+  ASSERT_EQ(add_acct("AA"), MasterResult::ok);
+  copy_shipped("screen.inf");
+  setup().steps |= step::strings;
+  restart();
+  auto later = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      char date[9];
+      std::snprintf(date, sizeof date, "%02d/%02d/88", 2 + i / 28, 1 + i % 28);
+      ASSERT_GE(post_cash_record(*s, cash_record('I', date, 1 + i)), 0);
+    }
+  };
+  later(3);
+  const int short_register = syncs_of(*this, [&] {
+    return post_cash_record(*s, cash_record('I', "01/02/88", 7)) >= 0;
+  });
+  later(297);
+  const int long_register = syncs_of(*this, [&] {
+    return post_cash_record(*s, cash_record('I', "01/03/88", 7)) >= 0;
+  });
+  const int at_the_end = syncs_of(*this, [&] {
+    return post_cash_record(*s, cash_record('I', "12/30/88", 7)) >= 0;
+  });
+  EXPECT_EQ(long_register, short_register);
+  EXPECT_EQ(long_register, at_the_end);
+  EXPECT_LE(long_register, 8);
+  expect_consistent(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, EngineUnits, ::testing::ValuesIn(changes),

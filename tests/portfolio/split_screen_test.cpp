@@ -1,4 +1,4 @@
-// The split screen: the preview of the old and new price, a 2-for-1 split
+// The split screen: its labels, key line and counts, the preview of the old and new price, a 2-for-1 split
 // applied to two of three portfolios chosen in split.inf's option list,
 // a count of 0 doing nothing.
 #include <gtest/gtest.h>
@@ -59,6 +59,21 @@ class SplitScreen : public ScreensTest {
     front.press(key::alt_b).type(old_count).press(key::enter);
   }
 };
+
+TEST_F(SplitScreen, TheScreenShowsItsLabelsItsKeyLineAndFourDecimalCounts) {
+  s->numbers.quantity_decimals = 0;  // the shipped display options
+  shot_then(key::esc);
+  EXPECT_EQ(split_screen(*s), key::esc);
+  ASSERT_EQ(shots.size(), 1u);
+  for (const char* row : {"Kind (S split, D dividend) S", "Date                       06/30/88",
+                          "New shares                   1.0000", "Old shares                   1.0000",
+                          "Stock dividend percent       0.0000",
+                          "<F2> CHOOSE PORTFOLIOS AND APPLY  <ESC> EXIT"}) {
+    EXPECT_TRUE(shows(0, row)) << row << "\n" << shots[0];
+  }
+  EXPECT_FALSE(shows(0, "PRINTER")) << shots[0];
+  EXPECT_EQ(s->numbers.quantity_decimals, 0) << "the configured decimals are given back";
+}
 
 TEST_F(SplitScreen, ATwoForOneSplitOfTwoOfThreePortfolios) {
   counts("2", "1");

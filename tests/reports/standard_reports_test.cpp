@@ -237,7 +237,7 @@ TEST_F(StandardReportTest, ThePagePauseAsksForTheNextSheet) {
   std::string shown;
   front.pause_ticks(1).check([&](const VideoMemory& v) { shown = screen_text(v); }).press(' ');
   EXPECT_EQ(output_line(*s, "last of the page"), 0);  // the 60th line: the page prints
-  EXPECT_NE(shown.find(screen_string(*s, 230)), std::string::npos) << shown;
+  EXPECT_NE(shown.find(screen_string(*s, report_string::page_pause)), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Press the space bar for help"), std::string::npos) << shown;
   EXPECT_NE(read("printer.out").find("last of the page"), std::string::npos);
   finish_output(*s);

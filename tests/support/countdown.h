@@ -40,7 +40,7 @@ int count_down_faults(Run run, int limit = 2000) {
 
 // The data operations a kill may come before.
 inline constexpr std::uint32_t kill_ops =
-    fault_ops::write | fault_ops::sync | fault_ops::rename | fault_ops::remove;
+    fault_ops::write | fault_ops::apply | fault_ops::sync | fault_ops::rename | fault_ops::remove;
 
 // The steps of one child; the kill_at-th kills it (0: none does).
 class KillSwitch {
