@@ -70,7 +70,7 @@ void title_screen(System& s) {
     write_bottom_line(s, 3, screen_string(s, app_string::title_first_prompt));
     wait_raw_key(s);
   }
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   WindowGuard guard(s);
   select_window(s, s.windows.base_window);
   for (int i = 0; i < first_scr_lines; ++i) write_at(s, 2 + i, 1, lines[i]);
@@ -188,7 +188,7 @@ void start_up(System& s) {
   leave_graphics(s);
   leave_graphics_mailbox(s);
   set_next_window_colors(s, 7, 0);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 0, 0, " ");
   s.pc.video.scroll_up(0, 0, VideoMemory::rows - 1, VideoMemory::cols - 1, 0, 0x07);
   s.pc.video.set_cursor(0, 0);

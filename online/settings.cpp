@@ -154,7 +154,7 @@ KeyCode edit_service_settings(System& s, int service) {
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
   w.open(true, 3, 3, 46, 12, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   draw_screen(s, online_string::modem_labels);
   draw_screen(s, online_string::modem_options);
   // 1. The password is copied aside and its field blanked.

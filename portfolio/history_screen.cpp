@@ -105,7 +105,7 @@ KeyCode transaction_history(System& s) {
                 std::nullopt);
   set_colors(s, 14, 0);
   write_at(s, heading_row, 1, screen_string(s, screen_line::history_headings));
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, key_row, 1, screen_string(s, screen_line::history_keys));
 
   ListCursor c;
@@ -141,7 +141,7 @@ KeyCode transaction_history(System& s) {
       write_at(s, dialog_heading_row, 1, screen_string(s, screen_line::history_dialog_headings));
       int field = 0;
       const KeyCode e = run_form(s, edited.bytes, change_fields, field);
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
       write_at(s, dialog_heading_row, 0, std::string(78, ' '));
       write_at(s, dialog_row, 0, std::string(78, ' '));
       if (e == key::alt_x) return ListAction::leave;

@@ -15,13 +15,13 @@ void open_master_window(System& s, ScopedWindow& w, int top, int left, int width
                         int height, int layout) {
   set_next_window_colors(s, 14, 0);
   w.open(true, top, left, width, height, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   draw_screen(s, layout);
 }
 
 void write_key_lines(System& s, int row, int width, int a, int b) {
   const std::string blank(static_cast<std::size_t>(width), ' ');
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, row, 0, blank);
   write_at(s, row + 1, 0, blank);
   write_at(s, row, 1, screen_string(s, a));

@@ -186,7 +186,7 @@ KeyCode run_security_work_screen(System& s, SecurityWork screen) {
   if (screen == SecurityWork::entry) return transaction_entry(s);
   if (screen == SecurityWork::history) return transaction_history(s);
   if (screen == SecurityWork::splits) return split_screen(s);
-  return message_box_wait(s, screen_line::no_security_screen, screen_line::press_key);
+  return message_box_wait(s, screen_line::no_security_screen, ui_string::press_a_key);
 }
 
 }  // namespace orx

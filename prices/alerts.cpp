@@ -231,7 +231,7 @@ KeyCode alert_list(System& s) {
       write_at(s, 5 + r, 0, std::string(80, ' '));
       draw_record_fields(s, 5 + r, 15, hl ? 0 : 5, s.prices.alerts[static_cast<std::size_t>(i)],
                          alert_fields);
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
     }
     const KeyCode k = wait_key(s, "");
     if (move_list_cursor(c, k)) continue;

@@ -199,7 +199,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
       if (i >= static_cast<int>(list.size())) break;
       set_colors(s, r == row ? 15 : 7, r == row ? 4 : 0);
       write_at(s, r, 1, list[static_cast<std::size_t>(i)]);
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
     }
   };
   auto clamp = [&] {
@@ -258,7 +258,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
       draw();
       select_window(s, main_window);
       int cursor = 0;
-      k = edit_line(s, 3, 15, 7, cursor, EditType::any, true, false, field, ' ', 0x4F, "",
+      k = edit_line(s, 3, 15, 7, cursor, EditType::any, true, false, field, ' ', highlight_colors.attribute(), "",
                     field_exits);
       const std::string sym = padded_symbol(field);
       if (k == key::f2 || k == key::alt_d) {
