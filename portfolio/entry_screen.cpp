@@ -338,7 +338,7 @@ KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& cho
   w.open_titled(true, 13, 20, 38, row + 2, Border::single_line, 14, 0, 7, 0,
                 receiving ? " RECEIVED INTO " : " PAID FROM ", std::nullopt);
   set_colors(s, normal_colors);
-  // Line 137: the labels, separated by '|': account, broker, accrued
+  // The labels (account_labels), separated by '|': account, broker, accrued
   // interest, alert high, alert low.
   std::vector<std::string> labels;
   {
