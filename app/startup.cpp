@@ -20,6 +20,7 @@
 #include "desk/desk.h"
 #include "online/online.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/screen_common.h"
 #include "prices/current_prices.h"
 #include "prices/prices.h"
 #include "research/research.h"
@@ -171,6 +172,7 @@ void start_up(System& s) {
     fail_start_up(s, "memory.inf", why.empty() ? "cannot be read" : why.substr(why.find(": ") + 2));
   }
   require(s, load_master_lists(s), "port.inf, symbol.dat or cash.idx", "cannot be read");
+  show_master_damage(s);
   require(s, load_alert_list(s), "alert.dat", "cannot be read");
   alert_startup_check(s);
 

@@ -60,6 +60,14 @@ void show_message(System& s, int line) {
   message_box_wait(s, line, ui_string::press_a_key);
 }
 
+void show_master_damage(System& s) {
+  const std::string& damage = s.portfolio.master.damage;
+  if (damage.empty()) return;
+  const int previous = message_box(s, damage, screen_string(s, ui_string::press_a_key));
+  s.pc.read_key();
+  close_message_box(s, previous);
+}
+
 bool confirm_delete(System& s) {
   return message_box_wait(s, screen_line::confirm_delete, screen_line::confirm_delete_keys) == 'Y';
 }
