@@ -606,7 +606,9 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
         } else if (choice == 1) {
           automatic_history_update(s, list);
         } else if (choice == 2) {
-          copy_current_prices(s, list);
+          message_box_wait(s, price_string::copying_prices, ui_string::press_a_key);
+          if (copy_current_prices(s, list) == 0)
+            message_box_wait(s, price_string::prices_copied, ui_string::press_a_key);
         }
         select_window(s, list_window);
         if (!reload()) goto done;
