@@ -8,7 +8,7 @@
 #include "desk/desk.h"
 #include "portfolio/portfolio.h"
 #include "prices/alerts.h"
-#include "prices/hot_lists.h"
+#include "prices/hot_list_screens.h"
 #include "prices/prices.h"
 #include "research/research.h"
 

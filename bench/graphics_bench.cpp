@@ -1,8 +1,10 @@
 // One frame of a full 640x350 sixteen-colour picture converted and sent to
-// the terminal in each protocol, beside a text frame in which every cell
-// changed.  The front-end draws on a pseudo-terminal; bytes_per_frame is
-// what came out of the other side per frame, the time is the conversion
-// and the write.
+// the terminal in each protocol (none: its texts alone; symbols: the texts
+// and the drawing in symbols; sixel; kitty: PNG; iTerm2), beside a text
+// frame in which every cell changed.  The front-end draws on a
+// pseudo-terminal; bytes_per_frame is what came out of the other side per
+// redraw, the time is the conversion and the write.  A redraw that leaves
+// the picture as it was sends nothing (BM_PictureUnchanged).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -70,6 +72,34 @@ void BM_PictureFrame(benchmark::State& state, const char* protocol) {
       benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
 }
 
+// A window opened and closed again, or a field written with what it held:
+// the picture is as it was and nothing goes out.
+void BM_PictureUnchanged(benchmark::State& state, const char* protocol) {
+  Pty pty(25, 80);
+  std::string why;
+  auto term = open_on(pty, why);
+  if (!term) {
+    state.SkipWithError(why.c_str());
+    return;
+  }
+  term->set_graphics_output(protocol);
+  GraphicsAdapter g;
+  draw_chart(g);
+  std::deque<KeyEvent> keys;
+  term->present_graphics(g);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pty.take();
+  std::size_t sent = 0;
+  for (auto _ : state) {
+    g.put_pixel(600, 340, g.pixel(600, 340));
+    term->present_graphics(g);
+    term->poll_keys(keys, 0);
+    sent += pty.take().size();
+  }
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
+}
+
 void BM_TextFrameEveryCell(benchmark::State& state) {
   Pty pty(25, 80);
   std::string why;
@@ -100,10 +130,12 @@ void BM_TextFrameEveryCell(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
 }
 
+BENCHMARK_CAPTURE(BM_PictureFrame, none, "none")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PictureFrame, symbols, "symbols")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PictureFrame, sixel, "sixel")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PictureFrame, kitty, "kitty")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PictureFrame, iterm2, "iterm2")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PictureUnchanged, kitty, "kitty")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFrameEveryCell)->Unit(benchmark::kMillisecond);
 
 }  // namespace

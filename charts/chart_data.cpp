@@ -14,6 +14,7 @@
 #include "prices/current_prices.h"
 #include "reports/record_filter.h"
 #include "reports/state.h"
+#include "ui/screen.h"
 
 namespace orx {
 namespace {
@@ -190,20 +191,13 @@ int read_composition_settings(System& s) {
   return 0;
 }
 
-// One write unit: a failure leaves the settings file as it was.
+// A failure leaves the settings file as it was.
 int write_composition_settings(System& s) {
-  if (begin_write_unit(s) != 0) return -1;
-  DataFile f;
-  set_file_name(f, s.settings.portfolio_dir, "gswindow.dat");
-  int result = open_create(s, f, false);
   const CompositionSettings& c = s.charts.composition;
-  for (int v : {c.portfolios, c.securities, c.types, c.grouping})
-    if (result == 0) result = write_line(s, f, std::to_string(v), false);
-  if (result == 0) result = write_line(s, f, c.file_name, false);
-  if (close_file(s, f, false) != 0) result = -1;
-  if (result != 0) cancel_write_unit(s);
-  if (end_write_unit(s) != 0) result = -1;
-  return result;
+  std::vector<std::string> lines;
+  for (int v : {c.portfolios, c.securities, c.types, c.grouping}) lines.push_back(std::to_string(v));
+  lines.push_back(c.file_name);
+  return write_text_lines(s, s.settings.portfolio_dir + "gswindow.dat", lines);
 }
 
 void apply_composition_options(System& s, const CompositionSettings& c) {
@@ -346,7 +340,7 @@ int gather_from_positions(System& s, const CompositionRequest& r, Groups& g) {
 
 }  // namespace
 
-int gather_composition(System& s, const CompositionRequest& r, ChartSlot& out) {
+int gather_composition(System& s, const CompositionRequest& r, ChartSlot& out, std::string* refused_by) {
   Groups g;
   const bool from_file = !trimmed(r.settings.file_name).empty();
   if (!from_file) apply_composition_options(s, r.settings);
@@ -362,8 +356,14 @@ int gather_composition(System& s, const CompositionRequest& r, ChartSlot& out) {
   bool nonzero = false;
   for (std::size_t i = 0; i < g.labels.size(); ++i)
     for (double v : two ? std::vector<double>{g.first[i], g.second[i]} : std::vector<double>{g.first[i]}) {
-      if (!(std::fabs(v) < chart_value_limit)) return chart_string::value_too_large;
-      if (r.kind == ChartKind::parts && !(v > 0)) return chart_string::value_not_positive;
+      if (!(std::fabs(v) < chart_value_limit)) {
+        if (refused_by) *refused_by = trimmed(g.labels[i]);
+        return chart_string::value_too_large;
+      }
+      if (r.kind == ChartKind::parts && !(v > 0)) {
+        if (refused_by) *refused_by = trimmed(g.labels[i]);
+        return chart_string::value_not_positive;
+      }
       if (v != 0) nonzero = true;
     }
   if (r.kind == ChartKind::parts && static_cast<int>(g.labels.size()) > max_parts_groups)
@@ -415,6 +415,10 @@ int locate_series(System& s, SeriesEntry& e) {
     }
     if (rows == 0) {
       e.problem = "holds no rows";
+      return 0;
+    }
+    if (!is_valid_date_text(scan.first_date) || !is_valid_date_text(scan.last_date)) {
+      e.problem = screen_string(s, chart_string::series_without_dates);
       return 0;
     }
     e.first_date = scan.first_date;
@@ -535,6 +539,7 @@ int load_series(System& s, const PriceRequest& r, ChartSlot& out) {
       c.series.push_back(std::move(x));
     }
     c.names.push_back(chart_name(e.name));
+    c.descriptions.push_back(e.file ? "" : trimmed(history_name(e.history.rec)));
   }
   c.securities = static_cast<int>(entries);
   transform_series(r.kind, c.series);

@@ -91,8 +91,10 @@ struct CompositionRequest {
 // two for cost and value) and checks them: no group (no_group), kind A
 // with no value but zero (no_value), kind B with a value not above zero
 // (value_not_positive) or more than 16 groups (too_many_groups), a value
-// of 10,000,000 or more (value_too_large).  0, a refusal or -1.
-int gather_composition(System& s, const CompositionRequest& r, ChartSlot& out);
+// of 10,000,000 or more (value_too_large).  0, a refusal or -1.  The
+// group whose value refused the chart goes to *refused_by when given.
+int gather_composition(System& s, const CompositionRequest& r, ChartSlot& out,
+                       std::string* refused_by = nullptr);
 
 // ------------------------------------------------------------ price kinds
 

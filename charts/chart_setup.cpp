@@ -297,8 +297,14 @@ int price_chart(System& s, ChartKind kind, int style, const std::vector<std::str
 }
 
 int composition_chart(System& s, const CompositionRequest& r, ChartSlot& out) {
-  const int got = gather_composition(s, r, out);
+  std::string group;
+  const int got = gather_composition(s, r, out, &group);
   if (got < 0) return key::esc;
+  if (got == chart_string::value_not_positive && !group.empty()) {
+    // The message names the group (a short position, a loss) that stops it.
+    chart_message_with(s, chart_string::group_not_positive, group);
+    return key::esc;
+  }
   if (got > 0) {
     chart_message(s, got);
     return key::esc;

@@ -125,6 +125,12 @@ KeyCode chart_message_text(System& s, std::string_view line1) {
   return workspace_key(s);
 }
 
+KeyCode chart_message_with(System& s, int string1, std::string_view text) {
+  std::string line = screen_string(s, string1);
+  if (const std::size_t at = line.find("%s"); at != std::string::npos) line.replace(at, 2, text);
+  return chart_message_text(s, line);
+}
+
 KeyCode chart_message(System& s, int string1) {
   return chart_message_text(s, screen_string(s, string1));
 }

@@ -55,6 +55,8 @@ class GraphicsWindow {
 KeyCode chart_message(System& s, int string1);
 // The same with a text of its own.
 KeyCode chart_message_text(System& s, std::string_view line1);
+// Screen string `string1` with its "%s" replaced by `text`.
+KeyCode chart_message_with(System& s, int string1, std::string_view text);
 
 // A letter menu: screen string `title` on the first line, the strings
 // first_item .. first_item + count - 1 below it (each starting with its

@@ -59,17 +59,17 @@ std::uint16_t series_dash(const GraphicsAdapter& g, int i) {
   return dashes[i % 5];
 }
 
-void dash_line(GraphicsAdapter& g, int x0, int y0, int x1, int y1, int color, std::uint16_t dash) {
-  if (dash == 0xFFFF) {
-    g.line(x0, y0, x1, y1, color);
-    return;
-  }
+// The line's pixels but its last in a dash pattern, from pixel `phase` of
+// the pattern on; returns the phase after them.  The segments of one
+// series' line carry the pattern on from one to the next, so that a line
+// of many short segments keeps its dashes.
+int dash_pixels(GraphicsAdapter& g, int x0, int y0, int x1, int y1, int color, std::uint16_t dash, int phase) {
   const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy, step = 0;
-  for (;;) {
-    if (dash & (0x8000 >> (step++ & 15))) g.put_pixel(x0, y0, color);
-    if (x0 == x1 && y0 == y1) break;
+  int err = dx + dy;
+  while (x0 != x1 || y0 != y1) {
+    if (dash & (0x8000 >> (phase & 15))) g.put_pixel(x0, y0, color);
+    phase = (phase + 1) & 15;
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -80,6 +80,16 @@ void dash_line(GraphicsAdapter& g, int x0, int y0, int x1, int y1, int color, st
       y0 += sy;
     }
   }
+  return phase;
+}
+
+void dash_line(GraphicsAdapter& g, int x0, int y0, int x1, int y1, int color, std::uint16_t dash) {
+  if (dash == 0xFFFF) {
+    g.line(x0, y0, x1, y1, color);
+    return;
+  }
+  const int phase = dash_pixels(g, x0, y0, x1, y1, color, dash, 0);
+  if (dash & (0x8000 >> phase)) g.put_pixel(x1, y1, color);
 }
 
 const Font& chart_font(const System& s) { return slot_font(s, 0); }
@@ -107,25 +117,47 @@ float nice_step(float raw) {
   return n * p;
 }
 
-// The values of the value axis' steps (unscaled), lowest first.
-std::vector<float> axis_ticks(const PlotMap& m, int font_height) {
-  std::vector<float> t;
-  if (m.logarithmic) {
-    const float a = m.scaled(m.lower), b = m.scaled(m.upper);
-    for (int i = 0; i <= 4; ++i) t.push_back(std::exp(a + (b - a) * static_cast<float>(i) / 4));
-  } else {
-    const float step = nice_step((m.upper - m.lower) / 4);
-    for (float v = std::ceil(m.lower / step) * step; v <= m.upper + step * 0.001F; v += step)
-      t.push_back(v);
+// The value axis' steps (unscaled), lowest first, and the step between
+// them.  Each is a round number, so that its label is its value: a
+// logarithmic axis takes the same round values, spaced by their logs.
+struct AxisTicks {
+  std::vector<float> values;
+  float step = 1;
+};
+AxisTicks axis_ticks(const PlotMap& m, int font_height) {
+  AxisTicks t;
+  t.step = nice_step((m.upper - m.lower) / 4);
+  for (float v = std::ceil(m.lower / t.step) * t.step; v <= m.upper + t.step * 0.001F; v += t.step) {
+    // Sums of the step wander off the round value: take the nearest.
+    const float round = std::round(v / t.step) * t.step;
+    if (m.logarithmic && round <= 1) continue;
+    t.values.push_back(round);
   }
   const std::size_t room = static_cast<std::size_t>(std::max(2, m.height / (font_height + 1) + 1));
-  while (t.size() > room) {
+  while (t.values.size() > room) {
     std::vector<float> half;
-    for (std::size_t i = 0; i < t.size(); i += 2) half.push_back(t[i]);
-    t = std::move(half);
+    for (std::size_t i = 0; i < t.values.size(); i += 2) half.push_back(t.values[i]);
+    t.values = std::move(half);
+    t.step *= 2;
   }
   return t;
 }
+
+}  // namespace
+
+std::string axis_label(float v, float step) {
+  // As many decimals as the step needs (0.2 -> 1, 0.05 -> 2), at most 4.
+  int decimals = 0;
+  while (decimals < 4 && std::fabs(step * std::pow(10.0F, static_cast<float>(decimals)) -
+                                   std::round(step * std::pow(10.0F, static_cast<float>(decimals)))) > 1e-3F)
+    ++decimals;
+  if (std::fabs(v) < step * 1e-3F) v = 0;  // no "-0"
+  char b[32];
+  std::snprintf(b, sizeof b, "%.*f", decimals, static_cast<double>(v));
+  return b;
+}
+
+namespace {
 
 // The month changes along the chart's points shown: index and date.
 struct MonthMark {
@@ -152,15 +184,15 @@ std::vector<MonthMark> month_marks(const ChartSlot& c) {
 void value_labels(System& s, const ChartLayout& l, const PlotMap& m) {
   GraphicsAdapter& g = s.pc.graphics;
   const Font& f = chart_font(s);
-  for (const float v : axis_ticks(m, f.height)) {
+  const AxisTicks ticks = axis_ticks(m, f.height);
+  for (const float v : ticks.values) {
     const int y = m.row(m.scaled(v));
-    char b[32];
-    std::snprintf(b, sizeof b, "%8.0f", static_cast<double>(v));
-    std::string t = b;
-    if (t.size() > 8) t = t.substr(t.size() - 8);
+    std::string t = axis_label(v, ticks.step);
+    if (t.size() < 8) t.insert(0, 8 - t.size(), ' ');
     g.line(l.plot.left - 3, y, l.plot.left, y, top_color(g));
-    text_within(s, l.region.left + 2, std::clamp(y - f.height / 2, l.region.top + 1,
-                                                  l.region.bottom() - f.height),
+    // Kept off the time axis' labels and kind D's volume panel below.
+    text_within(s, l.region.left + 2,
+                std::clamp(y - f.height / 2, l.region.top + 1, std::max(l.region.top + 1, l.plot.bottom() + 3 - f.height)),
                 t, l.plot.left - 3, top_color(g));
   }
 }
@@ -169,8 +201,9 @@ void time_axis(System& s, const ChartSlot& c, const ChartLayout& l, const PlotMa
   GraphicsAdapter& g = s.pc.graphics;
   const Font& f = chart_font(s);
   const int bottom = c.kind == ChartKind::high_low_close ? l.volume.bottom() : l.plot.bottom();
-  int month_end = l.region.left, year_end = l.region.left;
-  bool first_label = true;
+  // Each year the axis spans is written under the first month of it that
+  // has its label (January, or the next one when January had no room).
+  int month_end = l.region.left, year_end = l.region.left, last_year = 0;
   for (const MonthMark& mk : month_marks(c)) {
     const int x = m.column(mk.index);
     g.line(x, bottom, x, bottom + 2, top_color(g));
@@ -178,11 +211,11 @@ void time_axis(System& s, const ChartSlot& c, const ChartLayout& l, const PlotMa
     if (lx < month_end || lx + 3 * f.width > l.region.right()) continue;
     g.text(lx, l.axis_y, month_names[mk.month - 1], f, top_color(g));
     month_end = lx + 3 * f.width + f.width / 2;
-    if ((first_label || mk.month == 1) && lx >= year_end && lx + 4 * f.width <= l.region.right()) {
+    if (mk.year != last_year && lx >= year_end && lx + 4 * f.width <= l.region.right()) {
       g.text(lx, l.axis_y + f.height + 1, std::to_string(mk.year), f, top_color(g));
       year_end = lx + 4 * f.width + f.width / 2;
+      last_year = mk.year;
     }
-    first_label = false;
   }
 }
 
@@ -195,9 +228,31 @@ void draw_lines(System& s, const ChartSlot& c, const PlotMap& m, const std::vect
     g.fill_rect(x - 1, y - 1, x + 1, y + 1, color);
     return;
   }
-  for (int i = 1; i < n; ++i)
-    dash_line(g, m.column(i - 1), m.row(m.scaled(v[static_cast<std::size_t>(first + i - 1)])),
-              m.column(i), m.row(m.scaled(v[static_cast<std::size_t>(first + i)])), color, dash);
+  const auto x = [&](int i) { return m.column(i); };
+  const auto y = [&](int i) { return m.row(m.scaled(v[static_cast<std::size_t>(first + i)])); };
+  if (dash == 0xFFFF) {
+    for (int i = 1; i < n; ++i) g.line(x(i - 1), y(i - 1), x(i), y(i), color);
+    return;
+  }
+  int phase = 0;
+  for (int i = 1; i < n; ++i) phase = dash_pixels(g, x(i - 1), y(i - 1), x(i), y(i), color, dash, phase);
+  if (dash & (0x8000 >> phase)) g.put_pixel(x(n - 1), y(n - 1), color);
+}
+
+// The legend entries under the title, and their sample lines.
+void draw_legend(System& s, const ChartSlot& c, const ChartLayout& l) {
+  GraphicsAdapter& g = s.pc.graphics;
+  const Font& f = chart_font(s);
+  for (const LegendEntry& e : chart_legend(s, c, l.region)) {
+    const int y = l.title_y + f.height + 2 + e.row * (f.height + 2);
+    const int color = c.kind == ChartKind::comparison || c.kind == ChartKind::relative ? series_color(g, e.series)
+                                                                                        : series_color(g, 0);
+    const std::uint16_t dash = c.kind == ChartKind::comparison || c.kind == ChartKind::relative
+                                   ? series_dash(g, e.series)
+                                   : dashes[0];
+    dash_line(g, e.x, y + f.height / 2, e.x + 2 * f.width, y + f.height / 2, color, dash);
+    g.text(e.x + 2 * f.width + 3, y, e.text, f, top_color(g));
+  }
 }
 
 void draw_price(System& s, const ChartSlot& c, const ChartLayout& l, const PlotMap& m) {
@@ -222,6 +277,9 @@ void draw_price(System& s, const ChartSlot& c, const ChartLayout& l, const PlotM
       float most = 0;
       if (c.series.size() > 3)
         for (int i = 0; i < n; ++i) most = std::max(most, c.series[3][static_cast<std::size_t>(first + i)]);
+      // The volume panel's scale: 0 to a round value at or above the most.
+      const float volume_step = nice_step(most / 2);
+      most = std::ceil(most / volume_step) * volume_step;
       for (int i = 0; i < n; ++i) {
         const std::size_t at = static_cast<std::size_t>(first + i);
         const int x = m.column(i);
@@ -236,26 +294,32 @@ void draw_price(System& s, const ChartSlot& c, const ChartLayout& l, const PlotM
       }
       if (l.volume.height > 0) {
         g.rectangle(l.volume.left, l.volume.top, l.volume.right(), l.volume.bottom(), top_color(g));
-        text_within(s, l.region.left + 2 + 5 * f.width, l.volume.top + (l.volume.height - f.height) / 2,
-                    "VOL", l.volume.left - 2, top_color(g));
+        // "VOL" and the scale's top value at the panel's top; 0 at its
+        // foot when there is a row for it between.
+        std::string top = most > 0 ? axis_label(most, volume_step) : "0";
+        if (top.size() < 8) top.insert(0, 8 - top.size(), ' ');
+        g.line(l.volume.left - 3, l.volume.top, l.volume.left, l.volume.top, top_color(g));
+        text_within(s, l.region.left + 2, l.volume.top, top, l.volume.left - 3, top_color(g));
+        if (l.volume.height >= 3 * f.height) {
+          text_within(s, l.region.left + 2 + 5 * f.width, l.volume.top + f.height + 1, "VOL", l.volume.left - 2,
+                      top_color(g));
+          text_within(s, l.region.left + 2 + 7 * f.width, l.volume.bottom() - f.height + 1, "0", l.volume.left - 2,
+                      top_color(g));
+        } else {
+          text_within(s, l.region.left + 2 + 5 * f.width, l.volume.bottom() - f.height + 1, "VOL",
+                      l.volume.left - 2, top_color(g));
+        }
       }
       break;
     }
-    default: {  // comparison, relative strength: a line each, and a legend
-      int x = l.plot.left;
-      const int y = l.title_y + f.height + 2;
+    default:  // comparison, relative strength: a line each
       for (std::size_t k = 0; k < c.series.size(); ++k) {
         const int k_i = static_cast<int>(k);
         draw_lines(s, c, m, c.series[k], series_color(g, k_i), series_dash(g, k_i));
-        const std::string name = k < c.names.size() ? c.names[k] : "";
-        if (x + (static_cast<int>(name.size()) + 4) * f.width > l.region.right()) continue;
-        dash_line(g, x, y + f.height / 2, x + 2 * f.width, y + f.height / 2, series_color(g, k_i),
-                  series_dash(g, k_i));
-        x = g.text(x + 2 * f.width + 3, y, name, f, top_color(g)) + f.width;
       }
       break;
-    }
   }
+  draw_legend(s, c, l);
 }
 
 void draw_bars(System& s, ChartSlot& c, const ChartLayout& l, const PlotMap& m) {
@@ -269,6 +333,10 @@ void draw_bars(System& s, ChartSlot& c, const ChartLayout& l, const PlotMap& m) 
   const int series = static_cast<int>(c.series.size());
   const int bar_w = std::max(1, (group_w - 4) / std::max(1, series));
   const int zero = std::clamp(m.row(m.scaled(0)), l.plot.top, l.plot.bottom());
+  int longest = 0;
+  for (int i = 0; i < count; ++i)
+    if (static_cast<std::size_t>(c.first_group + i) < c.labels.size())
+      longest = std::max(longest, static_cast<int>(trimmed(c.labels[static_cast<std::size_t>(c.first_group + i)]).size()));
   for (int i = 0; i < count; ++i) {
     const int gi = c.first_group + i;
     const int x = l.plot.left + i * group_w + 2;
@@ -280,11 +348,16 @@ void draw_bars(System& s, ChartSlot& c, const ChartLayout& l, const PlotMap& m) 
       g.fill_rect(x0, y0, x0 + bar_w - 1, y1, series_color(g, k), patterns[k % 8], 0);
       g.rectangle(x0, y0, x0 + bar_w - 1, y1, series_color(g, k));
     }
+    // Labels wider than their group take turns on two rows, each with the
+    // room of two groups.
     const std::string label =
         static_cast<std::size_t>(gi) < c.labels.size() ? trimmed(c.labels[static_cast<std::size_t>(gi)]) : "";
-    const int chars = std::max(0, group_w / f.width);
+    const int one_row = std::max(0, group_w / f.width);
+    const bool stagger = longest > one_row;
+    const int chars = stagger ? std::max(0, (2 * group_w) / f.width - 1) : one_row;
     const std::string cut = label.substr(0, static_cast<std::size_t>(chars));
-    g.text(x - 2 + (group_w - static_cast<int>(cut.size()) * f.width) / 2, l.axis_y, cut, f, top_color(g));
+    const int label_y = l.axis_y + (stagger && i % 2 == 1 ? f.height + 1 : 0);
+    g.text(x - 2 + (group_w - static_cast<int>(cut.size()) * f.width) / 2, label_y, cut, f, top_color(g));
   }
   g.line(l.plot.left, zero, l.plot.right(), zero, top_color(g));
   // There are more groups on either side.
@@ -505,11 +578,10 @@ ChartLayout chart_layout(const System& s, const ChartSlot& c) {
     l.region.top = below_top_line;
   }
   l.title_y = l.region.top + 2;
-  const bool many = c.kind == ChartKind::comparison || c.kind == ChartKind::relative;
-  const int top = l.title_y + f.height + 3 + (many ? f.height + 2 : 0);
-  const int below = c.kind == ChartKind::parts ? 3
-                    : c.kind == ChartKind::composition ? f.height + 4
-                                                        : 2 * f.height + 6;
+  const std::vector<LegendEntry> legend = chart_legend(s, c, l.region);
+  const int legend_rows = legend.empty() ? 0 : legend.back().row + 1;
+  const int top = l.title_y + f.height + 3 + legend_rows * (f.height + 2);
+  const int below = c.kind == ChartKind::parts ? 3 : 2 * f.height + 6;
   const int left = c.kind == ChartKind::parts ? l.region.left + f.width : l.region.left + 9 * f.width;
   l.plot = {left, top, std::max(1, l.region.right() - f.width - left),
             std::max(1, l.region.bottom() - below - top)};
@@ -522,6 +594,33 @@ ChartLayout chart_layout(const System& s, const ChartSlot& c) {
     l.axis_y = l.plot.bottom() + 4;
   }
   return l;
+}
+
+std::vector<LegendEntry> chart_legend(const System& s, const ChartSlot& c, const Rect& region) {
+  std::vector<LegendEntry> out;
+  if (!is_price_chart(c)) return out;
+  const Font& f = slot_font(s, 0);
+  // From the plot's left edge: the value labels keep their column.
+  const int start = region.left + 9 * f.width, end = region.right() - f.width;
+  const int sample = 2 * f.width + 3;  // the line and the gap before the text
+  const std::size_t count = c.kind == ChartKind::comparison || c.kind == ChartKind::relative
+                                ? std::min(c.series.size(), c.names.size())
+                                : std::min<std::size_t>(1, c.names.size());
+  int x = start, row = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::string text = c.names[k];
+    if (count == 1 && k < c.descriptions.size() && !c.descriptions[k].empty()) text += "  " + c.descriptions[k];
+    const int room = std::max(1, (end - start - sample) / f.width);
+    if (static_cast<int>(text.size()) > room) text.resize(static_cast<std::size_t>(room));
+    const int width = sample + static_cast<int>(text.size()) * f.width;
+    if (x > start && x + width > end) {
+      x = start;
+      ++row;
+    }
+    out.push_back({x, row, static_cast<int>(k), text});
+    x += width + f.width;
+  }
+  return out;
 }
 
 PlotMap chart_plot_map(System& s, ChartSlot& c) {
@@ -558,7 +657,9 @@ PlotMap chart_plot_map(System& s, ChartSlot& c) {
     high += span;
   }
   m.logarithmic = s.charts.log_scale && c.kind != ChartKind::parts;
-  if (!m.logarithmic) {
+  {
+    // Both ends on the steps, so that the axis' first and last labels
+    // stand at its ends.
     const float step = nice_step((high - low) / 4);
     low = std::floor(low / step) * step;
     high = std::ceil(high / step) * step;
@@ -613,8 +714,30 @@ std::string chart_title(const System& s, const ChartSlot& c) {
 
 int visible_groups(const System& s, const ChartSlot& c) {
   const ChartLayout l = chart_layout(s, c);
-  const int per = (c.series.size() > 1 ? 4 : 3) * slot_font(s, 0).width;
+  // Room for a bar's label: four characters (five with two bars), which
+  // take turns on two rows when the labels are longer.
+  const int per = (c.series.size() > 1 ? 5 : 4) * slot_font(s, 0).width;
   return std::max(1, l.plot.width / per);
+}
+
+void draw_chart_title(System& s, int slot) {
+  if (slot < 0 || slot >= chart_slot_count) return;
+  const ChartSlot& c = s.charts.slots[static_cast<std::size_t>(slot)];
+  if (c.creation < 0) return;
+  GraphicsAdapter& g = s.pc.graphics;
+  const Font& f = chart_font(s);
+  const ChartLayout l = chart_layout(s, c);
+  const std::string title = chart_title(s, c);
+  const int room = (l.region.width - 2 * f.width) / f.width;
+  const std::string cut = title.substr(0, static_cast<std::size_t>(std::max(0, room)));
+  const int x = l.region.left + (l.region.width - static_cast<int>(cut.size()) * f.width) / 2;
+  // With several charts on the screen the current one's title is
+  // highlighted (the background colour on the frame's).
+  const bool current = slot == s.charts.current_chart && chart_count(s.charts) > 1;
+  g.fill_rect(l.region.left + 1, l.title_y, l.region.right() - 1, l.title_y + f.height - 1, 0);
+  if (current) g.fill_rect(x - f.width / 2, l.title_y, x + static_cast<int>(cut.size()) * f.width + f.width / 2 - 1,
+                           l.title_y + f.height - 1, top_color(g));
+  g.text(x, l.title_y, cut, f, current ? 0 : top_color(g));
 }
 
 void draw_chart(System& s, int slot) {
@@ -627,11 +750,7 @@ void draw_chart(System& s, int slot) {
   const ChartLayout l = chart_layout(s, c);
   g.fill_rect(l.region.left, l.region.top, l.region.right(), l.region.bottom(), 0);
   g.rectangle(l.region.left, l.region.top, l.region.right(), l.region.bottom(), top_color(g));
-  const std::string title = chart_title(s, c);
-  const int room = (l.region.width - 2 * f.width) / f.width;
-  const std::string cut = title.substr(0, static_cast<std::size_t>(std::max(0, room)));
-  g.text(l.region.left + (l.region.width - static_cast<int>(cut.size()) * f.width) / 2, l.title_y, cut,
-         f, top_color(g));
+  draw_chart_title(s, slot);
   // Every series the kind draws must hold a value for every point.
   const std::size_t needed = c.kind == ChartKind::high_low_close ? 4 : 1;
   bool whole = c.series.size() >= needed;
@@ -690,7 +809,7 @@ void draw_grid(System& s, int slot, bool horizontal) {
   GraphicsAdapter& g = s.pc.graphics;
   constexpr std::uint16_t dotted = 0x8888;
   if (horizontal) {
-    for (const float v : axis_ticks(m, chart_font(s).height)) {
+    for (const float v : axis_ticks(m, chart_font(s).height).values) {
       const int y = m.row(m.scaled(v));
       dash_line(g, l.plot.left + 1, y, l.plot.right(), y, top_color(g), dotted);
     }

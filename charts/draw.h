@@ -56,6 +56,9 @@ bool split_regions_allowed(int mode_index);
 // ------------------------------------------------------- value axis and map
 
 float axis_scale(bool logarithmic, float v);
+// A value axis label: as many decimals as the step between labels needs,
+// never "-0".
+std::string axis_label(float v, float step);
 
 struct PlotMap {
   int left = 0, top = 0, width = 0, height = 0;
@@ -119,6 +122,15 @@ struct ChartLayout {
   int axis_y = 0;    // the first row of the time axis labels
 };
 ChartLayout chart_layout(const System& s, const ChartSlot& c);
+// The legend of a price chart under its title: an entry a series (kinds E
+// and F: the symbol; C and D: the symbol and the security's name), on as
+// many rows as the region's width needs.
+struct LegendEntry {
+  int x = 0, row = 0;  // the sample line's left pixel; the row 0..
+  int series = 0;
+  std::string text;
+};
+std::vector<LegendEntry> chart_legend(const System& s, const ChartSlot& c, const Rect& region);
 bool is_price_chart(const ChartSlot& c);
 // The points the chart shows (its zoom), as first index and count.
 int view_first(const ChartSlot& c);
@@ -137,6 +149,8 @@ int full_year(const std::string& date);
 
 // Clears the slot's region and draws the chart: frame, title, axes, data.
 void draw_chart(System& s, int slot);
+// The title alone, highlighted when it is the current chart of several.
+void draw_chart_title(System& s, int slot);
 // Over the current chart; false (nothing drawn) when the chart has too few
 // points or no value range.
 bool draw_trend_line(System& s, int slot);

@@ -25,7 +25,8 @@ int graphics_startup(System& s) {
 }
 
 // A key for the workspace, answering the companion's resume request while
-// it waits.  ALT-G opens the graphics settings window: a new scale comes
+// it waits.  A hot key has done its work in the key read (its window came
+// and went, the picture is back) and is no key of the workspace.  ALT-G opens the graphics settings window: a new scale comes
 // back as no key (0), a new mode as Esc, which ends every window on the
 // way back to the workspace, which then opens again in the mode.
 KeyCode workspace_key(System& s) {
@@ -36,6 +37,7 @@ KeyCode workspace_key(System& s) {
       s.pc.idle();
     }
     const KeyCode k = read_key_code(s);
+    if (is_hot_key(k)) continue;
     if (k != key::alt_g || s.charts.in_settings || !s.charts.graphics_active) return k;
     const int changed = graphics_settings_window(s);
     if (changed == 2) return key::esc;

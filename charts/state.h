@@ -49,6 +49,7 @@ struct ChartSlot {
   std::vector<std::vector<float>> series;
   std::vector<std::string> labels;  // composition kinds: one label per point
   std::vector<std::string> names;   // securities or file names, blanks removed, <= 13
+  std::vector<std::string> descriptions;  // price kinds: each security's name ("" for a file)
   ChartKind kind = ChartKind::composition;
   int style = 0;       // kind C: 0..3 highs, lows, closes, volumes; composition: the value choice
   int securities = 0;  // the securities (series files) it was built from

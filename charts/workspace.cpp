@@ -328,6 +328,7 @@ void workspace_command(System& s, KeyCode k) {
       return;
     case 'T': note(s, slot); return;
     case 'P': print_picture(s); return;
+    case 'W': save_picture(s); return;
     default:
       if (k == 0) return;
       break;
@@ -336,6 +337,19 @@ void workspace_command(System& s, KeyCode k) {
 }
 
 }  // namespace
+
+void refresh_titles(System& s) {
+  const ChartsState& cs = s.charts;
+  std::vector<int> drawn_after;
+  for (const int slot : cs.drawing_order) {
+    if (slot < 0) continue;
+    const ChartSlot& c = cs.slots[static_cast<std::size_t>(slot)];
+    if (c.creation < 0) continue;
+    if (std::none_of(drawn_after.begin(), drawn_after.end(), [&](int r) { return regions_overlap(r, c.region); }))
+      draw_chart_title(s, slot);
+    drawn_after.push_back(c.region);
+  }
+}
 
 bool mode_allowed(int adapter, int mode_index) {
   switch (adapter) {
@@ -474,28 +488,48 @@ int print_picture(System& s) {
   }
   std::vector<std::uint8_t> png;
   std::string why;
-  if (encode_png(s.pc.graphics, png, &why) != 0) {
+  if (encode_png(s.pc.graphics, png, &why, PngShape::screen) != 0) {
     chart_message_text(s, "The picture cannot be printed: " + why);
     return -1;
   }
   const int port = std::clamp(s.settings.printer_port, 0, printer_port_count - 1);
   std::string name = "Printer Port 0";
   name.back() = static_cast<char>('1' + port);
-  // The bytes go as they are (no line ends added): a print command or a
-  // file receives the PNG.
-  for (std::size_t i = 0; i < png.size();) {
-    const std::uint8_t status = s.pc.printers.send(port, png[i]);
-    if ((status & printer_status::time_out) == 0) {
-      ++i;
-      continue;
-    }
+  // One picture, one job: a print command gets the PNG alone, a printer
+  // file has a numbered PNG of its own written beside it.
+  while (s.pc.printers.print_document(port, png, ".png") != 0) {
     s.files.dos_error = 0;
     if (file_error_dialog(static_cast<CoreState&>(s), true, name, "Printer not ready") == 'C') return -1;
-    s.pc.printers.initialise(port);
-    i = 0;  // the picture again from its first byte
   }
-  s.pc.printers.initialise(port);  // closes the file, ends the command's input
   return 0;
+}
+
+int save_picture(System& s) {
+  std::vector<std::uint8_t> png;
+  std::string why;
+  if (encode_png(s.pc.graphics, png, &why, PngShape::screen) == 0) {
+    for (int n = 1; n <= 999; ++n) {
+      char name[16];
+      std::snprintf(name, sizeof name, "CHART%03d.PNG", n);
+      DataFile f;
+      set_file_name(f, s.settings.report_dir, name);
+      const int there = file_exists(s, f, true);
+      if (there == 1) continue;
+      if (there == 0) {
+        f.record_length = static_cast<int>(png.size());
+        if (open_create(s, f, true) == 0 && write_record(s, f, png, 0, true) == 0 && close_file(s, f, true) == 0) {
+          chart_message_with(s, workspace_string::picture_saved, f.name);
+          return 0;
+        }
+      }
+      why = file_error_message(s, f);
+      release_file(s, f);
+      break;
+    }
+    if (why.empty()) why = "CHART001.PNG to CHART999.PNG are all taken";
+  }
+  chart_message_with(s, workspace_string::picture_not_saved, why);
+  return -1;
 }
 
 int run_workspace(System& s, int item) {
@@ -524,6 +558,8 @@ int run_workspace(System& s, int item) {
     }
   };
   first_chart();
+  // The current chart and the count when the titles were last marked.
+  int titled_chart = -1, titled_count = 0;
   for (;;) {
     if (cs.reopen) {
       // A new graphics mode: the workspace starts again in it.
@@ -542,6 +578,11 @@ int run_workspace(System& s, int item) {
       redraw_workspace(s);
     }
     if (chart_count(cs) == 0) break;
+    if (cs.current_chart != titled_chart || chart_count(cs) != titled_count) {
+      refresh_titles(s);
+      titled_chart = cs.current_chart;
+      titled_count = chart_count(cs);
+    }
     const KeyCode k = workspace_key(s);
     if (cs.reopen || cs.redraw) continue;
     if (k == key::esc) break;

@@ -6,7 +6,8 @@
 // where the mode has room to split); Shift+1..9 choose the region of a new
 // chart and open the kind menu; S the next chart; D a new period; Z zoom;
 // H, V grids; M a moving average; L the trend line; Up, Down, PgUp, PgDn,
-// Home, End a kind A chart's groups; T a note; P print; Esc back to text.
+// Home, End a kind A chart's groups; T a note; P print; W save the picture
+// as a file; Esc back to text.
 // ALT-G, at any graphics input, opens the graphics settings window: the
 // scale of the value axis and the graphics mode; a new mode starts the
 // workspace again in it with its charts.
@@ -33,6 +34,9 @@ void next_current_chart(System& s);
 // Every chart again, the back of the drawing order first (a new mode, a
 // new scale).
 void redraw_workspace(System& s);
+// The titles drawn again of the charts that no chart drawn after them
+// covers, so that only the current chart's is highlighted.
+void refresh_titles(System& s);
 // The slot moved to the front of the drawing order.
 void bring_to_front(ChartsState& c, int slot);
 
@@ -42,9 +46,14 @@ int graphics_settings_window(System& s);
 // The graphics modes of the adapter.
 bool mode_allowed(int adapter, int mode_index);
 
-// P: the picture as PNG to the printer port when a chart printer is
-// chosen.  0, or -1 (not printed; said why).
+// P: the picture as PNG (square pixels, the screen's 4:3) to the printer
+// port when a chart printer is chosen, one job a picture.  0, or -1 (not
+// printed; said why).
 int print_picture(System& s);
+// W: the picture as PNG (square pixels) in the REPORT directory under the
+// next free name CHART001.PNG .. CHART999.PNG; the message says where, or
+// why not.  0 or -1.
+int save_picture(System& s);
 
 // The not-available window (strings 345-348), until a key.
 KeyCode not_available(System& s);

@@ -73,6 +73,10 @@ double date_key(std::string_view date_text) {
   return yy * 100000.0 + piece(0) * 100.0 + piece(3);
 }
 
+bool is_blank_date(std::string_view date_text) {
+  return date_text.find_first_not_of(' ') == std::string_view::npos;
+}
+
 std::optional<DateParts> parse_date_text(std::string_view text, int order) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.size() > 8) return std::nullopt;

@@ -372,20 +372,39 @@ std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::strin
   return lines;
 }
 
-int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines) {
-  const auto [dir, name] = split_file_name(full_name);
-  DataFile f;
-  set_file_name(f, dir, name);
-  if (open_create(s, f, false) != 0) return -1;
-  for (const std::string& l : lines) {
-    if (write_line(s, f, l, false) != 0) {
-      release_file(s, f);
-      return -1;
-    }
-  }
-  return close_file(s, f, false);
+TypedNameProblem typed_name_problem(std::string_view name) {
+  if (name.find("..") != std::string_view::npos) return TypedNameProblem::parent;
+  if (name.find(':') != std::string_view::npos) return TypedNameProblem::drive;
+  if (name.find_first_of("\\/") != std::string_view::npos) return TypedNameProblem::path;
+  if (name.find_first_of("*?") != std::string_view::npos) return TypedNameProblem::wildcard;
+  return TypedNameProblem::none;
 }
 
+int write_whole_file(CoreState& s, std::string_view full_name, std::string_view content,
+                     bool quiet_open) {
+  WriteUnit unit(s);
+  if (!unit.began()) return -1;
+  const auto [dir, name] = split_file_name(full_name);
+  DataFile f(1);  // binary: the bytes as given
+  set_file_name(f, dir, name);
+  if (open_create(s, f, quiet_open) != 0) return -1;
+  if (!content.empty() && write_text_with(s, f, content, false) != 0) {
+    release_file(s, f);
+    return -1;
+  }
+  if (close_file(s, f, false) != 0) return -1;
+  return unit.commit();
+}
+
+int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines,
+                     bool quiet_open) {
+  std::string content;
+  for (const std::string& l : lines) {
+    content += l;
+    content += '\n';
+  }
+  return write_whole_file(s, full_name, content, quiet_open);
+}
 
 int write_text(CoreState& s, DataFile& f, std::string_view text) {
   return write_text_with(s, f, text, false);

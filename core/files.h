@@ -123,6 +123,12 @@ struct FileLayer {
 
 // ------------------------------------------------------------ files
 
+// What keeps a name the user typed from naming one file of the directory
+// its screen writes to: a drive ("C:ZQ"), a path or a root ("\\ZQ", "/ZQ",
+// "A\\B"), a way up ("..", "..\\ZQ") or a pattern ("ZQ*", "ZQ?").
+enum class TypedNameProblem { none, drive, path, parent, wildcard };
+TypedNameProblem typed_name_problem(std::string_view name);
+
 // Makes directory + name the file's name.
 void set_file_name(DataFile& f, std::string_view directory, std::string_view name);
 
@@ -159,8 +165,17 @@ std::pair<std::string, std::string> split_file_name(std::string_view full_name);
 // Every text line of a file, read through read_line; nothing when it cannot
 // be opened or read (after the disk dialog).
 [[nodiscard]] std::optional<std::vector<std::string>> read_text_lines(CoreState& s, std::string_view full_name);
-// Creates (or truncates) the file and writes the lines.  0 or -1.
-[[nodiscard]] int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines);
+// Every save of a whole file goes through here: the file is created (or
+// truncated) and written in one write unit, so a crash or a kill at any
+// instant leaves the old file or the new one, never a part, and a failure
+// the user cancels puts the old file back.  quiet_open: a name that cannot
+// be created fails without the dialog (the write itself still asks).
+// 0 or -1.
+[[nodiscard]] int write_whole_file(CoreState& s, std::string_view full_name, std::string_view content,
+                     bool quiet_open = false);
+// The lines, each ended by a newline, as one whole file.  0 or -1.
+[[nodiscard]] int write_text_lines(CoreState& s, std::string_view full_name, std::span<const std::string> lines,
+                     bool quiet_open = false);
 // Formatted text (printf rules), then a flush; always with the dialog.
 [[nodiscard]] int write_printf(CoreState& s, DataFile& f, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -240,6 +240,26 @@ std::string format_field(const NumberSettings& s, ByteView record, std::size_t o
   }
 }
 
+std::optional<double> field_value(const NumberSettings& s, ByteView record, std::size_t offset,
+                                  int length, int format_code) {
+  const auto stored = static_cast<std::size_t>(stored_width(format_code, length));
+  if (stored == 0 || offset > record.size() || stored > record.size() - offset) return std::nullopt;
+  if (field_is_blank(record, offset, stored)) return std::nullopt;
+  const double m = display_multiplier(s);
+  switch (format_code) {
+    case 2:
+    case 5: return get_f64(record, offset);
+    case 4:
+    case 6:
+    case 7:
+    case 10:
+    case 11: return get_f64(record, offset) * m;
+    case 8: return get_i16(record, offset);
+    case 12: return get_f32(record, offset);
+    default: return std::nullopt;
+  }
+}
+
 int store_field(const NumberSettings& s, ByteSpan record, std::size_t offset, int length,
                 int format_code, std::string_view text) {
   if (format_code < 0 || format_code > 12 || length < 0) return -1;

@@ -66,6 +66,9 @@ int day_of_week(int year, int month, int day);
 // year below the pivot.  The only way two date texts are compared.
 double date_key(std::string_view date_text);
 
+// A date text that holds no date: empty or blanks only.
+bool is_blank_date(std::string_view date_text);
+
 // The three numbers of a date text; year is the two-digit year.
 struct DateParts {
   int year = 0;
@@ -141,6 +144,13 @@ int display_width(int format_code, int length);
 // blanks.
 std::string format_field(const NumberSettings& s, ByteView record, std::size_t offset, int length,
                          int format_code);
+
+// The number a numeric field shows, before rounding: the stored value
+// times the display multiplier where the format applies it.  Nothing for
+// a text, date or blank format, a field of blanks or one outside the
+// record.  A total of a column is the sum of these, rounded once.
+std::optional<double> field_value(const NumberSettings& s, ByteView record, std::size_t offset,
+                                  int length, int format_code);
 
 // Stores an edited text into the field by the input conversion of its
 // format code; an all-blank text stores blanks over the stored width.

@@ -75,18 +75,9 @@ int read_fields(CoreState& s, const std::string& name, std::span<OptionField> fi
 
 // Creates the named file afresh with one line per field.
 int write_fields(CoreState& s, const std::string& name, std::span<const OptionField> fields) {
-  DataFile file;
-  set_file_name(file, "", name);
-  if (open_create(s, file, false) != 0) return -1;
-  int result = 0;
-  for (const OptionField& f : fields) {
-    if (write_line(s, file, option_line(f), false) != 0) {
-      result = -1;
-      break;
-    }
-  }
-  if (close_file(s, file, false) != 0) result = -1;
-  return result;
+  std::vector<std::string> lines;
+  for (const OptionField& f : fields) lines.push_back(option_line(f));
+  return write_text_lines(s, name, lines);
 }
 
 int chosen(const OptionField& f) { return f.current < f.choices ? f.current : 0; }

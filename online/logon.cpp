@@ -151,6 +151,7 @@ int send_password(System& s, int port, std::string_view password,
     if (r == 0) return 0;
     s.pc.beep();  // asked again
   }
+  note_failure(s, screen_string(s, online_string::password_refused));
   return -1;
 }
 

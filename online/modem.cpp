@@ -39,8 +39,35 @@ void echo(System& s, int byte) {
   select_window(s, before);
 }
 
-// A screen string's format with its one %s filled (%% is a percent sign);
-// nothing else in the text is taken as a directive.
+// Waits for any key; Esc gives -1.
+int any_key(System& s) {
+  const KeyCode k = read_key_code(s);
+  return k == esc_key ? -1 : 0;
+}
+
+void record_wait(System& s, WaitEnd end, int seconds, std::span<const std::string_view> patterns) {
+  s.online.last_wait = end;
+  s.online.last_wait_seconds = seconds;
+  s.online.last_wait_pattern = patterns.empty() ? std::string() : std::string(patterns[0]);
+}
+
+// A wait's pattern as the user reads it: line ends and control characters
+// named.
+std::string shown_pattern(std::string_view p) {
+  if (p == "\r\n" || p.empty()) return "a line";
+  std::string out = "\"";
+  for (const char c : p) {
+    if (c == '\r') out += "<CR>";
+    else if (c == '\n') out += "<LF>";
+    else if (static_cast<unsigned char>(c) < 32) out += "<^" + std::string(1, static_cast<char>(c + 64)) + ">";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+// %% is a percent sign; nothing else in the text is taken as a directive.
 std::string format_one(std::string_view format, std::string_view arg) {
   std::string out;
   bool used = false;
@@ -63,13 +90,31 @@ std::string format_one(std::string_view format, std::string_view arg) {
   return out;
 }
 
-// Waits for any key; Esc gives -1.
-int any_key(System& s) {
-  const KeyCode k = read_key_code(s);
-  return k == esc_key ? -1 : 0;
+void note_failure(System& s, std::string text) {
+  if (s.online.failure.empty()) s.online.failure = std::move(text);
 }
 
-}  // namespace
+std::string wait_failure(System& s) {
+  const OnlineState& o = s.online;
+  if (o.cancelled) return screen_string(s, online_string::cancelled_hanging_up);
+  switch (o.last_wait) {
+    case WaitEnd::silent: return format_one(screen_string(s, online_string::far_silent), std::to_string(o.last_wait_seconds));
+    case WaitEnd::overflow: return format_one(screen_string(s, online_string::far_flood), std::to_string(o.last_wait_limit));
+    case WaitEnd::aborted: return screen_string(s, online_string::cancelled_hanging_up);
+    case WaitEnd::carrier_lost: return screen_string(s, online_string::line_dropped);
+    default: return format_one(screen_string(s, online_string::far_garbage), shown_pattern(o.last_wait_pattern));
+  }
+}
+
+void monitor_note(System& s, std::string_view text) {
+  if (s.online.monitor_window < 0) return;
+  const int before = current_window(s);
+  select_window(s, s.online.monitor_window);
+  for (const char c : text) put_char(s, static_cast<unsigned char>(c));
+  put_char(s, '\r');
+  put_char(s, '\n');
+  select_window(s, before);
+}
 
 void wait_ticks(System& s, int n) {
   const std::uint32_t start = s.pc.clock().ticks();
@@ -87,15 +132,21 @@ int user_abort(System& s) {
   if (!s.pc.key_ready()) return 0;
   const KeyEvent ev = s.pc.read_key();
   const KeyCode k = key_code(ev.ascii, ev.scan);
-  return (k == esc_key || k == alt_z) ? -1 : 0;
+  if (k != esc_key && k != alt_z) return 0;
+  s.online.cancelled = true;
+  return -1;
 }
 
 int wait_first_char(System& s, int port, int seconds) {
   int last = dos_second(s);
   int elapsed = 0;
+  s.online.last_wait = WaitEnd::silent;
   while (true) {
     if (s.pc.serial.rx_count(port) > 0) return 0;
-    if (user_abort(s) != 0) return -1;
+    if (user_abort(s) != 0) {
+      s.online.last_wait = WaitEnd::aborted;
+      return -1;
+    }
     tick_clock(s);
     const int now = dos_second(s);
     if (now != last) {
@@ -117,8 +168,14 @@ int receive_line(System& s, int port, std::string& buffer, std::span<const std::
   int last_data = 0;
   buffer.clear();
   const std::size_t limit = max_length > 0 ? static_cast<std::size_t>(max_length - 1) : 0;
+  s.online.last_wait_limit = max_length;
   // 2.
-  if (wait_first_char(s, port, seconds) != 0) return -1;
+  if (wait_first_char(s, port, seconds) != 0) {
+    record_wait(s, s.online.last_wait == WaitEnd::aborted ? WaitEnd::aborted : WaitEnd::silent, seconds,
+                patterns);
+    return -1;
+  }
+  record_wait(s, WaitEnd::received, seconds, patterns);
   // 3.
   while (true) {
     tick_clock(s);  // a.
@@ -142,7 +199,10 @@ int receive_line(System& s, int port, std::string& buffer, std::span<const std::
         buffer += static_cast<char>(byte);
         echo(s, byte);
         if (!terminator.empty()) {  // e.
-          if (tail_is(buffer, "CARRIER")) return -2;
+          if (tail_is(buffer, "CARRIER")) {
+            s.online.last_wait = WaitEnd::carrier_lost;
+            return -2;
+          }
           if (tail_is(buffer, "\r\n") || tail_is(buffer, terminator)) return elapsed;
         }
         for (const std::string_view p : patterns) {  // f.
@@ -151,12 +211,18 @@ int receive_line(System& s, int port, std::string& buffer, std::span<const std::
             break;
           }
         }
-        if (position >= limit) return -1;  // g.: the buffer is full
+        if (position >= limit) {  // g.: the buffer is full
+          s.online.last_wait = WaitEnd::overflow;
+          return -1;
+        }
       }
     } else {
       s.pc.idle_line();
     }
-    if (user_abort(s) != 0) return -1;  // h.
+    if (user_abort(s) != 0) {  // h.
+      s.online.last_wait = WaitEnd::aborted;
+      return -1;
+    }
   }
 }
 
@@ -179,8 +245,10 @@ int await_response(System& s, int port, std::string& buffer,
         return static_cast<int>(i);
     used += r;
     if (used >= seconds || ticks_since(s, start) >= static_cast<std::uint32_t>(seconds) * 182 / 10)
-      return -1;
+      break;
   }
+  // Answers came, none of them the one waited for.
+  record_wait(s, WaitEnd::received, seconds, patterns);
   return -1;
 }
 
@@ -286,6 +354,9 @@ void tick_clock(System& s) {
 int dial_service(System& s, int service, int port) {
   // 1.
   stop_clock(s);
+  s.online.cancelled = false;
+  s.online.failure.clear();
+  s.online.last_wait = WaitEnd::none;
   const ServiceSettings& v = s.online.services[static_cast<std::size_t>(service)];
   const int dial = v.choice(ServiceSettings::dial_method);
   std::string prefix = "ATDT";
@@ -297,14 +368,27 @@ int dial_service(System& s, int service, int port) {
   const int speed = v.choice(ServiceSettings::speed);
   const long bps = speeds[speed >= 0 && speed <= 2 ? speed : 2];
   if (s.pc.serial.open(port, 3, session_rx_buffer, session_tx_buffer, bps, 2, 1, 7, 1, 1) != 0) {
+    const std::string why = format_one(screen_string(s, online_string::port_failed_why), s.pc.serial.open_error(port));
+    note_failure(s, why);
     show_status(s, screen_string(s, online_string::port_unusable), 0);
+    monitor_note(s, why);
     show_status(s, press_a_key, 1);
     read_key_code(s);
     return -1;
   }
+  switch (s.pc.serial.framing(port)) {
+    case LineFraming::hardware: monitor_note(s, screen_string(s, online_string::line_hardware)); break;
+    case LineFraming::software_parity: monitor_note(s, screen_string(s, online_string::line_software_parity)); break;
+    case LineFraming::none: break;
+  }
   static constexpr std::string_view connect_answers[] = {"NN", "RR"};
   std::string buffer;
   int r = -1;
+  // A modem that does not answer a command: the reason names it.
+  auto modem_failed = [&](const char* command) {
+    note_failure(s, s.online.cancelled ? screen_string(s, online_string::cancelled_hanging_up)
+                                       : format_one(screen_string(s, online_string::modem_silent), command));
+  };
   do {
     // 3.
     s.pc.serial.flush(port, 3);
@@ -312,18 +396,28 @@ int dial_service(System& s, int service, int port) {
     drain_input(s, port, 2);
     show_status(s, screen_string(s, online_string::initialising), 0);
     send_text(s, port, "ATZ\r");
-    if (await_ok(s, port) != 0) break;
+    if (s.online.cancelled || await_ok(s, port) != 0) {
+      modem_failed("ATZ");
+      break;
+    }
     // 4.
     drain_input(s, port, 3);
     send_text(s, port, "ATH1\r");
-    if (await_ok(s, port) != 0) break;
+    if (s.online.cancelled || await_ok(s, port) != 0) {
+      modem_failed("ATH1");
+      break;
+    }
+    int seconds = 25;
     if (dial != 2) {
       // 5.
       show_status(s, format_one(screen_string(s, online_string::dialling), service_names[service]), 0);
       drain_input(s, port, 2);
       send_text(s, port, prefix + v[ServiceSettings::phone_number] + "\r");
       static constexpr std::string_view cr[] = {"\r"};
-      if (await_response(s, port, buffer, cr, "\r", 6, 250) != 0) break;
+      if (s.online.cancelled || await_response(s, port, buffer, cr, "\r", 6, 250) != 0) {
+        modem_failed("ATD");
+        break;
+      }
       wait_ticks(s, 54);
       r = await_response(s, port, buffer, connect_answers, "\r\n", 25, 250);
     } else {
@@ -331,11 +425,18 @@ int dial_service(System& s, int service, int port) {
       show_status(s, format_one(screen_string(s, online_string::dial_manually), v[ServiceSettings::phone_number]), 0);
       show_status(s, press_a_key, 1);
       s.pc.beep();
-      if (any_key(s) != 0) break;
+      if (any_key(s) != 0) {
+        note_failure(s, screen_string(s, online_string::cancelled_hanging_up));
+        break;
+      }
       wait_ticks(s, 180);
       send_text(s, port, "ATO\r");
+      seconds = 45;
       r = await_response(s, port, buffer, connect_answers, "\r\n", 45, 250);
     }
+    if (r == 1 || r == -2) note_failure(s, screen_string(s, online_string::call_no_carrier));
+    else if (r < 0 && s.online.last_wait == WaitEnd::aborted) note_failure(s, screen_string(s, online_string::cancelled_hanging_up));
+    else if (r < 0) note_failure(s, format_one(screen_string(s, online_string::call_timed_out), std::to_string(seconds)));
   } while (false);
   // 7.
   if (r == 0) {
@@ -344,6 +445,7 @@ int dial_service(System& s, int service, int port) {
   }
   // 8.
   show_status(s, screen_string(s, online_string::no_connection), 0);
+  show_status(s, s.online.failure, 1);
   hang_up_until_done(s, port);
   return -1;
 }
@@ -354,9 +456,14 @@ int hang_up(System& s, int port) {
   await_ok(s, port);
   drain_input(s, port, 3);
   send_text(s, port, "ATH0\r");
-  if (await_ok(s, port) != 0) drain_input(s, port, 5);
+  const bool ok = await_ok(s, port) == 0;
+  if (!ok) drain_input(s, port, 5);
   stop_clock(s);
-  return s.pc.serial.status(port, 2) != 0 ? 0 : -1;
+  // The carrier where the device reports it; otherwise the modem's own
+  // word and a quiet line.
+  const int carrier = s.pc.serial.carrier(port);
+  if (carrier >= 0) return carrier == 0 ? 0 : -1;
+  return ok && s.pc.serial.status(port, 2) != 0 ? 0 : -1;
 }
 
 int hang_up_until_done(System& s, int port) {
@@ -373,11 +480,13 @@ int hang_up_until_done(System& s, int port) {
   s.pc.serial.close(port);
   s.online.hang_up_gave_up = true;
   show_status(s, screen_string(s, online_string::hang_up_failed), 0);
+  show_status(s, screen_string(s, online_string::hang_up_gave_up), 1);
   return -1;
 }
 
 int end_session(System& s, int port, bool connected, bool completed) {
   show_status(s, screen_string(s, online_string::logging_off), 0);
+  if (s.online.cancelled) show_status(s, screen_string(s, online_string::cancelled_hanging_up), 1);
   if (connected) hang_up_until_done(s, port);
   if (s.pc.serial.is_open(port)) {
     s.pc.serial.xon_off(port);

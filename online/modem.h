@@ -22,6 +22,15 @@ namespace orx {
 inline constexpr int session_rx_buffer = 1024;
 inline constexpr int session_tx_buffer = 255;
 
+// Keeps `text` as the reason the session failed, unless one is kept.
+void note_failure(System& s, std::string text);
+// The reason the last wait of the line failed, as note_failure keeps it.
+std::string wait_failure(System& s);
+// A screen string's format with its one %s filled.
+std::string format_one(std::string_view format, std::string_view arg);
+// A line of text in the monitor window, after what it shows.
+void monitor_note(System& s, std::string_view text);
+
 // Waits n timer ticks (the line and the keys polled meanwhile).
 void wait_ticks(System& s, int n);
 
@@ -45,6 +54,9 @@ int drain_input(System& s, int port, int seconds);
 int await_ok(System& s, int port);
 
 int dial_service(System& s, int service, int port);
+// Drops the line: 0 when it is known to be down (no carrier, or the modem
+// answered OK to ATH0 and fell quiet where the device cannot tell the
+// carrier), -1 otherwise.
 int hang_up(System& s, int port);
 // hang_up until it succeeds, the user gives up with Esc, or
 // OnlineState::hang_up_tries have failed: then DTR is dropped, the port

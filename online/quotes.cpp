@@ -12,7 +12,10 @@
 #include "core/text.h"
 #include "online/logon.h"
 #include "online/modem.h"
+#include "online/settings.h"
 #include "prices/current_prices.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -257,6 +260,7 @@ void quote_to_price_record(int type_index, const Quote& q, Bytes& rec) {
 // ------------------------------------------------------------ the files
 
 std::string quote_file_name(const System& s) { return s.settings.portfolio_dir + "QUOTE.PRC"; }
+std::string new_quote_file_name(const System& s) { return s.settings.portfolio_dir + "QUOTE.NEW"; }
 std::string download_file_name(const System& s) {
   return s.settings.portfolio_dir + "DOWNLOAD.MSG";
 }
@@ -278,7 +282,7 @@ int open_session_files(System& s, QuoteSession& q) {
     if (open_update(s, prices, false) != 0) return -1;
     release_file(s, prices);
   } else {
-    set_file_name(q.quote_file, "", quote_file_name(s));
+    set_file_name(q.quote_file, "", new_quote_file_name(s));
     if (open_create(s, q.quote_file, false) != 0) return -1;
     if (write_record(s, q.quote_file, quote_file_header(0), 0, false) != 0) {
       release_file(s, q.quote_file);
@@ -302,6 +306,37 @@ int close_session_files(System& s, QuoteSession& q) {
   }
   if (q.messages.stream && close_file(s, q.messages, true) != 0) r = -1;
   return r;
+}
+
+int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, bool completed) {
+  if (!completed) write_failure_line(s, q);
+  const int result = end_session(s, port, connected, completed);
+  if (s.online.hang_up_gave_up) write_download_line(s, q, screen_string(s, online_string::hang_up_gave_up));
+  const bool quick = q.destination == QuoteDestination::quick_quotes && q.quote_file.stream;
+  close_session_files(s, q);
+  if (quick) {
+    // The quotes of a completed session replace the previous ones; a
+    // failed session leaves the previous QUOTE.PRC as it was.
+    DataFile fresh(static_cast<int>(price_layout::length));
+    set_file_name(fresh, "", new_quote_file_name(s));
+    DataFile previous(static_cast<int>(price_layout::length));
+    set_file_name(previous, "", quote_file_name(s));
+    // A previous file that cannot go makes the rename fail, and the new
+    // quotes are then dropped; a new file that cannot be dropped stays as a
+    // stray file the next session overwrites.
+    if (completed && file_exists(s, previous, true) == 1)
+      static_cast<void>(remove_file(s, previous, true));
+    if (!completed || rename_file(s, fresh, quote_file_name(s), true) != 0)
+      static_cast<void>(remove_file(s, fresh, true));
+  }
+  return result;
+}
+
+void write_failure_line(System& s, QuoteSession& q) {
+  if (q.told_failure) return;
+  note_failure(s, wait_failure(s));
+  write_download_line(s, q, s.online.failure);
+  q.told_failure = true;
 }
 
 void write_download_line(System& s, QuoteSession& q, std::string_view text) {
@@ -333,6 +368,7 @@ void write_answer_line(System& s, QuoteSession& q, std::string_view symbol,
 
 void write_not_processed(System& s, QuoteSession& q, std::span<const QuoteRequest> list,
                          std::size_t from) {
+  write_failure_line(s, q);
   write_download_line(s, q, "Communication problems - download aborted");
   write_download_line(s, q, "The following symbols were not processed:");
   for (std::size_t i = from; i < list.size(); ++i) write_download_line(s, q, list[i].symbol);
@@ -496,6 +532,7 @@ std::size_t warner_loop(System& s, QuoteSession& q, int port, std::span<const Qu
 int quote_session(System& s, QuoteDestination destination, int service,
                   std::span<const QuoteRequest> list) {
   if (service < 0 || service >= service_count) return -1;
+  if (ask_missing_password(s, service) != 0) return -1;
   // 1.
   s.online.news = false;
   QuoteSession q;
@@ -526,8 +563,7 @@ int quote_session(System& s, QuoteDestination destination, int service,
     }
   }
   // 6.
-  close_session_files(s, q);
-  return end_session(s, port, connected, completed);
+  return finish_quote_session(s, q, port, connected, completed);
 }
 
 int logon_only(System& s, int service, int port) {

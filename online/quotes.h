@@ -9,7 +9,9 @@
 // next QUOTE.PRC record (quick quotes).  What the host says that is not a
 // quote goes into DOWNLOAD.MSG, one line each.
 //
-// QUOTE.PRC (PORTFOLIO directory, made anew by every quick-quote session):
+// QUOTE.PRC (PORTFOLIO directory, made anew by every quick-quote session
+// that completes; a session writes QUOTE.NEW, which replaces QUOTE.PRC at
+// its end, so that a failed one leaves the previous quotes as they were):
 // records of 260 bytes in the price.cur layout.
 //   record 0      blanks, but bytes 0-1: the count of records that follow (i16)
 //   records 1..n  byte 2 type index, 3-9 symbol, 10-11 type code, 37-88 the
@@ -88,10 +90,13 @@ struct QuoteSession {
   int records_stored = 0;     // QUOTE.PRC records after the header
   int failed_writes = 0;      // price.cur or QUOTE.PRC writes that failed
   bool stored_any = false;    // a quote reached price.cur
+  bool told_failure = false;  // the reason of the failure is in DOWNLOAD.MSG
   std::vector<bool> later;    // per type index: answered "LATER." already
 };
 
 std::string quote_file_name(const System& s);     // the PORTFOLIO directory + QUOTE.PRC
+// QUOTE.NEW: the quick quotes of the session running, until it completes.
+std::string new_quote_file_name(const System& s);
 std::string download_file_name(const System& s);  // the PORTFOLIO directory + DOWNLOAD.MSG
 
 // Checks that price.cur opens for update (an automatic update) or creates
@@ -101,6 +106,15 @@ int open_session_files(System& s, QuoteSession& q);
 // Rewrites the QUOTE.PRC header with the records stored and closes the
 // files.  0 or -1.
 int close_session_files(System& s, QuoteSession& q);
+
+// The end of a quote session: the reason it failed (when it did) and a
+// hang-up that gave up are written to DOWNLOAD.MSG, the line is hung up
+// (end_session) and the files closed.  The result of end_session.
+int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, bool completed);
+
+// The reason the session failed (OnlineState::failure, else the last
+// wait's), written to DOWNLOAD.MSG once.
+void write_failure_line(System& s, QuoteSession& q);
 
 // The DOWNLOAD.MSG lines: each appends one line and sets the news flag.
 void write_download_line(System& s, QuoteSession& q, std::string_view text);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <vector>
 
 #include "core/price_record.h"
@@ -16,6 +17,7 @@
 #include "reports/option_list.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
+#include "ui/file_picker.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
@@ -95,12 +97,18 @@ int run_quote_sessions(System& s, QuoteDestination destination, std::span<const 
   for (;;) {
     int service = 0;
     if (choose_service(s, service) != key::enter) return -1;
+    // The session's clock blanks part of the bottom line: the line the
+    // screen had comes back after it.
+    const std::vector<Cell> bottom = save_rect(s, VideoMemory::rows - 1, 0, VideoMemory::cols, 1);
     open_session_windows(s, service);
     const int r = quote_session(s, destination, service, list);
     close_session_windows(s);
+    restore_rect(s, VideoMemory::rows - 1, 0, VideoMemory::cols, 1, bottom);
     reselect(s, before);
     if (r == 0) return service;
-    if (r == -2 && s.online.news) show_download_messages(s);
+    // A failed session says why (DOWNLOAD.MSG holds the reason), also one
+    // that never connected.
+    if (s.online.news) show_download_messages(s);
   }
 }
 
@@ -248,15 +256,11 @@ int quick_quotes(System& s, int /*from_menu*/) {
   open_price_window(s, w);
   QuickList rows;
   reset_quick_list(rows);
-  bool last_failed = false;
   for (;;) {
     show_key_help_line(s, "<F10> CONTINUE");
     select_window(s, w.index());
     const KeyCode k = quick_quote_form(s, rows);
-    if (k == key::esc || k == key::alt_x) {
-      if (last_failed) delete_quote_file(s);
-      return k;
-    }
+    if (k == key::esc || k == key::alt_x) return k;
     int count = 0;
     for (int i = 0; i < quick_quote_rows; ++i)
       if (!is_blank(rows[static_cast<std::size_t>(i)].symbol)) count = i + 1;
@@ -267,12 +271,9 @@ int quick_quotes(System& s, int /*from_menu*/) {
     const int service =
         run_quote_sessions(s, QuoteDestination::quick_quotes, std::span(rows).first(static_cast<std::size_t>(count)));
     select_window(s, w.index());
-    if (service < 0) {
-      delete_quote_file(s);
-      last_failed = true;
-      continue;
-    }
-    last_failed = false;
+    // A failed session keeps the previous quotes (QUOTE.PRC is replaced
+    // only by a completed one).
+    if (service < 0) continue;
     const KeyCode v = view_quick_quotes(s, true);
     if (v == key::esc || v == key::alt_x) return v;
     reset_quick_list(rows);
@@ -352,31 +353,47 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys) {
 }
 
 KeyCode show_download_messages(System& s) {
-  TextLines lines;
+  // The newest entries that fit the viewer's bytes: a longer file loses its
+  // oldest lines, and says so.
+  std::deque<std::string> kept;
+  bool left_out = false;
   {
     DataFile f;
     set_file_name(f, "", download_file_name(s));
     if (open_read(s, f, true) != 0) return key::esc;
     int bytes = 0;
-    while (bytes < download_bytes) {
+    for (;;) {
       LineResult r = read_line(s, f, true);
       if (r.status != LineStatus::line) break;
-      const int room = download_bytes - bytes;
-      if (static_cast<int>(r.text.size()) > room) r.text.resize(static_cast<std::size_t>(room));
+      if (static_cast<int>(r.text.size()) >= download_bytes)
+        r.text.erase(0, r.text.size() - static_cast<std::size_t>(download_bytes - 1));
       bytes += static_cast<int>(r.text.size()) + 1;
-      lines.push_back(std::move(r.text));
+      kept.push_back(std::move(r.text));
+      while (bytes > download_bytes) {
+        bytes -= static_cast<int>(kept.front().size()) + 1;
+        kept.pop_front();
+        left_out = true;
+      }
     }
     release_file(s, f);
   }
-  if (lines.empty()) return key::esc;
+  if (kept.empty()) return key::esc;
+  // A line wider than the window goes on in the lines below it.
+  TextLines lines;
+  if (left_out) lines.push_back(screen_string(s, online_string::messages_left_out));
+  for (const std::string& l : kept) {
+    if (l.empty()) lines.emplace_back();
+    for (std::size_t at = 0; at < l.size(); at += text_max_width)
+      lines.push_back(l.substr(at, text_max_width));
+  }
   TextWindowLayout layout;
   layout.height = std::min(static_cast<int>(lines.size()), 5);
   layout.top_row = 20 - layout.height;
-  std::size_t widest = 0;
-  for (const std::string& l : lines) widest = std::max(widest, l.size());
-  layout.width = std::clamp(static_cast<int>(widest), text_min_width, text_max_width);
   layout.title = "  DOWNLOAD NEWS & ERRORS  ";
   layout.footer = "<Esc> EXIT  <Cursor Up/Down> SCROLL";
+  std::size_t widest = layout.footer.size();  // the footer is never cut
+  for (const std::string& l : lines) widest = std::max(widest, l.size());
+  layout.width = std::clamp(static_cast<int>(widest), text_min_width, text_max_width);
   layout.key_set = make_key_set({key::esc, key::up, key::down, key::pgup, key::pgdn, key::home,
                                key::end});
   return text_window(s, lines, layout);
@@ -395,24 +412,43 @@ int online_session(System& s, int /*from_menu*/) {
 }
 
 int interactive_session(System& s, int service) {
+  if (ask_missing_password(s, service) != 0) return -1;
+  const std::vector<Cell> bottom = save_rect(s, VideoMemory::rows - 1, 0, VideoMemory::cols, 1);
   // 1., 2.
   open_session_windows(s, service);
   const int port = s.online.port;
   int outcome = 0;
+  s.online.hang_up_gave_up = false;
   if (dial_service(s, service, port) == 0) outcome = logon_only(s, service, port) == 0 ? 2 : 1;
   // 3.
   close_session_windows(s);
   {
     ScopedWindow w(s);
     w.open(true, 0, -1, 80, 23, Border::none);  // rows 1 to 23, all 80 columns
-    // 4.
-    for (;;) {
-      if (outcome == 2) terminal(s, port);
+    // 4.  A hang-up that fails puts the user back in the terminal to log
+    // off by hand, with the failure shown there; after the last try the
+    // line is dropped the hard way and the user told to check the modem.
+    std::string notice;
+    for (int tries = 1;; ++tries) {
+      if (outcome == 2) terminal(s, port, notice);
       clear_window(s);
       write_text(s, "Disconnecting...\n");
       if (outcome == 0 || hang_up(s, port) == 0) break;
-      write_text(s, "PHONE DISCONNECT FAILED - TRY AGAIN!\n");
+      if (tries >= s.online.hang_up_tries) {
+        s.pc.serial.set_dtr(port, false);
+        s.pc.serial.close(port);
+        s.online.hang_up_gave_up = true;
+        note_failure(s, screen_string(s, online_string::hang_up_gave_up));
+        break;
+      }
+      notice = "PHONE DISCONNECT FAILED - TRY AGAIN!\n";
       outcome = 2;
+    }
+    // A session that failed says why before the chooser comes back.
+    if (outcome != 2 || s.online.hang_up_gave_up) {
+      note_failure(s, wait_failure(s));
+      write_text(s, s.online.failure + "\nPRESS A KEY TO CONTINUE");
+      read_key_code(s);
     }
     // 5.
     if (s.pc.serial.is_open(port)) {
@@ -422,7 +458,7 @@ int interactive_session(System& s, int service) {
     }
     show_cursor(s, false);
   }
-  clear_bottom_line(s);
+  restore_rect(s, VideoMemory::rows - 1, 0, VideoMemory::cols, 1, bottom);
   return outcome == 2 ? 0 : -1;
 }
 
@@ -455,7 +491,12 @@ std::string ask_capture_name(System& s) {
     for (const char c : text)
       if (c != ' ') name += c;
     if (is_capture_name(name)) return name + ".KV2";
-    s.pc.beep();
+    // A name that would leave the current directory says why; one with
+    // an extension is told that the extension is given.
+    if (is_blank(name)) s.pc.beep();
+    else if (refuse_typed_name(s, name)) continue;
+    else if (name.find('.') != std::string::npos) message_box_wait(s, online_string::capture_extension, ui_string::press_a_key);
+    else s.pc.beep();
   }
 }
 
@@ -466,18 +507,23 @@ void end_capture_line(System& s, DataFile& capture) {
   s.online.capture_line.clear();
 }
 
+// A received byte as the terminal shows it: its eighth bit (parity, or a
+// far end's noise) is dropped first, so that only the 7-bit character is
+// filtered and acts on the window.
 void echo_received(System& s, int byte) {
+  byte &= 0x7F;
   if (byte == '\r' || byte == '\n' || byte == 8 || (byte >= 32 && byte != 127)) put_char(s, byte);
   else if (byte == 7) s.pc.beep();
 }
 
 }  // namespace
 
-void terminal(System& s, int port) {
+void terminal(System& s, int port, std::string_view notice) {
   // 1.
   const int window = current_window(s);
   write_bottom_line(s, 1, "<ALT-Z> LOGOFF/EXIT   <ALT-R> START DOWNLOAD");
   clear_window(s);
+  write_text(s, notice);
   show_cursor(s, true);
   s.pc.serial.put_byte(port, '\r');
   DataFile capture;

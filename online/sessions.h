@@ -36,8 +36,9 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys);
 KeyCode show_download_messages(System& s);
 // The interactive session of a service: 0 when it was logged on, else -1.
 int interactive_session(System& s, int service);
-// The terminal on a connected port, until Alt-Z.
-void terminal(System& s, int port);
+// The terminal on a connected port, until Alt-Z; `notice` is shown once
+// the window is cleared.
+void terminal(System& s, int port, std::string_view notice = "");
 // Whether a typed capture name may be used (see above).
 bool is_capture_name(std::string_view typed);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "online/modem.h"
 #include "platform/secret.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
@@ -35,7 +36,10 @@ int read_modem_settings(System& s, std::string* problem) {
     if (problem != nullptr) *problem = "MODEM.DAT cannot be read";
     return -1;
   }
-  const std::optional<SecretKey> key = SecretKey::load(s.pc.start_dir());
+  // The key of the user's configuration; an older installation's in the
+  // program directory until the next save moves it.
+  std::optional<SecretKey> key = SecretKey::load(modem_key_dir(s.pc.devices, s.pc.start_dir()));
+  if (!key) key = SecretKey::load(s.pc.start_dir());
   int result = 0;
   for (int i = 0; i < modem_lines; ++i) {
     const LineResult line = read_line(s, f, true);
@@ -72,7 +76,7 @@ int read_modem_settings(System& s, std::string* problem) {
 
 int write_modem_settings(System& s) {
   std::string why;
-  const std::optional<SecretKey> key = SecretKey::load_or_create(s.pc.start_dir(), why);
+  const std::optional<SecretKey> key = SecretKey::load_or_move(modem_key_dir(s.pc.devices, s.pc.start_dir()), s.pc.start_dir(), why);
   if (!key) {
     const int previous = message_box(s, "MODEM.DAT not saved: the passwords cannot be protected.", why);
     read_key_code(s);
@@ -91,14 +95,7 @@ int write_modem_settings(System& s) {
       lines.push_back(text);
     }
   }
-  DataFile f;
-  set_file_name(f, s.settings.portfolio_dir, "MODEM.DAT");
-  if (open_create(s, f, false) != 0) return -1;
-  int result = 0;
-  for (const std::string& l : lines)
-    if (result == 0 && write_line(s, f, l, false) != 0) result = -1;
-  if (close_file(s, f, false) != 0) result = -1;
-  return result;
+  return write_text_lines(s, s.settings.portfolio_dir + "MODEM.DAT", lines);
 }
 
 namespace {
@@ -170,7 +167,15 @@ KeyCode edit_service_settings(System& s, int service) {
   KeyCode k = 0;
   for (;;) {
     OptionField& f = fields[static_cast<std::size_t>(current)];
-    k = edit_option_field(s, f, exit_keys);
+    if (current == ServiceSettings::password) {
+      // Shown as a mask character for each typed one, and taken as typed
+      // (a password's case is its own).
+      int cursor = 0;
+      k = edit_line(s, f.row, f.columns[0], f.width(), cursor, EditType::any, false, false, f.value, '_',
+                    0x0F, "", exit_keys, false, '*');
+    } else {
+      k = edit_option_field(s, f, exit_keys);
+    }
     if (current == ServiceSettings::password) {
       // What was typed is not left on the screen.
       OptionField blank = f;
@@ -206,6 +211,30 @@ KeyCode edit_service_settings(System& s, int service) {
   w.close();
   pop_help_topic(s);
   return k;
+}
+
+int ask_missing_password(System& s, int service) {
+  ServiceSettings& v = s.online.services[static_cast<std::size_t>(service)];
+  std::string& kept = s.online.kept_password[static_cast<std::size_t>(service)];
+  if (kept.empty() || !v[ServiceSettings::password].empty()) return 0;
+  ScopedWindow w(s);
+  set_next_window_colors(s, 14, 0);
+  w.open(true, 8, 15, 50, 4, Border::single_line);
+  set_colors(s, 7, 0);
+  write_at(s, 0, 1, format_one(screen_string(s, online_string::password_needs_key), service_names[service]));
+  write_at(s, 1, 1, screen_string(s, online_string::password_type_again));
+  write_at(s, 2, 1, "Password:");
+  std::string typed(22, ' ');
+  int cursor = 0;
+  const KeyCode k = edit_line(s, 2, 11, 22, cursor, EditType::any, false, false, typed, '_', 0x0F, "", "", false, '*');
+  w.close();
+  while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+  if (k == key::esc || typed.empty()) return -1;
+  // Used for the session; the next save protects it under this machine's
+  // key in place of the line that could not be opened.
+  v[ServiceSettings::password] = typed;
+  kept.clear();
+  return 0;
 }
 
 int modem_settings_screen(System& s) {

@@ -34,6 +34,16 @@ struct SessionClock {
   bool running = false;
 };
 
+// How the last wait of a session ended (the reason a failure names).
+enum class WaitEnd {
+  none,
+  received,      // an answer came (the wrong one, when the wait failed)
+  silent,        // nothing at all arrived in the time
+  overflow,      // a line longer than the buffer
+  aborted,       // Esc or Alt-Z
+  carrier_lost,  // the modem reported NO CARRIER
+};
+
 struct OnlineState {
   std::array<ServiceSettings, service_count> services;
   // A protected password line this key could not open, per service: kept
@@ -51,6 +61,17 @@ struct OnlineState {
   // its prompt): DTR dropped, the port closed, the failure reported.
   int hang_up_tries = 3;
   bool hang_up_gave_up = false;  // the last hang_up_until_done did
+  // The last wait of the line: how it ended, its seconds and the first
+  // pattern it waited for.
+  WaitEnd last_wait = WaitEnd::none;
+  int last_wait_seconds = 0;
+  int last_wait_limit = 0;  // the line limit (an overflow)
+  std::string last_wait_pattern;
+  // Esc or Alt-Z ended a wait of the current session.
+  bool cancelled = false;
+  // Why the current session failed, as the user reads it ("" while
+  // nothing has): the first reason found is kept.
+  std::string failure;
   // A quote session wrote a line to DOWNLOAD.MSG: the messages are shown
   // after it.
   bool news = false;

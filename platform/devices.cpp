@@ -27,6 +27,8 @@ const std::vector<DeviceKey> registry = {
     {"COM1", DeviceKind::Text, "modem", "", "serial port 1: \"modem\" (built-in TCP modem) or a tty path"},
     {"COM2", DeviceKind::Text, "modem", "", "serial port 2: \"modem\" (built-in TCP modem) or a tty path"},
     {"DIAL", DeviceKind::Text, "", "", "DIAL number = host:port: where the built-in modem's number leads"},
+    {"MODEMKEY", DeviceKind::Text, "", "",
+     "the directory of MODEM.KEY (default $XDG_CONFIG_HOME/ormelux, else ~/.config/ormelux)"},
 };
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

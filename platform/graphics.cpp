@@ -41,7 +41,10 @@ GraphicsAdapter::GraphicsAdapter() : mode_(&modes[0]) { set_mode(0, true); showi
 void GraphicsAdapter::set_mode(int index, bool clear_picture) {
   const GraphicsMode* m = &graphics_mode(index);
   const std::size_t size = static_cast<std::size_t>(m->width * m->height);
-  if (m != mode_ || pixels_.size() != size || clear_picture) pixels_.assign(size, 0);
+  if (m != mode_ || pixels_.size() != size || clear_picture) {
+    pixels_.assign(size, 0);
+    texts_.clear();
+  }
   mode_ = m;
   palette_ = {};
   switch (m->index) {
@@ -101,6 +104,7 @@ void GraphicsAdapter::plot(int x, int y, int color) {
 void GraphicsAdapter::clear(int color) {
   std::fill(pixels_.begin(), pixels_.end(),
             static_cast<std::uint8_t>(((color % mode_->colors) + mode_->colors) % mode_->colors));
+  texts_.clear();
   ++version_;
 }
 
@@ -208,6 +212,9 @@ int GraphicsAdapter::text(int x, int y, const std::string& cp437, const Font& fo
   const int sx = opt.magnified ? std::max(opt.x_scale, 1) : 1;
   const int sy = opt.magnified ? std::max(opt.y_scale, 1) : 1;
   const int gap = opt.magnified ? std::max(opt.spacing, 0) : 0;
+  const int text_x = x;
+  const int fg = ((color % mode_->colors) + mode_->colors) % mode_->colors;
+  int index = 0;
   for (const char c : cp437) {
     const int ch = static_cast<unsigned char>(c);
     for (int gy = 0; gy < font.height; ++gy)
@@ -215,10 +222,80 @@ int GraphicsAdapter::text(int x, int y, const std::string& cp437, const Font& fo
         if (font.set(ch, gx, gy))
           for (int dy = 0; dy < sy; ++dy)
             for (int dx = 0; dx < sx; ++dx) plot(x + gx * sx + dx, y + gy * sy + dy, color);
+    TextChar t;
+    t.x = x;
+    t.y = y;
+    t.w = font.width * sx;
+    t.h = font.height * sy;
+    t.text_x = text_x;
+    t.index = index++;
+    t.count = static_cast<int>(cp437.size());
+    t.ch = static_cast<std::uint8_t>(ch);
+    t.fg = static_cast<std::uint8_t>(fg);
+    remember_char(std::move(t));
     x += font.width * sx + gap;
   }
   ++version_;
   return x;
+}
+
+// The cell as drawn, its background the commonest colour of its pixels
+// other than the text's.
+void GraphicsAdapter::remember_char(TextChar t) {
+  if (draw_mode == DrawMode::Xor) return;  // a cursor, not text
+  std::array<int, 16> count{};
+  t.cell.reserve(static_cast<std::size_t>(t.w * t.h));
+  for (int y = t.y; y < t.y + t.h; ++y)
+    for (int x = t.x; x < t.x + t.w; ++x) {
+      const int p = pixel(x, y);
+      t.cell.push_back(static_cast<std::uint8_t>(p));
+      if (p != t.fg) ++count[static_cast<std::size_t>(p & 15)];
+    }
+  t.bg = static_cast<std::uint8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+  // The same character drawn again where it stands replaces itself.
+  std::erase_if(texts_, [&](const TextChar& o) {
+    return o.x == t.x && o.y == t.y && o.w == t.w && o.h == t.h && o.cell == t.cell;
+  });
+  texts_.push_back(std::move(t));
+  constexpr std::size_t most_kept = 8192;
+  if (texts_.size() > most_kept) std::erase_if(texts_, [&](const TextChar& o) { return !standing(o); });
+}
+
+bool GraphicsAdapter::standing(const TextChar& t) const {
+  std::size_t i = 0;
+  for (int y = t.y; y < t.y + t.h; ++y)
+    for (int x = t.x; x < t.x + t.w; ++x)
+      if (pixel(x, y) != t.cell[i++]) return false;
+  return true;
+}
+
+std::vector<TextCell> GraphicsAdapter::text_cells(int cols, int rows) const {
+  std::vector<TextCell> out(static_cast<std::size_t>(std::max(0, cols * rows)));
+  if (cols <= 0 || rows <= 0) return out;
+  const double cw = static_cast<double>(width()) / cols, ch = static_cast<double>(height()) / rows;
+  const auto at = [&](int col, int row) -> TextCell* {
+    if (col < 0 || row < 0 || col >= cols || row >= rows) return nullptr;
+    return &out[static_cast<std::size_t>(row * cols + col)];
+  };
+  std::vector<const TextChar*> shown;
+  for (const TextChar& t : texts_)
+    if (standing(t)) shown.push_back(&t);
+  const auto row_of = [&](const TextChar& t) { return static_cast<int>((t.y + t.h / 2.0) / ch); };
+  // A text's pixels that its characters, one a cell, do not cover are blank.
+  for (const TextChar* t : shown) {
+    const int row = row_of(*t);
+    for (int col = static_cast<int>(t->x / cw); col <= static_cast<int>((t->x + t->w - 1) / cw); ++col)
+      if (TextCell* c = at(col, row)) *c = {TextCell::Use::blank, ' ', palette(t->fg), palette(t->bg)};
+  }
+  for (const TextChar* t : shown) {
+    // From the cell of the first character on, but never past the cell of
+    // the text's last pixel (720 pixels over 80 cells are 9 a cell).
+    const int first = static_cast<int>((t->text_x + std::min<double>(t->w, cw) / 2) / cw);
+    const int last = static_cast<int>((t->text_x + t->count * t->w - 1) / cw);
+    const int col = std::min(first, std::max(0, last - t->count + 1)) + t->index;
+    if (TextCell* c = at(col, row_of(*t))) *c = {TextCell::Use::character, t->ch, palette(t->fg), palette(t->bg)};
+  }
+  return out;
 }
 
 std::size_t GraphicsAdapter::memory_size() const {

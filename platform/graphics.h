@@ -18,6 +18,13 @@
 // The adapter is either showing text (the 80x25 VideoMemory) or a graphics
 // picture; the Pc presents whichever is showing.  Headless, the same
 // framebuffer is what tests look at (and write as PNG).
+//
+// Text layer: every character that text() draws is remembered with its
+// place, colours and the pixels of its cell as they were drawn.  A terminal
+// that shows no pixels writes those characters as characters; one stands
+// as long as its cell's pixels are still as it left them, so a window drawn
+// over a title hides it and the window's closing (its pixels put back)
+// shows it again.
 #pragma once
 
 #include <array>
@@ -46,6 +53,14 @@ const GraphicsMode& graphics_mode(int index);
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   bool operator==(const Rgb&) const = default;
+};
+
+// One cell of the text layer laid over a grid of terminal cells.
+struct TextCell {
+  enum class Use : std::uint8_t { picture, blank, character };
+  Use use = Use::picture;   // picture: the drawing shows through
+  std::uint8_t ch = ' ';    // code page 437 (character cells)
+  Rgb fg, bg;
 };
 
 // An EGA palette register value (6 bits, rgbRGB) as a colour.
@@ -113,7 +128,29 @@ class GraphicsAdapter {
   // Grows on every change of the picture, the mode or the palette.
   std::uint64_t version() const { return version_; }
 
+  // The text layer over a grid of cols x rows cells spread over the whole
+  // picture: each character still standing in the cell nearest its place
+  // (the characters of one text follow each other from the first), the
+  // rest of a text's pixels blank, the other cells the picture's.
+  std::vector<TextCell> text_cells(int cols, int rows) const;
+  // Characters remembered (tests).
+  std::size_t text_layer_size() const { return texts_.size(); }
+
  private:
+  // A character of the text layer: its cell's top-left pixel and size, the
+  // x of its text's first character and its place in that text, and the
+  // cell's pixels just after it was drawn.
+  struct TextChar {
+    int x = 0, y = 0, w = 0, h = 0;
+    int text_x = 0, index = 0, count = 1;  // the text's first x, this character's place, its length
+    std::uint8_t ch = ' ';
+    std::uint8_t fg = 0, bg = 0;
+    std::vector<std::uint8_t> cell;
+  };
+  void remember_char(TextChar c);
+  bool standing(const TextChar& c) const;
+  std::vector<TextChar> texts_;
+
   void plot(int x, int y, int color);
   void hspan(int x0, int x1, int y, int color);
 

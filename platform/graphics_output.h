@@ -1,6 +1,7 @@
-// A graphics picture as bytes for the terminal, through libchafa: sixel,
-// kitty or iTerm2 images, or Unicode block symbols in colour where the
-// terminal shows no pixels.  The terminal front-end chooses the protocol
+// A graphics picture as bytes for the terminal: sixel, kitty (PNG) or iTerm2
+// images, or, where the terminal shows no pixels, the texts of the picture
+// as characters and the drawing between them in Braille dots and block
+// symbols through libchafa.  The terminal front-end chooses the protocol
 // (DEVICES.DAT's GRAPHICS, or what the terminal answers) and sends what
 // render_picture returns; the benchmark measures the same call.
 #pragma once
@@ -41,7 +42,8 @@ struct PictureTarget {
 };
 
 // The bytes that draw the picture over the target area (cursor moves
-// included); empty for none and unknown.
+// included): symbols (and none, without the drawing) write the text layer's
+// characters as characters; kitty sends a PNG; empty for unknown.
 std::string render_picture(const GraphicsAdapter& graphics, PixelProtocol protocol, const PictureTarget& target);
 
 }  // namespace orx

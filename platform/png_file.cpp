@@ -25,11 +25,11 @@ RgbImage framebuffer_image(const GraphicsAdapter& a) {
 namespace {
 
 // The colour-mapped image of the framebuffer and its colour map.
-void describe(const GraphicsAdapter& a, png_image& img, std::vector<std::uint8_t>& colormap) {
+void describe(const GraphicsAdapter& a, PngShape shape, png_image& img, std::vector<std::uint8_t>& colormap) {
   std::memset(&img, 0, sizeof img);
   img.version = PNG_IMAGE_VERSION;
   img.width = static_cast<png_uint_32>(a.width());
-  img.height = static_cast<png_uint_32>(a.height());
+  img.height = static_cast<png_uint_32>(png_height(a, shape));
   img.format = PNG_FORMAT_RGB_COLORMAP;
   img.colormap_entries = static_cast<png_uint_32>(a.mode().colors);
   colormap.assign(static_cast<std::size_t>(a.mode().colors) * 3, 0);
@@ -41,20 +41,39 @@ void describe(const GraphicsAdapter& a, png_image& img, std::vector<std::uint8_t
   }
 }
 
+// The pixels of the PNG: the framebuffer's, or its rows repeated to the
+// screen's height (each PNG row takes the picture row it lies over).
+std::vector<std::uint8_t> shaped_pixels(const GraphicsAdapter& a, PngShape shape) {
+  if (shape == PngShape::pixels) return a.pixels();
+  const int w = a.width(), h = a.height(), out_h = png_height(a, shape);
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(out_h));
+  for (int j = 0; j < out_h; ++j) {
+    const auto row = a.pixels().begin() + static_cast<std::ptrdiff_t>(j * h / out_h) * w;
+    out.insert(out.end(), row, row + w);
+  }
+  return out;
+}
+
 }  // namespace
 
-int encode_png(const GraphicsAdapter& a, std::vector<std::uint8_t>& out, std::string* why) {
+int png_height(const GraphicsAdapter& a, PngShape shape) {
+  return shape == PngShape::screen ? a.width() * 3 / 4 : a.height();
+}
+
+int encode_png(const GraphicsAdapter& a, std::vector<std::uint8_t>& out, std::string* why, PngShape shape) {
   png_image img;
   std::vector<std::uint8_t> colormap;
-  describe(a, img, colormap);
+  describe(a, shape, img, colormap);
+  const std::vector<std::uint8_t> pixels = shaped_pixels(a, shape);
   png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&img, nullptr, &size, 0, a.pixels().data(), 0, colormap.data()) == 0) {
+  if (png_image_write_to_memory(&img, nullptr, &size, 0, pixels.data(), 0, colormap.data()) == 0) {
     if (why) *why = img.message;
     png_image_free(&img);
     return -1;
   }
   out.assign(size, 0);
-  if (png_image_write_to_memory(&img, out.data(), &size, 0, a.pixels().data(), 0, colormap.data()) == 0) {
+  if (png_image_write_to_memory(&img, out.data(), &size, 0, pixels.data(), 0, colormap.data()) == 0) {
     if (why) *why = img.message;
     png_image_free(&img);
     return -1;
@@ -63,11 +82,12 @@ int encode_png(const GraphicsAdapter& a, std::vector<std::uint8_t>& out, std::st
   return 0;
 }
 
-int write_png(const GraphicsAdapter& a, const std::string& path, std::string* why) {
+int write_png(const GraphicsAdapter& a, const std::string& path, std::string* why, PngShape shape) {
   png_image img;
   std::vector<std::uint8_t> colormap;
-  describe(a, img, colormap);
-  if (png_image_write_to_file(&img, path.c_str(), 0, a.pixels().data(), 0, colormap.data()) == 0) {
+  describe(a, shape, img, colormap);
+  const std::vector<std::uint8_t> pixels = shaped_pixels(a, shape);
+  if (png_image_write_to_file(&img, path.c_str(), 0, pixels.data(), 0, colormap.data()) == 0) {
     if (why) *why = img.message;
     png_image_free(&img);
     return -1;

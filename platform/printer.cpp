@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -167,6 +168,53 @@ std::uint8_t PrinterPorts::status(int port) {
   if (ports_[port].failed || devices_.printer(port).kind == PrinterTarget::Kind::None)
     return not_ready;
   return printer_status::ready;
+}
+
+int PrinterPorts::print_document(int port, const std::vector<std::uint8_t>& bytes, std::string_view extension,
+                                 std::string* written) {
+  if (written) written->clear();
+  if (port < 0 || port >= printer_port_count) return -1;
+  const PrinterTarget t = devices_.printer(port);
+  if (t.kind != PrinterTarget::Kind::File) {
+    close_port(port);  // the document starts a job of its own
+    for (const std::uint8_t b : bytes)
+      if (send(port, b) & printer_status::time_out) return -1;
+    return close_port(port) == 0 ? 0 : -1;
+  }
+  if (faults_ != nullptr && faults_->printer_timeout(port)) return -1;
+  close_port(port);
+  // The port file's name without its extension, then -NNN.
+  const std::size_t slash = t.path.rfind('/');
+  const std::size_t dot = t.path.rfind('.');
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                               ? t.path.substr(0, dot)
+                               : t.path;
+  for (int n = 1; n <= 999; ++n) {
+    char number[8];
+    std::snprintf(number, sizeof number, "-%03d", n);
+    const std::string path = stem + number + std::string(extension);
+    int fd;
+    do {
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) break;
+      done += static_cast<std::size_t>(w);
+    }
+    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (!ok) {
+      ::unlink(path.c_str());
+      return -1;
+    }
+    if (written) *written = path;
+    return 0;
+  }
+  return -1;
 }
 
 int PrinterPorts::close_all() {

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 #include "platform/devices.h"
@@ -49,6 +51,16 @@ class PrinterPorts {
   // Function 2: the status byte (ready, or time-out and I/O error when the
   // port cannot print).
   std::uint8_t status(int port);
+
+  // A whole document (a picture) as one job.  A print command gets it
+  // alone on its input, as send() would, then its input is closed.  A
+  // file port writes it to a new file of its own beside the port's file,
+  // named as that file with -NNN and `extension` in place of its own
+  // (chart.prn -> chart-001.png, chart-002.png...), so that documents are
+  // not appended one to another.  0, with the Linux path written in
+  // *written (empty for a command), or -1 (time-out: nothing printed).
+  int print_document(int port, const std::vector<std::uint8_t>& bytes, std::string_view extension,
+                     std::string* written = nullptr);
 
   // Closes the files and ends the commands (their input closed, then
   // waited for).  0, or -1 when a command ended with a failure.

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/devices.h"
 
 namespace orx {
 namespace {
@@ -96,6 +99,44 @@ std::string key_path(const std::string& dir) {
   return dir + (dir.empty() || dir.back() == '/' ? "" : "/") + SecretKey::file_name;
 }
 
+// Makes the directory and the ones above it (0700 for those made).
+bool make_dirs(const std::string& dir, std::string& why) {
+  for (std::size_t at = 1; at <= dir.size(); ++at) {
+    if (at < dir.size() && dir[at] != '/') continue;
+    const std::string part = dir.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      why = part + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes a new key file (0600); false with *why.
+bool write_key(const std::string& dir, const std::array<std::uint8_t, 32>& key, std::string& why) {
+  if (dir.empty()) {
+    why = "no directory for MODEM.KEY (set HOME, or MODEMKEY in DEVICES.DAT)";
+    return false;
+  }
+  if (!make_dirs(dir, why)) return false;
+  const std::string path = key_path(dir);
+  const std::string text = hex(std::vector<std::uint8_t>(key.begin(), key.end())) + "\n";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    why = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                  ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(path.c_str());
+    why = path + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void chacha20_block(const std::array<std::uint8_t, 32>& key, std::uint32_t counter,
@@ -161,9 +202,8 @@ std::optional<SecretKey> SecretKey::load(const std::string& dir) {
 
 std::optional<SecretKey> SecretKey::load_or_create(const std::string& dir, std::string& why) {
   if (auto k = load(dir)) return k;
-  const std::string path = key_path(dir);
-  if (::access(path.c_str(), F_OK) == 0) {
-    why = path + " is damaged (a protected password needs it)";
+  if (!dir.empty() && ::access(key_path(dir).c_str(), F_OK) == 0) {
+    why = key_path(dir) + " is damaged (a protected password needs it)";
     return std::nullopt;
   }
   std::array<std::uint8_t, 32> key{};
@@ -171,21 +211,32 @@ std::optional<SecretKey> SecretKey::load_or_create(const std::string& dir, std::
     why = "no random numbers for a key";
     return std::nullopt;
   }
-  const std::string text = hex(std::vector<std::uint8_t>(key.begin(), key.end())) + "\n";
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    why = path + ": " + std::strerror(errno);
-    return std::nullopt;
-  }
-  const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-                  ::fsync(fd) == 0;
-  ::close(fd);
-  if (!ok) {
-    ::unlink(path.c_str());
-    why = path + ": cannot be written";
-    return std::nullopt;
-  }
+  if (!write_key(dir, key, why)) return std::nullopt;
   return SecretKey(key);
+}
+
+std::optional<SecretKey> SecretKey::load_or_move(const std::string& dir, const std::string& old_dir,
+                                                 std::string& why) {
+  if (auto k = load(dir)) return k;
+  const std::optional<SecretKey> old = old_dir != dir ? load(old_dir) : std::nullopt;
+  if (!old) return load_or_create(dir, why);
+  if (::access(key_path(dir).c_str(), F_OK) == 0) {
+    why = key_path(dir) + " is damaged (a protected password needs it)";
+    return std::nullopt;
+  }
+  if (!write_key(dir, old->key_, why)) return std::nullopt;
+  ::unlink(key_path(old_dir).c_str());
+  return old;
+}
+
+std::string modem_key_dir(const Devices& devices, const std::string& start_dir) {
+  const std::string named = devices.value("MODEMKEY");
+  if (!named.empty()) return named[0] == '/' ? named : start_dir + "/" + named;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/ormelux";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/ormelux";
+  return "";
 }
 
 std::string SecretKey::protect(std::string_view plain) const {

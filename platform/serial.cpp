@@ -66,7 +66,11 @@ int SerialPorts::open(int port, int /*mode*/, int rx_size, int tx_size, long spe
   params.dtr = dtr != 0;
   params.rts = rts != 0;
   std::string why;
-  if (!d->open(params, why)) return -1;
+  if (!d->open(params, why)) {
+    p->open_error = why.empty() ? "the device cannot be opened" : why;
+    return -1;
+  }
+  p->open_error.clear();
   p->open = true;
   p->rx_size = static_cast<std::size_t>(rx_size);
   p->tx_size = static_cast<std::size_t>(tx_size);
@@ -211,6 +215,24 @@ bool SerialPorts::is_open(int port) const {
 void SerialPorts::set_dtr(int port, bool on) {
   Port* p = get(port);
   if (p != nullptr && p->open) p->device->set_dtr(on);
+}
+
+const std::string& SerialPorts::open_error(int port) const {
+  static const std::string out_of_range = "no such port";
+  if (port < 0 || port >= port_count) return out_of_range;
+  return ports_[static_cast<std::size_t>(port)].open_error;
+}
+
+LineFraming SerialPorts::framing(int port) {
+  Port* p = get(port);
+  return p != nullptr && p->open ? p->device->framing() : LineFraming::none;
+}
+
+int SerialPorts::carrier(int port) {
+  Port* p = get(port);
+  if (p == nullptr || !p->open) return 0;
+  pump(*p);
+  return p->device->carrier();
 }
 
 bool SerialPorts::wait_input(int timeout_ms) {

@@ -33,6 +33,13 @@ namespace orx {
 class Clock;
 class Devices;
 
+// How a device holds the 7-bit, parity-checked framing a port asks for.
+enum class LineFraming {
+  none,             // no UART framing (the built-in modem, an in-process line)
+  hardware,         // the device holds the data bits and parity asked for
+  software_parity,  // 8 bits on the device; the parity bit made and checked here
+};
+
 struct SerialParams {
   long speed_bps = 2400;
   int data_bits = 7;
@@ -56,6 +63,11 @@ class SerialDevice {
   // A file descriptor that becomes readable when input may be waiting; -1
   // when there is none (an in-process device).
   virtual int wait_fd() const { return -1; }
+  // Pre: open.  How the framing asked for is held.
+  virtual LineFraming framing() const { return LineFraming::none; }
+  // 1 while a carrier is up, 0 when there is none, -1 when the device
+  // cannot tell (a pseudo-terminal has no carrier line).
+  virtual int carrier() const { return -1; }
 };
 
 // The other end of a line, as the built-in modem's connection or an
@@ -129,6 +141,13 @@ class SerialPorts {
   bool is_open(int port) const;
   // DTR of an open port (dropping it hangs a modem up).
   void set_dtr(int port, bool on);
+  // Why the last open of the port failed ("" after a good one).
+  const std::string& open_error(int port) const;
+  // The framing of an open port (none when closed).
+  LineFraming framing(int port);
+  // The carrier of an open port's device: 1, 0, or -1 when it cannot tell
+  // (a closed port: 0).
+  int carrier(int port);
 
   // Waits at most timeout_ms for an open port's device to have input.
   // False, at once, when no open port has a device to wait on (the caller
@@ -153,6 +172,7 @@ class SerialPorts {
     long speed_bps = 2400;
     std::uint32_t paced_tick = 0;  // the clock tick the line's allowance was last counted at
     double allowance = 0;          // bytes the line may still deliver
+    std::string open_error;        // why the last open failed
   };
   const Devices& devices_;
   Clock& clock_;

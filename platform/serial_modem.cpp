@@ -24,43 +24,50 @@ namespace {
 constexpr std::uint32_t guard_ticks = 18;  // S12 = 50: one second
 
 
+// A TCP connection.  The two directions fail apart: a send that meets a
+// closed connection drops what was still to be sent, but what arrived
+// before the far end closed is read to its end before the line counts as
+// closed, as a modem's buffer delivers it before NO CARRIER.
 class TcpFarEnd final : public FarEnd {
  public:
   explicit TcpFarEnd(int fd) : fd_(fd) {}
   ~TcpFarEnd() override { ::close(fd_); }
   void receive(std::string_view bytes) override {
+    if (send_failed_) return;
     pending_ += bytes;
     flush();
   }
   std::string transmit(std::uint32_t, std::size_t room) override {
     flush();
     std::string out;
-    if (closed_ || room == 0) return out;
+    if (ended_ || room == 0) return out;
     char buf[4096];
     const ssize_t n = ::recv(fd_, buf, room < sizeof buf ? room : sizeof buf, 0);
     if (n > 0) {
       out.assign(buf, static_cast<std::size_t>(n));
     } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-      closed_ = true;
+      ended_ = true;
     }
     return out;
   }
-  bool closed() const override { return closed_; }
+  bool closed() const override { return ended_; }
   int wait_fd() const override { return fd_; }
 
  private:
   int fd_;
-  bool closed_ = false;
+  bool ended_ = false;        // nothing more can be read
+  bool send_failed_ = false;  // the far end takes nothing more
   std::string pending_;
   void flush() {
-    while (!pending_.empty() && !closed_) {
+    while (!pending_.empty() && !send_failed_) {
       const ssize_t n = ::send(fd_, pending_.data(), pending_.size(), MSG_NOSIGNAL);
       if (n > 0) {
         pending_.erase(0, static_cast<std::size_t>(n));
       } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
         return;
       } else {
-        closed_ = true;
+        send_failed_ = true;
+        pending_.clear();
       }
     }
   }
@@ -188,6 +195,10 @@ void HayesModem::run_command(const std::string& raw) {
   commands_.push_back(raw);
   std::string line;
   for (const char c : raw) line += ascii_upper(c);
+  // The attention sequence starts the command, as a modem's UART listens
+  // for it.
+  const std::size_t attention = line.find("AT");
+  if (attention != std::string::npos) line.erase(0, attention);
   while (!line.empty() && line.front() == ' ') line.erase(0, 1);
   if (line.size() < 2 || line[0] != 'A' || line[1] != 'T') {
     if (!line.empty()) result("ERROR");

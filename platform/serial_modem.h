@@ -12,11 +12,12 @@
 //            hook with none, the line the user dialled by hand is the one
 //            the DIAL MANUAL entry names
 //   E0 / E1, V, Q, L, M, X, &C, &D, Sn=v   accepted ("OK")
-// anything else gives "ERROR".  Results are verbose, CR LF on each side.
+// anything else gives "ERROR".  What comes before the first "AT" of a line
+// is not part of the command ("+++ATH0" typed in command mode is ATH0).  Results are verbose, CR LF on each side.
 // Data mode: bytes pass both ways; "+++" with a guard time of one second
 // of silence before and after returns to command mode ("OK") with the
 // connection kept.  The far end closing gives "NO CARRIER" and command
-// mode; dropping DTR hangs up.
+// mode, after every byte it sent before it closed; dropping DTR hangs up.
 #pragma once
 
 #include <functional>
@@ -44,6 +45,7 @@ class HayesModem final : public SerialDevice {
   void exchange(std::string& out, std::string& in, std::size_t room) override;
   void set_dtr(bool on) override;
   int wait_fd() const override { return far_ ? far_->wait_fd() : -1; }
+  int carrier() const override { return far_ ? 1 : 0; }
 
   bool connected() const { return far_ != nullptr; }
   bool in_data_mode() const { return data_mode_; }

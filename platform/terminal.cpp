@@ -130,6 +130,23 @@ int linux_console_modifiers(int fd) {
   return static_cast<int>(m);
 }
 
+// What the picture shows, as one number: its mode, palette, pixels and
+// the characters of its text layer (FNV-1a).
+std::uint64_t picture_content(const GraphicsAdapter& g) {
+  std::uint64_t h = 1469598103934665603ULL;
+  const auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 1099511628211ULL; };
+  mix(static_cast<std::uint8_t>(g.mode().index));
+  for (int i = 0; i < g.mode().colors; ++i) {
+    const Rgb c = g.palette(i);
+    mix(c.r);
+    mix(c.g);
+    mix(c.b);
+  }
+  for (const std::uint8_t p : g.pixels()) mix(p);
+  mix(static_cast<std::uint8_t>(g.text_layer_size()));
+  return h;
+}
+
 // DOS colour numbers to the terminal's (blue and red, cyan and brown swap).
 constexpr short dos_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -161,6 +178,7 @@ struct TerminalFrontEnd::State {
   const GraphicsAdapter* graphics = nullptr;
   PixelProtocol protocol = PixelProtocol::unknown;  // unknown: ask at the first picture
   std::uint64_t sent_picture = 0;  // version of the picture last sent; 0 none on screen
+  std::uint64_t sent_content = 0;  // picture_content() of what was last sent
   std::string early_input;         // bytes read while waiting for the protocol answers
   std::uint64_t drawn_version = 0;
   bool drawn_any = false;
@@ -367,7 +385,15 @@ void TerminalFrontEnd::set_graphics_output(std::string_view value) {
 void TerminalFrontEnd::present_graphics(const GraphicsAdapter& graphics) {
   State& s = *s_;
   if (!s.active) return;
-  if (s.graphics == &graphics && s.sent_picture == graphics.version() && !s.full_redraw) return;
+  if (s.graphics == &graphics && !s.full_redraw && s.sent_picture != 0) {
+    if (s.sent_picture == graphics.version()) return;
+    // Drawn over with what was there (a window put back, a field written
+    // again): the terminal already shows it.
+    if (picture_content(graphics) == s.sent_content) {
+      s.sent_picture = graphics.version();
+      return;
+    }
+  }
   s.graphics = &graphics;
   if (Clock::now() - s.last_frame < s.frame_interval) {
     s.deferred = true;
@@ -414,6 +440,7 @@ void TerminalFrontEnd::draw_picture() {
   if (s.protocol == PixelProtocol::unknown) detect_protocol();
   s.last_frame = Clock::now();
   s.sent_picture = g.version();
+  s.sent_content = picture_content(g);
   if (LINES < VideoMemory::rows || COLS < VideoMemory::cols) {
     werase(stdscr);
     mvwaddnstr(stdscr, 0, 0, too_small_text, COLS);

@@ -78,7 +78,9 @@ MasterResult post_accrued_interest(System& s, int portfolio, const TransactionRe
   CashRecord c = cash_heading_of(s, portfolio, t);
   set_date(c, date_b(t));
   set_qualifier(c, qualifier(t));
-  set_code(c, 'A');
+  // It goes the way the transaction's own cash goes: a buyer (B, C) pays
+  // the seller's accrued interest, a seller (S, H) receives it.
+  set_code(c, code_in(payment_codes, code(t)) ? accrued_paid_code : 'A');
   set_description(c, "ACCRUED INTEREST");
   set_amount(c, accrued);
   return insert_or_skip(s, c);

@@ -29,8 +29,12 @@ std::string cash_description(const System& s, char code);
 // file_error or damaged.
 [[nodiscard]] MasterResult post_transaction_cash(System& s, int portfolio, const TransactionRecord& t);
 
-// "ACCRUED INTEREST" of the pending transaction: code A, its date B and
-// qualifier, the amount as entered.
+// The code of accrued interest paid: a payment.
+inline constexpr char accrued_paid_code = '-';
+
+// "ACCRUED INTEREST" of the pending transaction: its date B and qualifier,
+// the amount as entered; received (code A) on a sale or short sale, paid
+// (accrued_paid_code) on a purchase or cover.
 [[nodiscard]] MasterResult post_accrued_interest(System& s, int portfolio, const TransactionRecord& t,
                                    double accrued);
 

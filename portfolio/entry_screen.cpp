@@ -232,7 +232,10 @@ int accept(System& s, TransactionRecord& pending) {
   }
   const std::string type = current_type(s);
   if (code_in("RECSDGBH", c)) {
-    if (account_window(s, code_in("RECSDG", c), type[0] == 'B', choices) != key::f2) return 0;
+    // Its title says which way the money goes: a short sale receives, a
+    // cover pays.
+    if (account_window(s, !code_in(payment_codes, c), type[0] == 'B', choices) != key::f2)
+      return 0;
   }
   const PostingResult r = post_transaction(s, pending, choices);
   if (r.outcome == PostingOutcome::failed) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "core/text.h"
+#include "core/numbers.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"
@@ -59,6 +60,18 @@ Held held_quantities(const std::vector<TransactionRecord>& lots) {
 }
 
 // The acceptance on lots already read.
+struct ShownField {
+  RecordField field;
+  int format;
+  int too_large_line;
+};
+constexpr ShownField shown_fields[] = {
+    {transaction_layout::quantity_b, 5, screen_line::quantity_too_large},
+    {transaction_layout::price_b, 6, screen_line::price_too_large},
+    {transaction_layout::commission_b, 7, screen_line::commission_too_large},
+    {transaction_layout::amount_b, 7, screen_line::amount_too_large},
+};
+
 int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c,
                   const std::vector<TransactionRecord>& lots, LotSelection* out) {
   const char k = code(t);
@@ -75,6 +88,12 @@ int acceptance_of(System& s, const TransactionRecord& t, const PostingChoices& c
   if ((type[0] == 'B' || type[0] == 'O') && (k == 'G' || k == 'D' || k == 'R')) return screen_line::code_not_for_type;
   const double e = quantity_epsilon(s);
   if (!code_in(zero_quantity_codes, k) && q > -e && q < e) return screen_line::zero_quantity;
+  if (price_b(t) < 0) return screen_line::negative_price;
+  // A value its field can show only as stars is refused, naming the field.
+  for (const ShownField& f : shown_fields)
+    if (format_field(s.numbers, t.bytes, f.field.offset, static_cast<int>(f.field.width), f.format)
+            .find('*') != std::string::npos)
+      return f.too_large_line;
 
   if (!code_in(selection_codes, k)) return 0;
   std::vector<int> marks = c.selected_lots;

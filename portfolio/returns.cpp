@@ -52,6 +52,25 @@ double present_value(const std::vector<DatedFlow>& flows, long first_day, double
   return sum;
 }
 
+// The intervals of y over which the present value changes sign, on a scan
+// from -30 to 30: fine where rates are met (growth of 1/150 to 150 times
+// over the period), coarse beyond.
+template <class Pv>
+std::vector<std::pair<double, double>> rate_brackets(const Pv& pv) {
+  std::vector<std::pair<double, double>> out;
+  double y = -30.0;
+  double f = pv(y);
+  while (y < 30.0) {
+    const double step = y >= -5.0 && y < 5.0 ? 0.005 : 0.25;
+    const double next = std::min(30.0, y + step);
+    const double f_next = pv(next);
+    if (std::isfinite(f) && std::isfinite(f_next) && (f > 0) != (f_next > 0)) out.push_back({y, next});
+    y = next;
+    f = f_next;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string return_text(const ReturnValue& r) {
@@ -99,32 +118,40 @@ ReturnValue money_weighted_return(const std::vector<DatedFlow>& flows, long firs
     r.state = ReturnState::no_rate;
     return r;
   }
-  if (changes > 1) {
+  // Time is counted in periods, so a rate found is the period's; y =
+  // ln(1 + rate).  One change of sign has exactly one rate; more changes
+  // may have one, several or none (the changes only bound their number),
+  // so the rates are counted on a scan of y.
+  const double length = last_day > first_day ? static_cast<double>(last_day - first_day) : 1.0;
+  const auto pv = [&](double y) { return present_value(net, first_day, length, y); };
+  const std::vector<std::pair<double, double>> brackets =
+      changes == 1 ? std::vector<std::pair<double, double>>{{-30.0, 30.0}} : rate_brackets(pv);
+  std::vector<double> rates;
+  for (auto [lo, hi] : brackets) {
+    double f_lo = pv(lo);
+    const double f_hi = pv(hi);
+    if (!std::isfinite(f_lo) || !std::isfinite(f_hi) || (f_lo > 0) == (f_hi > 0)) continue;
+    for (int i = 0; i < 200 && hi - lo > 1e-14; ++i) {
+      const double mid = (lo + hi) / 2;
+      const double f_mid = pv(mid);
+      if ((f_mid > 0) == (f_lo > 0)) {
+        lo = mid;
+        f_lo = f_mid;
+      } else {
+        hi = mid;
+      }
+    }
+    rates.push_back((lo + hi) / 2);
+  }
+  if (rates.empty()) {
+    r.state = ReturnState::no_rate;  // none, or beyond any rate worth a number
+    return r;
+  }
+  if (rates.size() > 1) {
     r.state = ReturnState::many_rates;
     return r;
   }
-  // One change of sign: exactly one rate.  Time is counted in periods, so
-  // the rate found is the period's; y = ln(1 + rate).
-  const double length = last_day > first_day ? static_cast<double>(last_day - first_day) : 1.0;
-  double lo = -30.0;
-  double hi = 30.0;
-  double f_lo = present_value(net, first_day, length, lo);
-  const double f_hi = present_value(net, first_day, length, hi);
-  if (!std::isfinite(f_lo) || !std::isfinite(f_hi) || (f_lo > 0) == (f_hi > 0)) {
-    r.state = ReturnState::no_rate;  // beyond any rate worth a number
-    return r;
-  }
-  for (int i = 0; i < 200 && hi - lo > 1e-14; ++i) {
-    const double mid = (lo + hi) / 2;
-    const double f_mid = present_value(net, first_day, length, mid);
-    if ((f_mid > 0) == (f_lo > 0)) {
-      lo = mid;
-      f_lo = f_mid;
-    } else {
-      hi = mid;
-    }
-  }
-  const double growth = std::exp((lo + hi) / 2);
+  const double growth = std::exp(rates.front());
   // Money taken in first (a short sale) makes the rate found the cost of
   // what was borrowed: a short that is covered for less has a rate below
   // 0.  Its return is the other side of that rate, measured on the
@@ -220,19 +247,34 @@ class PriceBook {
   // The latest known price on or before the day, else the first one.
   double at(long day) {
     if (points_.empty()) return 0;
+    const auto after = upper(day);
+    if (after == points_.begin()) return points_.front().price;
+    return std::prev(after)->price;
+  }
+  // The day of the latest known price on or before the day, and of the
+  // first one after it.
+  std::optional<long> day_on_or_before(long day) {
+    const auto after = upper(day);
+    if (after == points_.begin()) return std::nullopt;
+    return std::prev(after)->day;
+  }
+  std::optional<long> day_after(long day) {
+    const auto after = upper(day);
+    if (after == points_.end()) return std::nullopt;
+    return after->day;
+  }
+
+ private:
+  std::vector<PricePoint>::iterator upper(long day) {
     if (!sorted_) {
       std::sort(points_.begin(), points_.end(), [](const PricePoint& a, const PricePoint& b) {
         return a.day != b.day ? a.day < b.day : a.rank < b.rank;
       });
       sorted_ = true;
     }
-    auto after = std::upper_bound(points_.begin(), points_.end(), day,
-                                  [](long d, const PricePoint& p) { return d < p.day; });
-    if (after == points_.begin()) return points_.front().price;
-    return std::prev(after)->price;
+    return std::upper_bound(points_.begin(), points_.end(), day,
+                            [](long d, const PricePoint& p) { return d < p.day; });
   }
-
- private:
   std::vector<PricePoint> points_;
   bool sorted_ = true;
 };
@@ -263,6 +305,7 @@ struct Sources {
   std::map<std::string, PriceBook> books;       // by symbol + type (9 characters)
   PriceBook index;
   std::string index_symbol;
+  std::map<long, std::string> index_dates;  // the index's days with a close, as texts
 };
 
 std::string book_key(std::string_view symbol, std::string_view type) {
@@ -337,7 +380,10 @@ bool read_history(System& s, Sources& src, std::string& why) {
         const double close = get_f32(*block, off + history_layout::close_offset);
         if (close > 0) {
           book.add(day, 0, close);
-          if (&e == index) src.index.add(day, 0, close);
+          if (&e == index) {
+            src.index.add(day, 0, close);
+            src.index_dates[day] = history_slot_date(history_start_date(e.rec), slot);
+          }
         }
       }
       day += weekday == 5 ? 3 : 1;
@@ -374,6 +420,10 @@ struct Holding {
   PriceBook* book = nullptr;
   Series series;
   double value_at(long day) const { return series.held_after(day) * book->at(day) * multiplier; }
+  // What was held at the end of the day before, at the day's price.
+  double value_before(long day) const {
+    return series.held_after(day - 1) * book->at(day) * multiplier;
+  }
 };
 
 // The records of a chain in the whole file held in memory: stops at a link
@@ -436,6 +486,8 @@ bool lot_events(const std::vector<TransactionRecord>& all, const TransactionReco
 }
 
 // One row's numbers from a set of holdings (one, or a portfolio's all).
+// The period is first .. last; its end, where the closing value stands, is
+// the end of the last day (last + 1), so a calendar year is 365 days.
 void fill_numbers(const std::vector<const Holding*>& holdings, long first, long last,
                   ReturnRow& row) {
   auto value_at = [&](long day) {
@@ -443,11 +495,18 @@ void fill_numbers(const std::vector<const Holding*>& holdings, long first, long 
     for (const Holding* h : holdings) v += h->value_at(day);
     return v;
   };
+  // What was held before the day's flows, at the day's prices.
+  auto value_before = [&](long day) {
+    double v = 0;
+    for (const Holding* h : holdings) v += h->value_before(day);
+    return v;
+  };
   // The flows of the period, netted by day.
   std::map<long, double> flows;
   for (const Holding* h : holdings)
     for (const Event& e : h->series.events)
       if (e.day >= first && e.day <= last && e.flow != 0.0) flows[e.day] += e.flow;
+  const long end = last + 1;
   row.start_value = value_at(first - 1);
   row.end_value = value_at(last);
   row.net_flows = 0;
@@ -457,16 +516,56 @@ void fill_numbers(const std::vector<const Holding*>& holdings, long first, long 
   for (const auto& [day, flow] : flows) {
     row.net_flows += flow;
     dated.push_back({day, flow});
-    // Put in is negative: the value before the flow is the value after it
-    // less what came in, plus what went out.
-    const double after = value_at(day);
-    periods.push_back({before, after + flow});
-    before = after;
+    if (flow < 0) {
+      // Money put in (a purchase and its commission): the sub-period so far
+      // ends with what was held, and the next starts at that plus what was
+      // paid, so the commission is a cost of the next one.
+      const double held = value_before(day);
+      periods.push_back({before, held});
+      before = held - flow;
+    } else {
+      // Money taken out (a sale after its costs, income): it ends the
+      // sub-period beside what is still held.
+      const double after = value_at(day);
+      periods.push_back({before, after + flow});
+      before = after;
+    }
   }
   periods.push_back({before, row.end_value});
-  dated.push_back({last, row.end_value});
-  row.money_weighted = money_weighted_return(dated, first, last);
-  row.time_weighted = time_weighted_return(periods, first, last);
+  dated.push_back({end, row.end_value});
+  row.money_weighted = money_weighted_return(dated, first, end);
+  row.time_weighted = time_weighted_return(periods, first, end);
+  row.flows = std::move(dated);
+}
+
+// The market index over the period: from its close of the day before the
+// first day to its close of the last, or over the part of the period its
+// closes cover (from its first close in the period, to its last), said in
+// index_from and index_to; no value when it has no close in the period.
+// Yearly exactly when the period's returns are.
+void index_return(Sources& src, long first, long last, ReturnRows& out) {
+  if (src.index.empty()) return;
+  const std::optional<long> inside = src.index.day_after(first - 1);
+  const std::optional<long> to = src.index.day_on_or_before(last);
+  if (!inside || *inside > last || !to) {
+    out.index_without_prices = true;
+    return;
+  }
+  std::optional<long> from = src.index.day_on_or_before(first - 1);
+  if (!from) {
+    from = *inside;
+    out.index_from = src.index_dates[*from];
+  }
+  if (*to < last) out.index_to = src.index_dates[*to];
+  const double start = src.index.at(*from);
+  if (!(start > 0)) return;
+  const double factor = src.index.at(*to) / start;
+  // The period's days, or those between the two closes of a part of it.
+  const bool whole = out.index_from.empty() && out.index_to.empty();
+  const double days = std::max(1.0, static_cast<double>(whole ? last + 1 - first : *to - *from));
+  out.index.state = ReturnState::value;
+  out.index.percent =
+      (out.annualized && factor > 0 ? std::pow(factor, days_per_year / days) - 1.0 : factor - 1.0) * 100.0;
 }
 
 }  // namespace
@@ -474,7 +573,9 @@ void fill_numbers(const std::vector<const Holding*>& holdings, long first, long 
 int fill_return_rows(System& s, const std::vector<int>& portfolios, const ReturnPeriod& period,
                      ReturnRows& out, std::string& why) {
   out = {};
-  const std::optional<long> first = day_number(period.from);
+  // A blank first day: from the earliest event of the chosen portfolios.
+  const bool from_earliest = is_blank_date(period.from);
+  std::optional<long> first = from_earliest ? std::optional<long>(0) : day_number(period.from);
   const std::optional<long> last = day_number(period.to);
   if (!first || !last || *last < *first) {
     why = "the period needs two dates, the first not after the last";
@@ -486,7 +587,6 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
       why = "no such portfolio";
       return -1;
     }
-  out.annualized = period_years(*first, *last) >= 1.0;
 
   Sources src;
   std::vector<Bytes> raw;
@@ -614,6 +714,15 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
       for (Event& e : h.series.events)
         if (e.moved != 0.0) e.flow = -e.moved * h.book->at(e.day) * h.multiplier;
 
+  if (from_earliest) {
+    first = *last;
+    for (const auto& by_security : held)
+      for (const auto& [si, h] : by_security)
+        for (const Event& e : h.series.events) first = std::min(*first, e.day);
+  }
+  out.annualized = period_years(*first, *last + 1) >= 1.0;
+  index_return(src, *first, *last, out);
+
   // The rows.
   for (std::size_t pi = 0; pi < portfolios.size(); ++pi) {
     const PortfolioRecord& port = m.portfolios[static_cast<std::size_t>(portfolios[pi])];
@@ -622,11 +731,7 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
       h.series.finish();
       all.push_back(&h);
     }
-    ReturnValue index;
-    if (!src.index.empty()) {
-      const double start = src.index.at(*first - 1);
-      if (start > 0) index = growth_return(src.index.at(*last) / start, *first, *last);
-    }
+    const ReturnValue index = out.index;
     for (const Holding* h : all) {
       ReturnRow row;
       const SecurityRecord& sec = m.securities[static_cast<std::size_t>(h->security)];

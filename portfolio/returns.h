@@ -137,7 +137,7 @@ std::vector<const LotMove*> moves_of_lot(const std::vector<LotMove>& moves, std:
 // ---------------------------------------------------- the data set's rows
 
 struct ReturnPeriod {
-  std::string from;  // mm/dd/yy, the first day
+  std::string from;  // mm/dd/yy, the first day; blank: the earliest event
   std::string to;    // mm/dd/yy, the last day
 };
 
@@ -154,12 +154,26 @@ struct ReturnRow {
   ReturnValue money_weighted;
   ReturnValue time_weighted;
   ReturnValue index;  // the market index over the same period
+  // The dated flows the money-weighted return solves: the opening value
+  // put in on the first day, the flows, the closing value taken out at
+  // the end of the last day (the day after it).
+  std::vector<DatedFlow> flows;
 };
 
 struct ReturnRows {
   std::vector<ReturnRow> rows;
   std::string index_symbol;  // the market index used ("" when none is tracked)
   bool annualized = false;   // the period is a year or longer
+  // The market index over the period (each row's index is this one).  When
+  // its closes do not cover the whole period it is measured over the part
+  // they cover: index_from, its first close in the period, when the
+  // history starts later; index_to, its last, when it ends earlier ("" when
+  // the period's own end applies).  index_without_prices: the index has no
+  // close in the period, and no value.
+  ReturnValue index;
+  std::string index_from;
+  std::string index_to;
+  bool index_without_prices = false;
 };
 
 // The rows of the portfolios (indices into s.portfolio.master.portfolios,

@@ -18,6 +18,9 @@ class ScopedWindow;
 // include flags (the selection lists of the reports and the Shift keys).
 inline constexpr int list_mode_maintain = 0;
 inline constexpr int list_mode_include = 1;
+// The include-flag mode of the security list whose ticks stay in memory:
+// a selection that lives only while one screen runs (the hot lists).
+inline constexpr int list_mode_tick_in_memory = 2;
 
 // Opens a list or form window: yellow single frame, interior 7 on 0, the
 // layout string drawn.

@@ -161,8 +161,13 @@ int security_list(System& s, int /*from_menu*/, int mode) {
     return false;
   };
   list.remove = [&s](int index) { run_master_change(s, [&] { return delete_security(s, index); }); };
-  list.flip = [&s](int index) { flip_include(s, index); };
-  return run_master_list(s, list, mode);
+  const bool in_memory = mode == list_mode_tick_in_memory;
+  list.flip = [&s, in_memory](int index) {
+    SecurityRecord& r = security_at(s, index);
+    if (in_memory) set_included(r, !included(r));
+    else flip_include(s, index);
+  };
+  return run_master_list(s, list, in_memory ? list_mode_include : mode);
 }
 
 int security_work(System& s, int from_menu, int screen) {

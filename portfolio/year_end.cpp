@@ -110,11 +110,23 @@ int clear_year(System& s, std::string_view cut_off) {
 
 int year_end(System& s) {
   int key = 0;
+  // The window gives the start date only when the cut-off line is ticked.
+  s.reports.start_date.clear();
   {
     HelpTopicScope help(s, year_end_help_topic);
     key = option_list_window(s, without_blanks(s.settings.portfolio_dir + "yearend.inf"));
   }
-  if (key == key::esc || key < 0) return key < 0 ? -1 : 27;
+  if (key == -1) return -1;  // the option list could not be read: it said why
+  if (key == key::esc) return 27;
+  if (s.reports.start_date.empty()) {
+    s.reports.start_date.assign(8, ' ');
+    message_box_wait(s, screen_line::year_end_no_cut_off, ui_string::press_a_key);
+    return 0;
+  }
+  if (!is_valid_date_text(s.reports.start_date)) {
+    message_box_wait(s, screen_line::year_end_cut_off_not_a_date, ui_string::press_a_key);
+    return 0;
+  }
   const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
   const int result = clear_year(s, s.reports.start_date);
   close_message_box(s, box);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/files.h"
 #include "core/numbers.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
@@ -92,9 +93,12 @@ int load_alerts(System& s) {
 
 int save_alert(System& s, int position) {
   if (position < 0 || position >= static_cast<int>(s.prices.alerts.size())) return -1;
+  WriteUnit unit(s);
+  if (!unit.began()) return -1;
   master::RecordFile data = data_file(s);
   if (data.write(s.prices.alerts[static_cast<std::size_t>(position)], position) < 0) return -1;
-  return data.close();
+  if (data.close() < 0) return -1;
+  return unit.commit();
 }
 
 int save_alert_count(System& s) {
@@ -109,7 +113,9 @@ int append_alert(System& s, const Bytes& alert) {
   if (static_cast<int>(s.prices.alerts.size()) >= alert_layout::capacity) return -1;
   s.prices.alerts.push_back(alert);
   const int n = static_cast<int>(s.prices.alerts.size()) - 1;
-  if (save_alert(s, n) < 0 || save_alert_count(s) < 0) {
+  // The record and the count together, or neither.
+  WriteUnit unit(s);
+  if (!unit.began() || save_alert(s, n) < 0 || save_alert_count(s) < 0 || unit.commit() < 0) {
     s.prices.alerts.pop_back();
     return -1;
   }
@@ -119,10 +125,18 @@ int append_alert(System& s, const Bytes& alert) {
 int delete_alert(System& s, int position) {
   std::vector<Bytes>& a = s.prices.alerts;
   if (position < 0 || position >= static_cast<int>(a.size())) return -1;
+  const Bytes gone = a[static_cast<std::size_t>(position)];
   a.erase(a.begin() + position);
-  for (int i = position; i < static_cast<int>(a.size()); ++i)
-    if (save_alert(s, i) < 0) return -1;
-  return save_alert_count(s);
+  // The records move up and the count shrinks in one unit: a failure keeps
+  // the list, on disk and in memory.
+  WriteUnit unit(s);
+  bool ok = unit.began();
+  for (int i = position; ok && i < static_cast<int>(a.size()); ++i) ok = save_alert(s, i) == 0;
+  if (!ok || save_alert_count(s) < 0 || unit.commit() < 0) {
+    a.insert(a.begin() + position, gone);
+    return -1;
+  }
+  return 0;
 }
 
 int write_price_alert(System& s, std::string_view symbol_text, double high, double low) {

@@ -206,9 +206,11 @@ int write_history_header(System& s, const HistoryHeader& h) {
   std::snprintf(days, sizeof days, "%3d", h.days);
   set_field_text(rec, hl::days, days);
   set_field_char(rec, hl::values_per_day, '4');
+  WriteUnit unit(s);
+  if (!unit.began()) return -1;
   master::RecordFile f = list_file(s);
-  if (f.write(rec, 0) < 0) return -1;
-  return f.close();
+  if (f.write(rec, 0) < 0 || f.close() < 0) return -1;
+  return unit.commit();
 }
 
 std::optional<std::vector<HistoryEntry>> read_history_entries(System& s,

@@ -16,6 +16,7 @@
 #include "online/modem.h"
 #include "online/quotes.h"
 #include "online/sessions.h"
+#include "online/settings.h"
 #include "ui/texts.h"
 
 namespace orx {
@@ -351,6 +352,7 @@ DownloadResult history_download_session(System& s, int service, std::vector<Hist
                                         const std::string& from, const std::string& to) {
   DownloadResult result;
   if (service < 0 || service >= service_count) return result;
+  if (ask_missing_password(s, service) != 0) return result;
   s.online.news = false;
   Download d(s, entries, from, to);
   d.from_number = history_date_number(from);
@@ -388,8 +390,7 @@ DownloadResult history_download_session(System& s, int service, std::vector<Hist
     std::snprintf(text, sizeof text, "%d days could not be stored in HISTORY.PRC", d.failed);
     write_download_line(s, d.q, text);
   }
-  close_session_files(s, d.q);
-  result.session = end_session(s, d.port, connected, completed);
+  result.session = finish_quote_session(s, d.q, d.port, connected, completed);
   result.days_stored = d.stored;
   return result;
 }

@@ -1,45 +1,24 @@
-// Hot-list files, their load and save through the file window, the
-// hot-list editor and the main-menu function.
+// Hot-list files: applied to the include flags in memory, and written
+// from them.
 #include "prices/hot_lists.h"
 
-#include <algorithm>
-
 #include "core/files.h"
-#include "platform/dosfs.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
-#include "portfolio/portfolio.h"
-#include "portfolio/screen_common.h"
-#include "reports/option_list.h"
-#include "reports/state.h"
-#include "ui/edit.h"
-#include "ui/file_picker.h"
-#include "ui/help_topics.h"
-#include "ui/message_box.h"
-#include "ui/screen.h"
-#include "ui/text_window.h"
-#include "ui/texts.h"
-#include "ui/window.h"
 
 namespace orx {
 
 namespace {
 
-constexpr int editor_page = 10;
-
 std::vector<SecurityRecord>& securities(System& s) { return s.portfolio.master.securities; }
 
-std::string pattern_of(const System& s) { return master::portfolio_path(s, "*.HOT"); }
-
-std::string padded_symbol(std::string_view text) {
-  std::string out(text.substr(0, 7));
-  out.resize(7, ' ');
-  return out;
+// The name an earlier save wrote the new list under before renaming it.
+std::string temporary_name(const std::string& dos_name) {
+  const std::size_t dot = dos_name.rfind('.');
+  return (dot == std::string::npos ? dos_name : dos_name.substr(0, dot)) + ".$$$";
 }
 
 }  // namespace
-
-// ------------------------------------------------------------ files
 
 int apply_hot_list_file(System& s, const std::string& dos_name) {
   master::RecordFile f(s, dos_name, hot_record_length);
@@ -69,267 +48,25 @@ int apply_hot_list_file(System& s, const std::string& dos_name) {
 }
 
 int write_hot_list_file(System& s, const std::string& dos_name) {
-  const std::size_t dot = dos_name.rfind('.');
-  const std::string temp = (dot == std::string::npos ? dos_name : dos_name.substr(0, dot)) + ".$$$";
+  Bytes records = blank_record(hot_record_length);
   int written = 0;
-  {
-    master::RecordFile f(s, temp, hot_record_length);
-    if (f.create() < 0) return -1;
-    Bytes rec = blank_record(hot_record_length);
-    put_i16(rec, 0, 0);
-    bool ok = f.write(rec, 0) == 0;
-    for (const SecurityRecord& r : securities(s)) {
-      if (!ok) break;
-      if (!included(r)) continue;
-      Bytes line = blank_record(hot_record_length);
-      put_text(line, 0, 7, symbol(r));
-      ok = f.write(line, ++written) == 0;
-    }
-    Bytes head = blank_record(hot_record_length);
-    put_i16(head, 0, static_cast<std::int16_t>(written));
-    ok = ok && f.write(head, 0) == 0 && f.close() == 0;
-    if (!ok) {
-      DataFile t;
-      set_file_name(t, "", temp);
-      static_cast<void>(remove_file(s, t, true));
-      return -1;
-    }
+  for (const SecurityRecord& r : securities(s)) {
+    if (!included(r)) continue;
+    Bytes line = blank_record(hot_record_length);
+    put_text(line, 0, hot_record_length, symbol(r));
+    records.insert(records.end(), line.begin(), line.end());
+    ++written;
   }
-  // The old list goes and the new one takes its name in one write unit:
-  // a failure between the two brings the old one back.
-  static_cast<void>(begin_write_unit(s));
-  DataFile old;
-  set_file_name(old, "", dos_name);
-  DataFile fresh;
-  set_file_name(fresh, "", temp);
-  bool ok = true;
-  if (file_exists(s, old, true) == 1) ok = remove_file(s, old, false) == 0;
-  ok = ok && rename_file(s, fresh, dos_name, false) == 0;
-  if (end_write_unit(s) < 0) ok = false;
-  if (!ok) {
-    static_cast<void>(remove_file(s, fresh, true));
-    return -1;
-  }
-  return 0;
-}
-
-// ------------------------------------------------------ the windows
-
-int load_hot_list(System& s, std::string& name) {
-  FlagScope busy(s.keys.busy.hot_list_choice);
-  const int topic = help_topic(s);
-  set_help_topic(s, help_load_hot_list);
-  std::string pattern = pattern_of(s);
-  std::vector<std::string> found;
-  list_files(s, pattern, found, [](const DosDirEntry&) { return std::string(); }, 1);
-  if (found.empty()) {
-    set_help_topic(s, topic);
-    message_box_wait(s, "NO HOT LISTS EXIST", screen_string(s, ui_string::press_a_key));
-    return -1;
-  }
-  if (name.size() != hot_name_template.size()) name = std::string(hot_name_template);
-  const KeyCode k = file_picker(s, 2, 42, "LOAD HOT LIST", pattern, name);
-  set_help_topic(s, topic);
-  if (k == key::esc) return -1;
-  if (apply_hot_list_file(s, text_file_path(pattern, name)) < 0) {
-    s.pc.beep();
-    return -1;
-  }
-  return 0;
-}
-
-int save_hot_list(System& s, std::string& name) {
-  std::string pattern = pattern_of(s);
-  if (name == new_hot_list || name.size() != hot_name_template.size())
-    name = std::string(hot_name_template);
-  if (file_picker(s, 2, 42, "SAVE HOT LIST", pattern, name) == key::esc) return -1;
-  if (name.find_first_of("*?") != std::string::npos ||
-      write_hot_list_file(s, text_file_path(pattern, name)) < 0) {
-    s.pc.beep();
-    return -1;
-  }
-  return 0;
-}
-
-int choose_hot_list(System& s) {
-  std::string name(hot_name_template);
-  return load_hot_list(s, name);
-}
-
-// ---------------------------------------------------------- editor
-
-KeyCode edit_hot_list(System& s, const std::string& name) {
-  std::vector<std::string> list;
-  if (name == new_hot_list) {
-    for (SecurityRecord& r : securities(s)) set_included(r, false);
-  } else {
-    for (const SecurityRecord& r : securities(s))
-      if (included(r)) list.push_back(symbol(r));
-  }
-  std::sort(list.begin(), list.end());
-  const std::size_t capacity = securities(s).size() + 50;
-
-  ScopedWindow w(s);
-  w.open(true, 2, 46, 32, 15, Border::single_line);
-  const int main_window = w.index();
-  std::string shown = name;
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-  write_formatted(s, "EDIT HOT LIST %c%s%c", '"', shown.c_str(), '"');
-  write_at(s, 1, 0, "Symbols:");
-  write_at(s, 4, 15, "-------");
-  const char* key_texts[] = {"<CURSOR KEYS>", "<F2> ADD MODE", "<ALT-D> DEL MODE",
-                             "<F10> CONT/SAVE", "<Esc> CANCEL"};
-  for (int i = 0; i < 5; ++i) write_at(s, 9 + i, 15, key_texts[i]);
-  ScopedWindow lw(s);
-  lw.open(true, 6, 47, 12, 10, Border::double_line);
-  const int list_window = lw.index();
-
-  bool add_mode = true;
-  int first = 0;
-  int row = 0;
-  std::string field(7, ' ');
-  auto draw = [&] {
-    select_window(s, main_window);
-    write_at(s, 2, 15, add_mode ? "Add Symbol   " : "Delete Symbol");
-    write_at(s, 3, 15, field);
-    select_window(s, list_window);
-    clear_window(s);
-    for (int r = 0; r < editor_page; ++r) {
-      const int i = first + r;
-      if (i >= static_cast<int>(list.size())) break;
-      set_colors(s, r == row ? 15 : 7, r == row ? 4 : 0);
-      write_at(s, r, 1, list[static_cast<std::size_t>(i)]);
-      set_colors(s, normal_colors);
-    }
-  };
-  auto clamp = [&] {
-    const int n = static_cast<int>(list.size());
-    if (first + row >= n) {
-      first = std::max(0, n - editor_page);
-      row = std::max(0, n - 1 - first);
-    }
-  };
-  const std::string field_exits = make_key_set({key::f2, key::alt_d, key::f5, key::f6, key::f7,
-                                                key::f8, key::f9, key::f10, key::up, key::down,
-                                                key::tab});
-  KeyCode end = key::esc;
-  for (bool done = false; !done;) {
-    clamp();
-    draw();
-    select_window(s, list_window);
-    KeyCode k = wait_key(s, "");
-    const int n = static_cast<int>(list.size());
-    bool to_field = false;
-    switch (k) {
-      case key::up:
-        if (row > 0) --row;
-        else if (first > 0) --first;
-        break;
-      case key::down:
-        if (first + row < n - 1) {
-          if (row < editor_page - 1) ++row;
-          else ++first;
-        }
-        break;
-      case key::pgdn: first = std::min(first + editor_page, std::max(0, n - editor_page)); row = 0; break;
-      case key::pgup: first = std::max(0, first - editor_page); row = 0; break;
-      case key::f2: add_mode = true; break;
-      case key::alt_d: add_mode = false; break;
-      case key::f5: case key::f6: case key::f7: case key::f8: case key::f9:
-        run_function_key(s, k, key::esc);
-        break;
-      case 13:
-        field = n > 0 ? list[static_cast<std::size_t>(first + row)] : std::string(7, ' ');
-        to_field = true;
-        break;
-      case key::tab:
-        field = std::string(7, ' ');
-        to_field = true;
-        break;
-      case key::esc:
-      case key::f10:
-      case key::alt_x:
-        end = k == key::f10 ? key::f10 : key::esc;
-        done = true;
-        break;
-      default: break;
-    }
-    while (to_field) {
-      draw();
-      select_window(s, main_window);
-      int cursor = 0;
-      k = edit_line(s, 3, 15, 7, cursor, EditType::any, true, false, field, ' ', highlight_colors.attribute(), "",
-                    field_exits);
-      const std::string sym = padded_symbol(field);
-      if (k == key::f2 || k == key::alt_d) {
-        add_mode = k == key::f2;
-      } else if (k >= key::f9 && k <= key::f5) {
-        run_function_key(s, k, key::esc);
-      } else if (k == 13) {
-        const auto it = std::find(list.begin(), list.end(), sym);
-        if (add_mode) {
-          if (find_security(s, sym) < 0 || it != list.end() || list.size() >= capacity) {
-            message_box_wait(s, price_string::not_a_security, ui_string::press_a_key);
-          } else {
-            list.push_back(sym);
-            std::sort(list.begin(), list.end());
-          }
-        } else if (it == list.end()) {
-          message_box_wait(s, price_string::not_a_security, ui_string::press_a_key);
-        } else {
-          list.erase(it);
-        }
-      } else if (k == key::f10 || k == key::esc) {
-        end = k;
-        done = true;
-        to_field = false;
-      } else {
-        to_field = false;
-      }
-    }
-  }
-  for (SecurityRecord& r : securities(s))
-    set_included(r, std::binary_search(list.begin(), list.end(), symbol(r)));
-  return end;
-}
-
-// ------------------------------------------------------ main menu
-
-int hot_lists(System& s) {
-  std::vector<bool> flags;
-  for (const SecurityRecord& r : securities(s)) flags.push_back(included(r));
-  const int topic = help_topic(s);
-  set_help_topic(s, help_hot_lists);
-  const int k = option_list_window(s, master::portfolio_path(s, "HOTLIST.INF"));
-  int result = 0;
-  if (k == key::esc || k == -1) {
-    set_help_topic(s, topic);
-    return key::esc;
-  }
-  set_help_topic(s, help_hot_list_work);
-  std::string name(new_hot_list);
-  if (report_option(s.reports, '=') != 0) {
-    if (load_hot_list(s, name) < 0) result = -1;
-  }
-  if (result == 0) {
-    KeyCode end;
-    if (report_option(s.reports, '>') != 0) {
-      end = edit_hot_list(s, name);
-    } else {
-      end = security_list(s, 0, list_mode_include);
-    }
-    if (end == key::f10 || end == 13) save_hot_list(s, name);
-  }
-  // The selection goes back to what it was, on disk too where the
-  // security list ticked it there.
-  auto& all = securities(s);
-  for (std::size_t i = 0; i < all.size() && i < flags.size(); ++i) {
-    if (included(all[i]) == flags[i]) continue;
-    set_included(all[i], flags[i]);
-    static_cast<void>(write_security(s, all[i]));
-  }
-  set_help_topic(s, topic);
-  return result;
+  put_i16(records, 0, static_cast<std::int16_t>(written));
+  const std::string content(records.begin(), records.end());
+  // The list and the removal of a temporary file an earlier release may
+  // have left beside it, in one unit.
+  WriteUnit unit(s);
+  if (!unit.began() || write_whole_file(s, dos_name, content) < 0) return -1;
+  DataFile stray;
+  set_file_name(stray, "", temporary_name(dos_name));
+  if (file_exists(s, stray, true) == 1 && remove_file(s, stray, false) < 0) return -1;
+  return unit.commit();
 }
 
 }  // namespace orx

@@ -4,16 +4,15 @@
 // of symbols (i16) and blanks, records 1..n one symbol each, in the order
 // of the security list when it was saved.  A selection is the include
 // flags of the securities in memory: loading a list sets them, saving one
-// writes the flagged securities.  A save writes NAME.$$$ beside the list
-// and renames it over the old one only when it was written whole, so a
-// failed save keeps the old list.
+// writes the flagged securities.  A save replaces the file whole in one
+// write unit, so a failed or killed save keeps the old list.  The screens
+// are in hot_list_screens.h.
 #pragma once
 
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "system/system.h"
-#include "ui/keys.h"
 
 namespace orx {
 
@@ -27,21 +26,9 @@ inline constexpr std::string_view new_hot_list = "NEW";
 // security (others skipped).  0, or -1 when the file is missing or short
 // (the flags as far as it got).
 int apply_hot_list_file(System& s, const std::string& dos_name);
-// Writes the flagged securities to the file, replacing it whole.  0 or -1.
+// Writes the flagged securities to the file, replacing it whole; a
+// NAME.$$$ an earlier release left beside it goes in the same unit.
+// 0 or -1.
 int write_hot_list_file(System& s, const std::string& dos_name);
-
-// The file window, then apply_hot_list_file; name (8.3 form) in-out.
-// ALT-L is disabled while it runs.  0 or -1.
-int load_hot_list(System& s, std::string& name);
-// The file window, then write_hot_list_file.  0 or -1.
-int save_hot_list(System& s, std::string& name);
-// The hot-list editor; returns the key that ended it (F10 or Esc).
-KeyCode edit_hot_list(System& s, const std::string& name);
-// The main-menu function: Esc, 0 or -1.
-int hot_lists(System& s);
-
-// The hot-list choice of ALT-L and the reports' option '<': 0 when a hot
-// list was applied, -1 otherwise.
-int choose_hot_list(System& s);
 
 }  // namespace orx

@@ -204,8 +204,9 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
   }
   NumberSettings plain;
   out.ok = true;
-  out.text = format_field(c.numbers ? *c.numbers : plain, rec, static_cast<std::size_t>(offset),
-                          static_cast<int>(width), format);
+  const NumberSettings& numbers = c.numbers ? *c.numbers : plain;
+  out.text = format_field(numbers, rec, static_cast<std::size_t>(offset), static_cast<int>(width), format);
+  out.value = field_value(numbers, rec, static_cast<std::size_t>(offset), static_cast<int>(width), format);
   return out;
 }
 

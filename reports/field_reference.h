@@ -82,6 +82,7 @@ struct ReferenceContext {
 struct ReferenceValue {
   bool ok = false;
   std::string text;     // the field as shown
+  std::optional<double> value;  // a numeric field's value before rounding
   std::string problem;  // when not ok: "" for a failed read, else why refused
 };
 

@@ -12,10 +12,11 @@
 #include "portfolio/account_screens.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
-#include "prices/hot_lists.h"
+#include "prices/hot_list_screens.h"
 #include "reports/state.h"
 #include "ui/edit.h"
 #include "ui/keys.h"
+#include "ui/file_picker.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr int letter_position = 3;
 constexpr int ticked_fg = 15;
 constexpr int ticked_bg = 4;
-constexpr const char* first_start_date = "01/01/00";
 
 // A blank-padded decimal field: at least one digit, blanks around it only;
 // -1 when it is not one.
@@ -152,8 +152,7 @@ std::string report_file_name(const System& s, std::string_view name) {
 }
 
 bool is_plain_file_name(std::string_view name) {
-  return name.find_first_of("\\/:") == std::string_view::npos &&
-         name.find("..") == std::string_view::npos;
+  return typed_name_problem(name) == TypedNameProblem::none;
 }
 
 namespace {
@@ -176,15 +175,29 @@ class OptionWindow {
       if (l.ticked) set_report_option(s_.reports, l.code, static_cast<std::int16_t>(l.value - '0'));
   }
 
+  // A blank as-of or end date is today; a blank start date stays blank:
+  // the range then has no lower bound.
+  // The ticks and names of the current report state (a definition just
+  // loaded) in place of the file's: a line is ticked when its code holds
+  // its value digit (an on/off line: when that is not 0), a ticked name
+  // line shows its code's name.  The load line stays as the user left it;
+  // the save line goes off, as the loaded definition is not saved again.
+  void take_state() {
+    set_report_option(s_.reports, '7', 0);
+    for (OptionLine& l : list_.lines) {
+      if (l.code == '6') continue;
+      const int v = report_option(s_.reports, l.code);
+      l.ticked = v == l.value - '0' && (v != 0 || l.group_size > 1);
+      if (l.ticked && l.code >= '7' && l.code <= '9')
+        l.text.replace(static_cast<std::size_t>(file_name_offset), option_file_name_chars,
+                       s_.reports.file_names[static_cast<std::size_t>(l.code - '6')]);
+    }
+  }
+
   void fill_blank_dates() {
     for (OptionLine& l : list_.lines) {
       if (l.code != '5') continue;
-      if (l.value == '0') {
-        fill(l, as_of_date_offset, today(s_));
-      } else {
-        fill(l, start_date_offset, first_start_date);
-        fill(l, end_date_offset, today(s_));
-      }
+      fill(l, l.value == '0' ? as_of_date_offset : end_date_offset, today(s_));
     }
   }
 
@@ -217,6 +230,7 @@ class OptionWindow {
       const std::size_t index = static_cast<std::size_t>(std::tolower(k) - 'a');
       if (index >= list_.lines.size()) continue;
       if (choose(index)) return 0;
+      if (ended_by_ != 0) return ended_by_;
       draw();
     }
   }
@@ -251,14 +265,29 @@ class OptionWindow {
     return l.text.substr(static_cast<std::size_t>(file_name_offset), option_file_name_chars);
   }
 
+  // The line as the user sees it: its dates in the display order (the
+  // file keeps them mm/dd/yy), a blank start date as "earliest".
+  std::string shown_text(const OptionLine& l) const {
+    std::string t = l.text;
+    if (l.code != '5') return t;
+    for (const int at : l.value == '0' ? std::vector<int>{as_of_date_offset}
+                                       : std::vector<int>{start_date_offset, end_date_offset}) {
+      const std::size_t p = static_cast<std::size_t>(at);
+      t.replace(p, 8, date_for_display(t.substr(p, 8), s_.numbers.date_order));
+    }
+    if (l.value != '0' && is_blank_date(t.substr(start_date_offset, 8))) {
+      std::string mark = screen_string(s_, report_string::no_start_date);
+      mark.resize(8, ' ');
+      t.replace(start_date_offset, 8, mark);
+    }
+    return t;
+  }
+
   void draw_line(const OptionLine& l) {
     if (l.ticked) set_colors(s_, ticked_fg, ticked_bg);
-    write_at(s_, l.row, l.col, l.text.substr(0, shown_length_of(l)));
+    const std::string t = shown_text(l);
+    write_at(s_, l.row, l.col, t.substr(0, shown_length(t)));
     set_colors(s_, normal_fg_, normal_bg_);
-  }
-  static std::size_t shown_length_of(const OptionLine& l) {
-    const std::size_t end = l.text.find_last_not_of(' ');
-    return end == std::string::npos ? 0 : end + 1;
   }
 
   void tick(OptionLine& l) {
@@ -315,25 +344,33 @@ class OptionWindow {
     }
   }
 
+  // A date is edited in the display order and kept mm/dd/yy.
   KeyCode edit_field(OptionLine& l, int at, int width, EditType type) {
     const std::size_t p = static_cast<std::size_t>(at);
+    const int order = s_.numbers.date_order;
     std::string text = l.text.substr(p, static_cast<std::size_t>(width));
+    if (type == EditType::date) text = date_for_display(text, order);
     int cursor = 0;
+    // F10 ends a date's edit, keeping what was typed, and goes on.
+    static const std::string date_exits = make_key_set({key::f10});
     const KeyCode k = edit_line(s_, l.row, l.col + at, width, cursor, type, false, false, text,
                                 ' ', static_cast<std::uint8_t>(ticked_bg << 4 | ticked_fg), "",
-                                "");
+                                type == EditType::date ? date_exits : std::string(), true);
     text.resize(static_cast<std::size_t>(width), ' ');
+    // A date left as its bare slashes holds no date.
+    if (type == EditType::date && text.find_first_not_of(" /") == std::string::npos)
+      text.assign(static_cast<std::size_t>(width), ' ');
+    else if (type == EditType::date)
+      text = date_from_display(text, order);
     l.text.replace(p, static_cast<std::size_t>(width), text);
     return k;
   }
 
   void edit_dates(OptionLine& l) {
-    if (l.value == '0') {
-      edit_field(l, as_of_date_offset, 8, EditType::date);
-      return;
-    }
-    if (edit_field(l, start_date_offset, 8, EditType::date) == key::esc) return;
-    edit_field(l, end_date_offset, 8, EditType::date);
+    KeyCode k = edit_field(l, l.value == '0' ? as_of_date_offset : start_date_offset, 8, EditType::date);
+    if (l.value != '0' && k != key::esc && k != key::f10)
+      k = edit_field(l, end_date_offset, 8, EditType::date);
+    if (k == key::f10) ended_by_ = key::f10;
   }
 
   void edit_name(OptionLine& l) {
@@ -341,9 +378,7 @@ class OptionWindow {
     draw();
     edit_field(l, file_name_offset, option_file_name_chars, EditType::any);
     const std::string name = name_of(l);
-    if (!is_plain_file_name(name)) {
-      message_box_wait(s_, "A FILE HERE IS A FILE OF THE REPORT DIRECTORY: NO PATH OR DRIVE",
-                       screen_string(s_, ui_string::press_a_key));
+    if (refuse_typed_name(s_, name)) {
       l.text.replace(static_cast<std::size_t>(file_name_offset), option_file_name_chars, before);
       return;
     }
@@ -352,11 +387,15 @@ class OptionWindow {
 
   System& s_;
   OptionList& list_;
+  KeyCode ended_by_ = 0;  // a key that ended an edit and ends the window
 };
 
 }  // namespace
 
-int option_list_window(System& s, std::string_view file_name) {
+namespace {
+
+// The window on the file; with from_state, over the current choices.
+int run_option_list(System& s, std::string_view file_name, bool from_state) {
   const auto lines = read_text_lines(s, file_name);
   if (!lines) return -1;
   OptionListParse parsed = parse_option_list(*lines);
@@ -368,7 +407,11 @@ int option_list_window(System& s, std::string_view file_name) {
   OptionList& list = *parsed.list;
   OptionWindow w(s, list);
   w.file_name_ = std::string(file_name);
-  w.reset_options();
+  if (from_state) {
+    w.take_state();
+  } else {
+    w.reset_options();
+  }
   w.fill_blank_dates();
   int result = 0;
   {
@@ -380,6 +423,16 @@ int option_list_window(System& s, std::string_view file_name) {
   }
   w.leave();
   return result;
+}
+
+}  // namespace
+
+int option_list_window(System& s, std::string_view file_name) {
+  return run_option_list(s, file_name, false);
+}
+
+int option_list_window_over_state(System& s, std::string_view file_name) {
+  return run_option_list(s, file_name, true);
 }
 
 }  // namespace orx

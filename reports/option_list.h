@@ -70,7 +70,7 @@ std::vector<std::string> format_option_list(const OptionList& list);
 std::string report_file_name(const System& s, std::string_view name);
 
 // Whether a name typed on a file-name line names a file of the report
-// directory only: no path separator, no drive, no "..".
+// directory only: no path, drive, way up or pattern (typed_name_problem).
 bool is_plain_file_name(std::string_view name);
 
 // Runs the option-list window on the file (a full DOS name, as
@@ -78,5 +78,10 @@ bool is_plain_file_name(std::string_view name);
 // too), F10, or 0 after a hot list was chosen; -1 when the file cannot be
 // read or is damaged (a message said why and no window opened).
 int option_list_window(System& s, std::string_view file_name);
+
+// The same window showing the choices of the report state (a definition
+// just loaded) rather than the file's ticks and names, so that what it
+// shows is what runs; its load line as the file has it, its save line off.
+int option_list_window_over_state(System& s, std::string_view file_name);
 
 }  // namespace orx

@@ -75,7 +75,9 @@ bool record_filter(const System& s, std::string_view portfolio, std::string_view
   if (!skipped(date)) {
     const double d = date_key(date);
     if (d > date_key(o.start_date) && report_option(o, '5') != 1) return false;
-    if (report_option(o, '5') == 1 && (d < date_key(o.start_date) || d > date_key(o.end_date)))
+    // A blank start date of a range is no lower bound.
+    if (report_option(o, '5') == 1 &&
+        ((!is_blank_date(o.start_date) && d < date_key(o.start_date)) || d > date_key(o.end_date)))
       return false;
   }
   if (report_option(o, 'D') == 0 && code != '@') {

@@ -185,11 +185,22 @@ std::optional<std::vector<std::string>> unscramble_lines(std::string_view bytes)
   return out;
 }
 
-std::string title_line(const ReportsState& r, std::string_view title) {
+std::string worksheet_cell(std::string_view reference, int column, int row, std::string_view shown,
+                           int width, double value, int date_order) {
+  if (reference_numeric(reference)) return number_cell(column, row, value);
+  if (reference_format(reference) == 1)
+    if (auto d = date_cell(column, row, date_from_display(shown, date_order))) return *d;
+  return label_cell(column, row, shown, width);
+}
+
+std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start) {
   std::string t(title);
   if (const std::size_t at = t.find(date_marker); at != std::string::npos) {
+    std::string from = r.start_date;
+    if (is_blank_date(from)) from = std::string(no_start).substr(0, 8);
+    from.resize(8, ' ');
     const std::string date = report_option(r, '5') == 1
-                                 ? "From " + r.start_date + " to " + r.end_date
+                                 ? "From " + from + " to " + r.end_date
                                  : "As of " + r.start_date;
     if (t.size() < at + date.size()) t.resize(at + date.size(), ' ');
     t.replace(at, date.size(), date);
@@ -244,7 +255,7 @@ int open_output(System& s, int width) {
     write_at(s, 2, (w - static_cast<int>(b.size())) / 2, b);
   }
   for (const std::string& t : r.titles) {
-    const int k = output_line(s, title_line(r, t));
+    const int k = output_line(s, title_line(r, t, screen_string(s, report_string::no_start_date)));
     if (k == esc) return stop(s);
   }
   return 0;
@@ -307,19 +318,14 @@ int output_row(System& s, int b, long r) {
     std::string digits = cell;
     digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
     const double value = parse_number(digits, col.width);
-    if (o.to_file && o.kind == OutputFileKind::worksheet) {
-      const int column = static_cast<int>(i);
-      std::optional<std::string> record;
-      if (reference_numeric(col.reference)) {
-        record = number_cell(column, o.worksheet.row, value);
-      } else if (reference_format(col.reference) == 1) {
-        record = date_cell(column, o.worksheet.row, cell);
-      }
-      o.worksheet.write(record ? *record : label_cell(column, o.worksheet.row, cell, col.width));
-    }
+    if (o.to_file && o.kind == OutputFileKind::worksheet)
+      o.worksheet.write(worksheet_cell(col.reference, static_cast<int>(i), o.worksheet.row, cell,
+                                       col.width, value, s.numbers.date_order));
     line.replace(static_cast<std::size_t>(col.start), cell.size(), cell);
-    col.grand_total += value;
-    col.group_total += value;
+    // Totals add the values, not their rounded texts: rounded once, when shown.
+    const double exact = v.value.value_or(value);
+    col.grand_total += exact;
+    col.group_total += exact;
   }
   const int k = output_line(s, line);
   if (o.to_file && o.kind == OutputFileKind::worksheet) o.worksheet.next_row();

@@ -37,8 +37,17 @@ inline constexpr std::string_view sid_line_end = "\r\n";  // stored scrambled
 
 // The five title lines as printed: the date marker "#date#" written over
 // by "As of " + start date, or "From " + start + " to " + end with a date
-// range; the text centred in 80 characters (an odd blank to the right).
-std::string title_line(const ReportsState& r, std::string_view title);
+// range, a blank start shown as no_start (the screen string
+// report_string::no_start_date); the text centred in 80 characters (an odd blank
+// to the right).
+std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start);
+
+// The worksheet record of one cell of a report column: a number cell for
+// a numeric column ('|'), a date cell for a date column (format 1, whose
+// shown text is the stored date in the display order: the cell is built
+// from the stored date), else a label of the column's width.
+std::string worksheet_cell(std::string_view reference, int column, int row, std::string_view shown,
+                           int width, double value, int date_order);
 
 // The kind of an output file by its name.
 OutputFileKind output_kind(std::string_view name);

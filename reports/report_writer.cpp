@@ -242,6 +242,10 @@ int report_writer(System& s, int /*from_menu*/) {
   }
   if (report_option(r, '6') != 0) {
     if (load_definition(s, r.file_names[0]) != 0) return esc;
+    // The loaded choices are shown before they run.
+    HelpTopicScope topic(s, writer_options_topic);
+    const int k = option_list_window_over_state(s, report_file_name(s, "rwriter.inf"));
+    if (k == -1 || k == esc) return esc;
   } else {
     if (report_option(r, ';') != 0) {
       // The codes' window gives every file-name code it has no line of

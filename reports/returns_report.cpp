@@ -37,13 +37,24 @@ void put_return(Bytes& row, RecordField text, std::size_t number, const ReturnVa
   if (v.state == ReturnState::value) put_f64(row, number, v.percent);
 }
 
-// The note under the titles: what the percentages are and the index.
-std::string note_line(const ReturnRows& rows) {
+// The notes under the titles: what the percentages are and the index,
+// and a second line when the index does not cover the period.
+std::vector<std::string> note_lines(const ReturnRows& rows) {
   std::string t = rows.annualized ? "Returns in percent a year"
                                   : "Returns in percent over the period, which is under a year";
-  t += trimmed(rows.index_symbol).empty() ? "; no market index is tracked"
-                                          : "; market index " + trimmed(rows.index_symbol);
-  return padded(t, label_chars);
+  const std::string index = trimmed(rows.index_symbol);
+  t += index.empty() ? "; no market index is tracked" : "; market index " + index;
+  std::vector<std::string> out{padded(t, label_chars)};
+  std::string part;
+  if (rows.index_without_prices) {
+    part = "The market index " + index + " has no prices in the period";
+  } else if (!rows.index_from.empty() || !rows.index_to.empty()) {
+    part = "The index covers only part of the period: measured from " +
+           (rows.index_from.empty() ? std::string("its start") : rows.index_from) + " to " +
+           (rows.index_to.empty() ? std::string("its end") : rows.index_to);
+  }
+  if (!part.empty()) out.push_back(padded(part, label_chars));
+  return out;
 }
 
 int finish(System& s) {
@@ -114,7 +125,9 @@ int returns_report(System& s) {
   }
 
   if (open_output(s, std::max(80, last_column_end(r))) == esc) return finish(s);
-  if (output_line(s, note_line(rows)) == esc || blank_lines(s, 1) == esc) return finish(s);
+  for (const std::string& note : note_lines(rows))
+    if (output_line(s, note) == esc) return finish(s);
+  if (blank_lines(s, 1) == esc) return finish(s);
   // The rows of one portfolio run up to its total row.
   std::size_t first = 0;
   for (std::size_t i = 0; i < rows.rows.size(); ++i) {

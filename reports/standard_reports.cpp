@@ -124,9 +124,10 @@ bool portfolio_passes(const System& s, const PortfolioRecord& p) {
 
 }  // namespace
 
-bool holding_is_empty(const HoldingRecord& h, bool all_six) {
+bool holding_is_empty(const HoldingRecord& h, bool all_six, bool realized) {
   if (!near_zero(quantity(h)) || !near_zero(cost(h)) || !near_zero(market_value(h))) return false;
   if (!all_six) return true;
+  if (realized && !near_zero(realized_gain(h))) return false;
   return near_zero(unrealized_gain(h)) && near_zero(income(h)) && near_zero(total_gain(h));
 }
 
@@ -214,7 +215,7 @@ int holdings_by_portfolio_report(System& s, int which) {
     for (const SecurityRecord& sec : m.securities) {
       const std::optional<HoldingRecord> h = read_holding(f, record_number(sec));
       if (!h) return finish(s);
-      if (holding_is_empty(*h, true)) continue;
+      if (holding_is_empty(*h, true, which == 1)) continue;
       if (!record_filter(s, at, symbol(*h), type_code(*h), at, at, '@')) continue;
       set_row(s, make_holding_row(*h, total_value(p)));
       if (!printed && group_heading(s, {label}) == esc) return finish(s);
@@ -333,14 +334,20 @@ int price_history_report(System& s) {
                      screen_string(s, ui_string::press_a_key));
     return esc;
   }
+  const auto entries = read_history_entries(s, *header);
+  if (!entries) return esc;
+  // No list, or one of deleted entries only: nothing to report, said so.
+  if (std::none_of(entries->begin(), entries->end(),
+                   [](const HistoryEntry& e) { return !is_deleted_history_entry(e.rec); })) {
+    message_box_wait(s, std_report_string::no_history, ui_string::press_a_key);
+    return esc;
+  }
   if (const int rc = load_and_choose(s, std_report_string::price_history, esc); rc != 0) return rc;
   if (open_report(s) == esc) return finish(s);
   const ReportsState& r = s.reports;
   const bool range = report_option(r, '5') == 1;
   const double to = date_key(range ? r.end_date : r.start_date);
   const double from = range ? date_key(r.start_date) : -1;
-  const auto entries = read_history_entries(s, *header);
-  if (!entries) return finish(s);
   for (const HistoryEntry& e : history_list(s, *entries, 0)) {
     const int i = find_security(s, history_symbol(e.rec));
     if (i < 0) continue;

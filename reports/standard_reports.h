@@ -59,8 +59,10 @@ inline constexpr std::size_t volume = 61;
 
 // Whether a holding has nothing to show: by portfolio all six amounts
 // (quantity, cost, market value, unrealized gain, income, total gain) lie
-// within 0.001 of 0; by security only quantity, cost and market value.
-bool holding_is_empty(const HoldingRecord& h, bool all_six);
+// within 0.001 of 0, and with `realized` its realized gain too (the gains
+// report keeps a holding sold out in the period); by security only
+// quantity, cost and market value.
+bool holding_is_empty(const HoldingRecord& h, bool all_six, bool realized = false);
 
 // The holding's share of a portfolio of that total market value, in
 // percent; 0 when the total is 0.

@@ -78,7 +78,9 @@ struct ReportsState {
   // The names of codes '6', '7', '8' and '9', 12 characters each.
   std::array<std::string, 4> file_names{default_option_file_name, default_option_file_name,
                                         default_option_file_name, default_option_file_name};
-  // "mm/dd/yy"; an as-of date is the start date alone.
+  // "mm/dd/yy"; an as-of date is the start date alone.  A blank start
+  // date of a range is no lower bound: the range runs from the earliest
+  // record (shown as the screen string report_string::no_start_date).
   std::string start_date = "        ";
   std::string end_date = "        ";
 

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "core/files.h"
 #include "core/numbers.h"
@@ -123,6 +126,24 @@ std::string value_text(double v) {
   // its first 11, as a fixed-width field is.
   std::snprintf(buf, sizeof buf, "%11.4f", std::isfinite(v) ? v : 0.0);
   return std::string(buf).substr(0, 11);
+}
+
+// A value of a series row: a number as a program writes it ("1e12",
+// "2.5E-1") read whole, else as the system reads a typed one ("36 1/2").
+double series_value(std::string_view f) {
+  const std::size_t a = f.find_first_not_of(' ');
+  if (a == std::string_view::npos) return 0;
+  const std::string_view t = f.substr(a, f.find_last_not_of(' ') - a + 1);
+  double v = 0;
+  const char* begin = t.data() + (t.front() == '+' ? 1 : 0);
+  const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), v);
+  if (end != t.data() + t.size()) return parse_number(f, static_cast<int>(f.size()));
+  if (ec == std::errc::result_out_of_range) {
+    // Beyond a double: the largest (which no chart takes), or nothing.
+    const double r = std::strtod(std::string(t).c_str(), nullptr);
+    return std::isfinite(r) ? r : std::copysign(std::numeric_limits<double>::max(), r);
+  }
+  return v;
 }
 
 }  // namespace
@@ -318,7 +339,7 @@ std::optional<std::string> series_row(const SeriesFile& f, int row) {
   } else {
     high_low_close = separators(f.lines[static_cast<std::size_t>(row)]) >= 3;
   }
-  const auto value = [&](std::size_t i) { return parse_number(c[i], static_cast<int>(c[i].size())); };
+  const auto value = [&](std::size_t i) { return series_value(c[i]); };
   std::string out = first_eight(c[0]);
   if (high_low_close) {
     for (std::size_t i = 1; i <= 4; ++i) out += value_text(value(i));

@@ -147,7 +147,9 @@ const ProfileField& profile_field(int n) {
 int profile_format(const ProfileField& f) {
   switch (f.value_class) {
     case 3: return 1;
-    case 4: return f.length == 9 ? 2 : 10;
+    // The per-share amounts (9 long) show their cents; the others are
+    // company totals in whole units with thousands separated.
+    case 4: return f.length == 9 ? 4 : 10;
     case 5: return f.length == 11 ? 6 : f.length > 7 ? 11 : 12;
     default: return 0;
   }

@@ -74,7 +74,8 @@ inline constexpr int symbol_field = 1;
 
 // Field n (1..96).
 const ProfileField& profile_field(int n);
-// The display format code of a field (its class and length decide it).
+// The display format code of a field (its class and length decide it;
+// the per-share amounts of class 4 show two decimals).
 int profile_format(const ProfileField& f);
 
 // A fundamental record that does not exist yet: blanks, "N.A." in the

@@ -5,6 +5,7 @@
 // 8 keeps its slashes at positions 2 and 5 and the cursor never rests on
 // them.  The text handed back has the fill characters made blanks again
 // and keeps, unchanged, whatever the caller's text had beyond the width.
+#include "ui/texts.h"
 #include "ui/edit.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 
 #include "core/numbers.h"
 #include "core/text.h"
+#include "ui/message_box.h"
+#include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
@@ -91,7 +94,9 @@ bool accepts(EditType type, char c, std::string_view allowed) {
     case EditType::code: return (u >= 32 && u <= 90) || (c >= 'a' && c <= 'z');
     case EditType::date: return is_digit(c) || c == '/' || c == ' ';
     case EditType::integer: return is_digit(c) || c == '-';
-    case EditType::number: return is_digit(c) || c == '-' || c == '.' || c == '/';
+    // A blank parts the whole number of a fraction from it ("96 17/32").
+    case EditType::number:
+      return is_digit(c) || c == '-' || c == '.' || c == '/' || c == ' ';
   }
   return false;
 }
@@ -116,18 +121,19 @@ std::string paste_text(const UiState& s) {
   return out;
 }
 
-// Step 5 for a date field: a text with more than three blanks or that is
-// not a date gets the entry text back; a date is written in normal form.
-void settle_date(const UiState& s, Field& f, const std::string& entry, char fill) {
+// What a date field holds on exit: blank (every position fill), a date
+// (then in normal form), or neither.
+enum class DateText { blank, date, unreadable };
+
+DateText settle_date(const UiState& s, Field& f, char fill) {
   std::string text = f.text();
   std::replace(text.begin(), text.end(), fill, ' ');
+  if (text.find_first_not_of(" /") == std::string::npos) return DateText::blank;
   const auto blanks = std::count(text.begin(), text.end(), ' ');
   const auto date = blanks > 3 ? std::nullopt : parse_date_text(text, s.numbers.date_order);
-  if (!date) {
-    f.text() = entry;
-    return;
-  }
+  if (!date) return DateText::unreadable;
   f.text() = date_text(*date, s.numbers.date_order);
+  return DateText::date;
 }
 
 std::string trim_left(std::string_view text, std::size_t width) {
@@ -142,7 +148,8 @@ std::string trim_left(std::string_view text, std::size_t width) {
 
 KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType type,
                   bool uppercase, bool auto_exit, std::string& text, char fill,
-                  std::uint8_t color, std::string_view allowed, std::string_view exit_keys) {
+                  std::uint8_t color, std::string_view allowed, std::string_view exit_keys,
+                  bool text_first_key_replaces, char mask) {
   if (width <= 0) return key::esc;  // nothing to edit
   const std::size_t w = static_cast<std::size_t>(width);
 
@@ -169,146 +176,179 @@ KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType
 
   // 3. Show it.
   auto redraw = [&] {
-    draw(s, row, col, field.text());
+    std::string shown = field.text();
+    if (mask != 0)
+      for (char& c : shown)
+        if (c != fill) c = mask;
+    draw(s, row, col, shown);
     move_cursor(s, row, col + p);
   };
   redraw();
   show_cursor(s, true);
 
   // 4. Keys until an exit.  passed_slash: the last key typed a character
-  // that carried the cursor over a date's slash.
+  // that carried the cursor over a date's slash.  untouched: no key but
+  // an exit has been pressed yet, so that the first character typed at
+  // the start replaces the field's contents (typing 50 over 0.00 gives
+  // 50, not 5000.00); a cursor or editing key keeps them for editing.
+  const bool first_key_replaces =
+      p == 0 && (text_first_key_replaces || type == EditType::date ||
+                 type == EditType::integer || type == EditType::number);
+  bool untouched = first_key_replaces;
   KeyCode exit_key = 0;
   bool passed_slash = false;
-  while (exit_key == 0) {
-    KeyCode k = read_key_code(s);
-    const bool after_passed_slash = std::exchange(passed_slash, false);
-    if (uppercase && k >= 'a' && k <= 'z') k -= 'a' - 'A';
-    if (in_key_set(exit_keys, k)) {
-      exit_key = k;
-      break;
-    }
-    switch (k) {
-      case key::ins:
-        field.insert(p, fill);
-        redraw();
-        break;
-      case key::del:
-        field.erase(p, fill);
-        redraw();
-        break;
-      case key::left:
-        if (p > 0) {
-          p = field.off_slash(p - 1, -1);
-        } else if (auto_exit) {
-          p = width - 1;
-          exit_key = key::left;
-        }
-        move_cursor(s, row, col + p);
-        break;
-      case key::right:
-        if (p < width - 1) {
-          p = field.off_slash(p + 1, +1);
-        } else if (auto_exit) {
-          exit_key = key::right;
-        }
-        move_cursor(s, row, col + p);
-        break;
-      case key::alt_t: {
-        // The calculator's display at p, at most to the end of the field.
-        const std::string paste = paste_text(s);
-        const auto room = static_cast<std::size_t>(width - p);
-        int at = p;
-        for (std::size_t i = 0; i < std::min(paste.size(), room) && at < width; ++i) {
-          field.text()[static_cast<std::size_t>(at)] = paste[i] == ' ' ? fill : paste[i];
-          ++at;
-          while (at < width && field.is_slash(at)) ++at;
-        }
-        redraw();
+  for (;;) {
+    while (exit_key == 0) {
+      KeyCode k = read_key_code(s);
+      const bool after_passed_slash = std::exchange(passed_slash, false);
+      const bool first_key = std::exchange(untouched, false);
+      if (uppercase && k >= 'a' && k <= 'z') k -= 'a' - 'A';
+      if (in_key_set(exit_keys, k)) {
+        exit_key = k;
         break;
       }
-      case key::alt_b:
-        field.blank(fill);
-        redraw();
-        break;
-      case key::shift_tab:
-        p -= 5;
-        if (p < 0) {
-          p = 0;
-          if (auto_exit) exit_key = key::shift_tab;
-        }
-        p = field.off_slash(p, -1);
-        move_cursor(s, row, col + p);
-        break;
-      case key::enter:
-        p = 0;
-        exit_key = key::enter;
-        break;
-      case key::backspace:
-        if (p > 0) {
-          p = field.off_slash(p - 1, -1);
+      switch (k) {
+        case key::ins:
+          field.insert(p, fill);
+          redraw();
+          break;
+        case key::del:
           field.erase(p, fill);
           redraw();
-        } else if (auto_exit) {
-          exit_key = key::backspace;
-        }
-        break;
-      case key::tab:
-        if (p + 6 > width) {
-          p = width - 1;
-          if (auto_exit) exit_key = key::tab;
-        } else {
-          p += 5;
-        }
-        p = field.off_slash(p, +1);
-        move_cursor(s, row, col + p);
-        break;
-      case key::esc:
-        field.text() = start;
-        p = width;
-        exit_key = key::esc;
-        break;
-      default: {
-        if (k <= 0 || k > 255) break;  // another extended key: nothing to do
-        char c = static_cast<char>(k);
-        if (type == EditType::allowed_only || uppercase) c = upper(c);
-        if (!accepts(type, c, allowed)) break;
-        if (c == ' ' && type != EditType::allowed_only) c = fill;
-        if (field.is_date() && c == '/') {
-          if (p == 1 || p == 4) {
-            // "3/" becomes "03/"
-            std::string& t = field.text();
-            const auto at = static_cast<std::size_t>(p);
-            if (is_digit(t[at - 1])) {
-              t[at] = t[at - 1];
-              t[at - 1] = '0';
-            }
-            p += 2;
-          } else if ((p == 0 || p == 3) && !after_passed_slash) {
-            // Skips a part.  A slash typed right after two digits carried
-            // the cursor over the slash is that slash: nothing to do.
-            p += 3;
+          break;
+        case key::left:
+          if (p > 0) {
+            p = field.off_slash(p - 1, -1);
+          } else if (auto_exit) {
+            p = width - 1;
+            exit_key = key::left;
+          }
+          move_cursor(s, row, col + p);
+          break;
+        case key::right:
+          if (p < width - 1) {
+            p = field.off_slash(p + 1, +1);
+          } else if (auto_exit) {
+            exit_key = key::right;
+          }
+          move_cursor(s, row, col + p);
+          break;
+        case key::alt_t: {
+          // The calculator's display at p, at most to the end of the field.
+          const std::string paste = paste_text(s);
+          const auto room = static_cast<std::size_t>(width - p);
+          int at = p;
+          for (std::size_t i = 0; i < std::min(paste.size(), room) && at < width; ++i) {
+            field.text()[static_cast<std::size_t>(at)] = paste[i] == ' ' ? fill : paste[i];
+            ++at;
+            while (at < width && field.is_slash(at)) ++at;
           }
           redraw();
           break;
         }
-        if (width == 7 && p == 0 && (type == EditType::any || type == EditType::code))
-          field.blank(fill);  // a new code replaces the old one
-        field.text()[static_cast<std::size_t>(p)] = c;
-        ++p;
-        passed_slash = field.is_slash(p);
-        if (p < width) p = field.off_slash(p, +1);
-        if (p >= width) {
-          p = width - 1;
-          if (auto_exit) exit_key = key::right;
+        case key::alt_b:
+          field.blank(fill);
+          redraw();
+          break;
+        case key::shift_tab:
+          p -= 5;
+          if (p < 0) {
+            p = 0;
+            if (auto_exit) exit_key = key::shift_tab;
+          }
+          p = field.off_slash(p, -1);
+          move_cursor(s, row, col + p);
+          break;
+        case key::enter:
+          p = 0;
+          exit_key = key::enter;
+          break;
+        case key::backspace:
+          if (p > 0) {
+            p = field.off_slash(p - 1, -1);
+            field.erase(p, fill);
+            redraw();
+          } else if (auto_exit) {
+            exit_key = key::backspace;
+          }
+          break;
+        case key::tab:
+          if (p + 6 > width) {
+            p = width - 1;
+            if (auto_exit) exit_key = key::tab;
+          } else {
+            p += 5;
+          }
+          p = field.off_slash(p, +1);
+          move_cursor(s, row, col + p);
+          break;
+        case key::esc:
+          field.text() = start;
+          p = width;
+          exit_key = key::esc;
+          break;
+        default: {
+          if (k <= 0 || k > 255) break;  // another extended key: nothing to do
+          char c = static_cast<char>(k);
+          if (type == EditType::allowed_only || uppercase) c = upper(c);
+          if (!accepts(type, c, allowed)) {
+            s.pc.beep();  // refused, not dropped unheard
+            untouched = first_key;
+            break;
+          }
+          if (c == ' ' && type != EditType::allowed_only) c = fill;
+          if (field.is_date() && c == '/') {
+            if (p == 1 || p == 4) {
+              // "3/" becomes "03/"
+              std::string& t = field.text();
+              const auto at = static_cast<std::size_t>(p);
+              if (is_digit(t[at - 1])) {
+                t[at] = t[at - 1];
+                t[at - 1] = '0';
+              }
+              p += 2;
+            } else if ((p == 0 || p == 3) && !after_passed_slash) {
+              // Skips a part.  A slash typed right after two digits carried
+              // the cursor over the slash is that slash: nothing to do.
+              p += 3;
+            }
+            redraw();
+            break;
+          }
+          if (first_key || (width == 7 && p == 0 && (type == EditType::any || type == EditType::code)))
+            field.blank(fill);  // a new value replaces the old one
+          field.text()[static_cast<std::size_t>(p)] = c;
+          ++p;
+          passed_slash = field.is_slash(p);
+          if (p < width) p = field.off_slash(p, +1);
+          if (p >= width) {
+            p = width - 1;
+            if (auto_exit) exit_key = key::right;
+          }
+          redraw();
+          break;
         }
-        redraw();
-        break;
       }
     }
-  }
 
-  // 5. A date settles; fill characters become blanks again.
-  if (field.is_date()) settle_date(s, field, start, fill);
+    // 5. A date settles: an impossible or unreadable one is refused with a
+    // message and edited again (Esc and ALT-X leave with the entry text);
+    // a blanked one stays blank for the caller to judge.
+    if (!field.is_date()) break;
+    if (exit_key == key::esc || exit_key == key::alt_x) {
+      field.text() = start;
+      break;
+    }
+    if (settle_date(s, field, fill) != DateText::unreadable) break;
+    s.pc.beep();
+    message_box_wait(s, ui_string::not_a_real_date, ui_string::press_a_key);
+    set_colors(s, color & 0x0F, color >> 4);
+    exit_key = 0;
+    p = 0;
+    untouched = true;
+    redraw();
+  }
+  // Fill characters become blanks again.
   std::string result = field.text();
   std::replace(result.begin(), result.end(), fill, ' ');
 
@@ -373,7 +413,7 @@ KeyCode edit_record_field(UiState& s, int format, int row, int col, std::size_t 
   int cursor = 0;
   const auto color = static_cast<std::uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F));
   const KeyCode k = edit_line(s, row, col, length, cursor, type, uppercase, auto_exit, text,
-                              ' ', color, {}, exit_keys);
+                              ' ', color, {}, exit_keys, true);
 
   // 4. Store what changed.
   if (text != before && k != key::esc) {

@@ -48,12 +48,19 @@ enum class EditType {
 //   color     low four bits foreground, high four bits background
 //   allowed   the characters EditType::allowed_only accepts
 //   exit_keys the keys that end the edit (Enter and Esc always do)
-// Returns the key that ended the edit.  A date field that does not hold a
-// valid date on exit gets its entry text back; a valid one is rewritten in
-// the normal form.
+//   text_first_key_replaces  a text field too has its contents replaced by
+//             the first character typed (date and number fields always do)
+//   mask      when not 0, every typed character is shown as it (a password)
+// With the cursor starting at 0, the first character typed before any
+// cursor or editing key replaces the field's contents.  A refused
+// character sounds the bell.  Returns the key that ended the edit.  A date
+// field that holds no date on exit (02/30/26) is refused with a message
+// and edited again; Esc and ALT-X give the entry text back; a valid date
+// is rewritten in the normal form; a blanked one is left blank.
 KeyCode edit_line(UiState& s, int row, int col, int width, int& cursor, EditType type,
                   bool uppercase, bool auto_exit, std::string& text, char fill,
-                  std::uint8_t color, std::string_view allowed, std::string_view exit_keys);
+                  std::uint8_t color, std::string_view allowed, std::string_view exit_keys,
+                  bool text_first_key_replaces = false, char mask = 0);
 
 // The EditType a field of the format code is edited with: 0 any, 1 date,
 // 2 integer, 3 to 12 number.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/scancodes.h"
+#include "ui/keys.h"
 #include "ui/state.h"
 #include "ui/window.h"
 
@@ -77,7 +78,8 @@ char file_error_dialog(UiState& s, bool printer, std::string_view name, std::str
   while (answer == 0) {
     const KeyEvent key = s.pc.read_key();
     const int c = std::toupper(key.ascii);
-    if (c == 'C') answer = 'C';
+    const KeyCode k = key_code(key.ascii, key.scan);
+    if (c == 'C' || k == key::esc || k == key::alt_q) answer = 'C';
     else if (c == 'R' || (key.ascii == 0 && key.scan == scan::f10)) answer = 'R';
   }
   window.close();

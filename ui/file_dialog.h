@@ -15,7 +15,7 @@ struct UiState;
 
 // Shows the dialog over the current screen in a saving window (row 10,
 // column 20, 40 x 10, double border) and waits for C, R or F10 (letters
-// in either case; F10 counts as R).  Returns 'C' (cancel) or 'R' (retry)
+// in either case; F10 counts as R, Esc and ALT-Q as C).  Returns 'C' (cancel) or 'R' (retry)
 // with the screen and the current window as they were.
 //
 // The disk prompt is chosen when the DOS error of the failed call is 2 and

@@ -11,7 +11,9 @@
 #include "platform/dosfs.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
+#include "ui/message_box.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -123,6 +125,19 @@ KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
   if (k != key::esc) pattern = complete_pattern(text);
   write_at(s, row, col, padded(pattern, pattern_width).substr(0, pattern_width));
   return k;
+}
+
+bool refuse_typed_name(UiState& s, std::string_view name) {
+  int why = 0;
+  switch (typed_name_problem(name)) {
+    case TypedNameProblem::none: return false;
+    case TypedNameProblem::drive: why = ui_string::name_with_drive; break;
+    case TypedNameProblem::path: why = ui_string::name_with_path; break;
+    case TypedNameProblem::parent: why = ui_string::name_leading_up; break;
+    case TypedNameProblem::wildcard: why = ui_string::name_with_pattern; break;
+  }
+  message_box_wait(s, why, ui_string::press_a_key);
+  return true;
 }
 
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
@@ -250,6 +265,9 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
                     field_color, {}, picker_key_set);
       name = format_83_name(text);
       write_at(s, name_row, name_col, name);
+      // The name is a file of the pattern's directory, nowhere else: what
+      // was typed is looked at before the 8.3 form cuts it ("..\\X").
+      if ((k == key::enter || k == key::f10) && refuse_typed_name(s, without_blanks(text))) continue;
       if ((k == key::enter || k == key::f10) && name[0] == ' ') {
         s.pc.beep();  // a name is needed
         continue;

@@ -59,9 +59,14 @@ int list_files(UiState& s, std::string_view pattern, std::vector<std::string>& l
 KeyCode edit_pattern(UiState& s, int row, int col, std::string& pattern,
                      std::string_view exit_keys);
 
+// A name the user typed for a file of one directory: true, after a message
+// box saying why, when it names a drive, a path, a way up or a pattern
+// (core/files.h, typed_name_problem); false when it is a plain name.
+bool refuse_typed_name(UiState& s, std::string_view name);
+
 // The file picker at (row, col) with its title; pattern and name (8.3 form)
 // are in-out.  Returns Esc (cancelled), or Enter or F10 (accepted: the name
-// does not start with a blank).
+// does not start with a blank, and refuse_typed_name took it).
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
                     std::string& name);
 

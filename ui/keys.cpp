@@ -27,24 +27,6 @@ void run_guarded(bool& busy, const std::function<void()>& hook) {
   if (hook) hook();
 }
 
-bool is_hot_key(KeyCode k) {
-  switch (k) {
-    case key::alt_m:
-    case key::alt_c:
-    case key::alt_v:
-    case key::alt_f:
-    case key::alt_l:
-    case key::alt_o:
-    case key::alt_q:
-    case key::alt_a:
-    case key::f1:
-    case key::alt_p:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Pushes topic, shows help on it and pops it again (ALT-F, ALT-O).
 void show_help_on(UiState& s, int topic) {
   if (s.keys.busy.help) return;
@@ -70,6 +52,24 @@ const std::function<KeyCode()>* quick_view_hook(const QuickViewHooks& q, KeyCode
 }
 
 }  // namespace
+
+bool is_hot_key(KeyCode k) {
+  switch (k) {
+    case key::alt_m:
+    case key::alt_c:
+    case key::alt_v:
+    case key::alt_f:
+    case key::alt_l:
+    case key::alt_o:
+    case key::alt_q:
+    case key::alt_a:
+    case key::f1:
+    case key::alt_p:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // ------------------------------------------------------------- key sets
 

@@ -245,6 +245,9 @@ KeyCode wait_key(UiState& s, std::string_view set);
 // Reads and discards keys while one is waiting.
 void flush_keys(UiState& s);
 
+// ALT-M, ALT-C, ALT-V, ALT-F, ALT-L, ALT-O, ALT-Q, ALT-A, ALT-P and F1.
+bool is_hot_key(KeyCode k);
+
 // Runs the global hot key k: 1 if k is a hot key (its action ran, or was
 // blocked by its busy flag), else 0.
 int handle_hot_key(UiState& s, KeyCode k);

@@ -55,7 +55,7 @@ class TextView {
       if (static_cast<int>(l.size()) > text_line_max_chars) l.resize(text_line_max_chars);
     max_lines_ = editable_ ? std::max(text_max_lines, count()) : count();
     spec_.height = std::clamp(spec_.height, 1, text_max_height);
-    spec_.width = std::clamp(spec_.width, 1, text_max_width);
+    spec_.width = std::clamp(std::max(spec_.width, footer_width()), 1, text_max_width);
   }
 
   void run();
@@ -64,6 +64,9 @@ class TextView {
   int count() const { return static_cast<int>(lines_.size()); }
   int height() const { return spec_.height; }
   int width() const { return spec_.width; }
+  // The width that shows the footer whole, with a frame cell after it: a
+  // window fitted to short lines would otherwise cut its key line.
+  int footer_width() const { return spec_.footer.empty() ? 0 : static_cast<int>(spec_.footer.size()) + 1; }
 
   void open_frame();
   void reopen();
@@ -334,25 +337,8 @@ void TextView::save() {
       key::esc)
     return;
   draw_frame_texts();
-  // A pattern typed as the name would make a file of that name.
-  if (spec_.file_name.find_first_of("*?") != std::string::npos) {
-    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
-    return;
-  }
-  DataFile f;
-  set_file_name(f, "", text_file_path(spec_.directory, spec_.file_name));
-  if (open_create(s_, f, true) < 0) {
-    message_box_wait(s_, ui_string::memo_not_saved, ui_string::press_a_key);
-    return;
-  }
-  bool ok = true;
-  for (const std::string& l : lines_) {
-    if (write_line(s_, f, l, false) < 0) {
-      ok = false;
-      break;
-    }
-  }
-  if (close_file(s_, f, false) < 0) ok = false;
+  const bool ok =
+      write_text_lines(s_, text_file_path(spec_.directory, spec_.file_name), lines_, true) == 0;
   // A write the user gave up on is reported as not saved, never as saved.
   message_box_wait(s_, ok ? ui_string::memo_saved : ui_string::memo_not_saved, ui_string::press_a_key);
 }
@@ -396,6 +382,7 @@ void TextView::load() {
     loaded.resize(static_cast<std::size_t>(std::max(reads - 1, 1)));
     lines_ = std::move(loaded);
     fit_window(lines_, spec_.height, spec_.width);
+    spec_.width = std::clamp(std::max(spec_.width, footer_width()), 1, text_max_width);
     reopen();
     return;
   }

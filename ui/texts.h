@@ -43,6 +43,12 @@ inline namespace desk_string {}
   X(ui_string, memo_saved, 200, 1, text, "memo pad: the memo was saved") \
   X(ui_string, memo_not_saved, 201, 1, text, "memo pad: the memo could not be saved") \
   X(ui_string, memo_too_long, 202, 1, text, "text window: the file was cut at its line limit") \
+  X(ui_string, not_a_real_date, 410, 1, text, "a date field: an impossible date typed (02/30/26)") \
+  X(ui_string, date_needed, 411, 1, text, "a form's date field left blank where a date is needed") \
+  X(ui_string, name_with_path, 490, 1, text, "a typed file name refused: it holds a path") \
+  X(ui_string, name_with_drive, 491, 1, text, "a typed file name refused: it names a drive") \
+  X(ui_string, name_leading_up, 492, 1, text, "a typed file name refused: it leads out of its directory") \
+  X(ui_string, name_with_pattern, 493, 1, text, "a typed file name refused: it holds a pattern") \
   /* start-up and the main loop */ \
   X(app_string, system_options, 142, 2, text, "system options screen: layout") \
   X(app_string, display_options, 144, 2, text, "display options screen: layout") \
@@ -67,6 +73,13 @@ inline namespace desk_string {}
   X(screen_line, account_labels, 111, 1, text, "transaction entry: the account and alert fields' labels") \
   X(screen_line, cash_descriptions, 119, 9, text, "cash register: descriptions of the posted transactions by code") \
   X(screen_line, cash_headings, 138, 1, text, "cash register: column headings") \
+  X(screen_line, year_end_no_cut_off, 412, 1, text, "year end: run without a ticked cut-off") \
+  X(screen_line, year_end_cut_off_not_a_date, 413, 1, text, "year end: the cut-off is not a date") \
+  X(screen_line, negative_price, 414, 1, text, "transaction entry: a price below zero refused") \
+  X(screen_line, quantity_too_large, 415, 1, text, "transaction entry: a quantity its field shows only as stars") \
+  X(screen_line, price_too_large, 416, 1, text, "transaction entry: a price its field shows only as stars") \
+  X(screen_line, commission_too_large, 417, 1, text, "transaction entry: a commission its field shows only as stars") \
+  X(screen_line, amount_too_large, 418, 1, text, "transaction entry: an amount its field shows only as stars") \
   X(screen_line, cash_keys, 139, 1, text, "cash register: key line") \
   X(screen_line, history_headings, 140, 1, text, "transaction history: column headings") \
   X(screen_line, history_keys, 141, 1, text, "transaction history: key line") \
@@ -146,6 +159,7 @@ inline namespace desk_string {}
   X(online_string, modem_labels, 148, 1, text, "modem configuration window: frame and labels") \
   X(online_string, modem_options, 149, 1, text, "modem configuration window: the option texts") \
   X(online_string, no_previous_quotes, 208, 1, text, "on-line session: no previous quotes") \
+  X(online_string, capture_extension, 494, 1, text, "terminal capture prompt: the extension is given") \
   X(online_string, entering_quotes, 262, 1, text, "session status: entering the quote system") \
   X(online_string, port_unusable, 265, 1, text, "session status: the serial port cannot be used") \
   X(online_string, initialising, 266, 1, text, "session status: initialising the modem") \
@@ -158,6 +172,22 @@ inline namespace desk_string {}
   X(online_string, selecting_library, 273, 1, shared, "session status and history download: selecting the library") \
   X(online_string, sending_symbols, 274, 1, text, "session status: sending the symbols") \
   X(online_string, logging_off, 275, 1, text, "session status: logging off") \
+  X(online_string, line_hardware, 460, 1, text, "modem monitor: the line holds 7 data bits and even parity") \
+  X(online_string, line_software_parity, 461, 1, text, "modem monitor: the parity bit is made in software over 8 bits") \
+  X(online_string, port_failed_why, 462, 1, text, "session failure: the serial port cannot be opened, with the reason") \
+  X(online_string, modem_silent, 463, 1, text, "session failure: the modem does not answer a command") \
+  X(online_string, call_no_carrier, 464, 1, text, "session failure: the call was answered NO CARRIER") \
+  X(online_string, call_timed_out, 465, 1, text, "session failure: no connection within the time") \
+  X(online_string, password_refused, 466, 1, text, "session failure: the password was refused") \
+  X(online_string, far_silent, 467, 1, text, "session failure: the far end fell silent") \
+  X(online_string, far_garbage, 468, 1, text, "session failure: the far end's answer was not the one waited for") \
+  X(online_string, far_flood, 469, 1, text, "session failure: a received line longer than the buffer") \
+  X(online_string, line_dropped, 470, 1, text, "session failure: the line dropped") \
+  X(online_string, cancelled_hanging_up, 471, 1, text, "session status and failure: Esc, hanging up") \
+  X(online_string, hang_up_gave_up, 472, 1, text, "session status, terminal and DOWNLOAD.MSG: the modem did not hang up") \
+  X(online_string, password_needs_key, 473, 1, text, "password prompt before a session: the stored password cannot be opened") \
+  X(online_string, password_type_again, 474, 1, text, "password prompt before a session: type it again") \
+  X(online_string, messages_left_out, 475, 1, text, "DOWNLOAD NEWS & ERRORS viewer: the oldest messages did not fit") \
   /* reports */ \
   X(report_string, layout_keys, 93, 1, text, "report layout editor: key line") \
   X(report_string, layout_finish_keys, 94, 1, text, "report layout editor: second key line") \
@@ -169,6 +199,7 @@ inline namespace desk_string {}
   X(report_string, inside_column, 205, 1, text, "report layout editor: a position inside a column") \
   X(report_string, no_column, 236, 1, text, "report layout editor: no column placed") \
   X(report_string, page_pause, 366, 1, text, "report output: the page pause") \
+  X(report_string, no_start_date, 440, 1, text, "report option lists and report titles: a blank start date, no lower bound") \
   X(report_string, no_accounts_to_report, 235, 1, shared, "report writer and transaction history: nothing to show") \
   X(std_report_string, holdings_by_portfolio, 181, 1, text, "standard reports: definition name") \
   X(std_report_string, holdings_gains, 182, 1, text, "standard reports: definition name") \
@@ -183,6 +214,7 @@ inline namespace desk_string {}
   X(std_report_string, price_history, 195, 1, text, "standard reports: definition name") \
   X(std_report_string, history_list, 196, 1, text, "standard reports: the history list file") \
   X(std_report_string, history_slots, 197, 1, text, "standard reports: the history prices file") \
+  X(std_report_string, no_history, 441, 1, text, "daily price history report: no security's history is kept") \
   /* research */ \
   X(research_string, no_securities, 199, 1, text, "security profile: no securities") \
   X(research_string, unsaved, 241, 1, text, "security profile: changes not saved") \
@@ -211,9 +243,13 @@ inline namespace desk_string {}
   X(chart_string, too_many_groups, 363, 1, text, "chart data: more than 16 groups") \
   X(chart_string, one_period, 364, 1, text, "chart data: fewer than two periods") \
   X(chart_string, no_common_range, 365, 1, text, "chart data: no dates in common") \
+  X(chart_string, series_without_dates, 510, 1, text, "chart data: a series file's rows start with no date (after its name)") \
+  X(chart_string, group_not_positive, 511, 1, text, "chart data: the group (a short position) whose value is not above zero") \
   X(workspace_string, average_window, 329, 7, text, "chart workspace: moving average window") \
   X(workspace_string, average_periods, 344, 1, text, "chart workspace: periods out of range") \
   X(workspace_string, not_available, 345, 4, text, "chart workspace: NOT AVAILABLE window") \
+  X(workspace_string, picture_saved, 512, 1, text, "chart workspace: W saved the picture (%s: its file)") \
+  X(workspace_string, picture_not_saved, 513, 1, text, "chart workspace: W could not save the picture (%s: why)") \
   /* desk: planning calculators */ \
   X(desk_string, worksheet_layout_strings, 31, 2, text, "dollar cost averaging worksheet: layout") \
   X(desk_string, schedule_template_strings, 35, 10, shared, "systematic withdrawal schedule: print templates") \

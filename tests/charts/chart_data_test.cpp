@@ -13,6 +13,7 @@
 #include "prices/current_prices.h"
 #include "support/fault_rerun.h"
 #include "support/system_fixture.h"
+#include "ui/screen.h"
 
 namespace orx {
 namespace {
@@ -217,7 +218,8 @@ class ChartFiles : public SystemTest {
   ChartFiles() : SystemTest(setup()) {}
   static SystemSetup setup() {
     SystemSetup u;
-    u.steps = test::step::recover;
+    u.shipped = {"screen.inf"};
+    u.steps = test::step::recover | test::step::strings;
     return u;
   }
   void write_history(const History& h) {
@@ -361,6 +363,26 @@ TEST_F(ChartFiles, a_worksheet_and_a_text_file_of_the_same_series_give_the_same_
     EXPECT_TRUE(e.file);
     EXPECT_FALSE(e.problem.empty()) << c.name << ": the message says why";
   }
+}
+
+TEST_F(ChartFiles, series_values_in_exponent_form_and_files_without_dates) {
+  // A program writes big and small numbers with an exponent: 1e12 is
+  // a trillion (refused), not 1; 2.5E-1 a quarter.
+  write("BIG.PRN", "01/04/88 1e12\n01/05/88 2\n");
+  write("SMALL.PRN", "01/04/88 2.5E-1\n01/05/88 +3e0\n01/06/88 1/2\n");
+  ChartSlot c;
+  EXPECT_EQ(load_series(*s, request(ChartKind::price, {"BIG.PRN"}), c), chart_string::value_too_large);
+  ASSERT_EQ(load_series(*s, request(ChartKind::price, {"SMALL.PRN"}), c), 0);
+  EXPECT_EQ(c.series[0], (std::vector<float>{0.25F, 3.0F, 0.5F}));
+
+  // Rows that start with no date: the message says so, not "no dates in
+  // common".
+  write("GARBAGE.PRN", "this is not\na series file\n");
+  SeriesEntry e;
+  e.name = "GARBAGE.PRN";
+  EXPECT_EQ(locate_series(*s, e), 0);
+  EXPECT_EQ(e.problem, screen_string(*s, chart_string::series_without_dates));
+  EXPECT_NE(e.problem.find("no date"), std::string::npos);
 }
 
 TEST_F(ChartFiles, gswindow_dat_keeps_the_composition_settings) {

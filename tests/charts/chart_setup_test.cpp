@@ -164,7 +164,9 @@ TEST_F(Composition, refusals_of_a_composition_chart) {
   r.kind = ChartKind::parts;
   EXPECT_EQ(gather_composition(*s, r, slot), chart_string::value_not_positive);
   r = request(ChartKind::parts, 2, value_total_gain);
-  EXPECT_EQ(gather_composition(*s, r, slot), chart_string::value_not_positive) << "TB's loss";
+  std::string by;
+  EXPECT_EQ(gather_composition(*s, r, slot, &by), chart_string::value_not_positive) << "TB's loss";
+  EXPECT_EQ(by, "TB") << "the group that refused it, for the message";
   r = request(ChartKind::parts, 1, value_current);
   r.only_portfolio = port("P1");
   EXPECT_EQ(gather_composition(*s, r, slot), 0);

@@ -17,6 +17,7 @@
 #include "charts/draw.h"
 #include "charts/graphics.h"
 #include "charts/workspace.h"
+#include "desk/calculator.h"
 #include "platform/png_file.h"
 #include "portfolio/master_files.h"
 #include "prices/current_prices.h"
@@ -300,6 +301,21 @@ ChartSlot composition_chart(ChartKind kind, int value_choice) {
   return c;
 }
 
+// The picture's texts as a terminal without pixels shows them: 25 lines of
+// 80 characters, the drawing blank.
+std::string picture_text(const GraphicsAdapter& g) {
+  const std::vector<TextCell> cells = g.text_cells(80, 25);
+  std::string out;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const TextCell& t = cells[static_cast<std::size_t>(r * 80 + c)];
+      out += t.use == TextCell::Use::character ? static_cast<char>(t.ch) : ' ';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 class Workspace : public SystemTest {
  protected:
   Workspace() : SystemTest(setup()) {}
@@ -351,6 +367,7 @@ class Workspace : public SystemTest {
       draw_chart(*s, slot);
       bring_to_front(s->charts, slot);
     }
+    refresh_titles(*s);
   }
 
   void expect_snapshot(const std::string& name) {
@@ -473,6 +490,143 @@ TEST_F(Workspace, the_time_axis_writes_four_digit_years) {
   leave_graphics(*s);
 }
 
+TEST_F(Workspace, a_long_time_axis_writes_every_year_it_spans) {
+  // 500 trading days from November 1987 into October 1989, whole and in a
+  // quarter (where January's label may have no room).
+  for (const int region : {1, 8}) {
+    lay_out({{price_chart(ChartKind::price, 500), region}});
+    const std::string text = picture_text(s->pc.graphics);
+    for (const char* year : {"1987", "1988", "1989"}) EXPECT_NE(text.find(year), std::string::npos) << year << " in region " << region;
+  }
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, every_series_has_its_legend_entry_in_a_quarter) {
+  ChartSlot c = price_chart(ChartKind::comparison, 40);
+  c.names = {"ACME", "BOLT", "CRUX", "DYNE", "EPOX"};
+  c.series = {wave(40, 100, 3, 0.1F), wave(40, 100, 6, -0.05F), wave(40, 95, 2, 0.2F), wave(40, 90, 5, 0),
+              wave(40, 105, 1, 0.1F)};
+  set_chart_range(c);
+  for (const int region : {2, 6, 9}) {
+    lay_out({{c, region}});
+    const std::string text = picture_text(s->pc.graphics);
+    for (const std::string& name : c.names)
+      EXPECT_NE(text.find(name), std::string::npos) << name << " in region " << region;
+  }
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, dashed_lines_keep_their_pattern_over_short_segments) {
+  // Two flat lines of 300 points in the two-colour mode: about two pixels
+  // a segment.  The second series' dashes are half on, half off.
+  s->settings.graphics_code = 0;
+  ChartSlot c = price_chart(ChartKind::comparison, 300);
+  c.names = {"ACME", "BOLT"};
+  c.series = {std::vector<float>(300, 130), std::vector<float>(300, 112)};
+  set_chart_range(c);
+  lay_out({{c, 1}}, 1);
+  const PlotMap m = chart_plot_map(*s, s->charts.slots[0]);
+  const int y = m.row(112);
+  int on = 0, n = 0;
+  for (int x = m.left + 1; x < m.left + m.width; ++x, ++n) on += s->pc.graphics.pixel(x, y) != 0;
+  EXPECT_GT(on, n * 4 / 10);
+  EXPECT_LT(on, n * 6 / 10);
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, value_labels_show_the_decimals_of_their_step) {
+  struct Case {
+    float v, step;
+    const char* want;
+  };
+  for (const Case c : {Case{-0.0F, 1, "0"}, Case{-1e-7F, 0.05F, "0.00"}, Case{0.6F, 0.2F, "0.6"},
+                       Case{2.5F, 0.5F, "2.5"}, Case{150, 50, "150"}, Case{0.25F, 0.05F, "0.25"},
+                       Case{2000, 1000, "2000"}})
+    EXPECT_EQ(axis_label(c.v, c.step), c.want) << c.v << " by " << c.step;
+
+  // A series from 0.2 to 0.8 and one through zero: distinct labels, no -0.
+  ChartSlot a = price_chart(ChartKind::price, 30);
+  for (int i = 0; i < 30; ++i) a.series[0][static_cast<std::size_t>(i)] = 0.2F + 0.02F * static_cast<float>(i);
+  set_chart_range(a);
+  ChartSlot b = composition_chart(ChartKind::composition, value_current);
+  b.series = {{-3, 5, 2, -1, 4}};
+  set_chart_range(b);
+  lay_out({{a, 2}, {b, 3}});
+  const std::string text = picture_text(s->pc.graphics);
+  for (const char* label : {"0.4", "0.6", "0.8"}) EXPECT_NE(text.find(label), std::string::npos) << label << "\n" << text;
+  EXPECT_EQ(text.find("-0 "), std::string::npos);
+  EXPECT_NE(text.find(" 0 "), std::string::npos) << "kind A's zero line";
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, a_log_axis_labels_round_values_on_their_own_lines) {
+  s->charts.log_scale = true;
+  ChartSlot c = price_chart(ChartKind::price, 60);
+  for (float& v : c.series[0]) v *= 3;  // about 80 to 110
+  set_chart_range(c);
+  lay_out({{c, 1}});
+  const PlotMap m = chart_plot_map(*s, s->charts.slots[0]);
+  ASSERT_TRUE(m.logarithmic);
+  // Each label (the first 8 columns of a row) is a round value, on the
+  // terminal row of its tick.
+  const std::string text = picture_text(s->pc.graphics);
+  int labels = 0;
+  for (int row = 0; row < 25; ++row) {
+    const std::string label = text.substr(static_cast<std::size_t>(row * 81), 8);
+    if (label.find_first_not_of(' ') == std::string::npos || label.find_first_not_of(" 0123456789.") != std::string::npos)
+      continue;
+    const float v = std::stof(label);
+    EXPECT_EQ(std::fmod(v, 5.0F), 0) << label;
+    EXPECT_EQ(m.row(m.scaled(v)) / 14, row) << label;
+    ++labels;
+  }
+  EXPECT_GE(labels, 3) << text;
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, bar_labels_of_many_groups_stay_apart) {
+  ChartSlot c = composition_chart(ChartKind::composition, value_current);
+  c.labels.clear();
+  c.series = {{}};
+  for (int i = 0; i < 14; ++i) {
+    c.labels.push_back("BRAM" + std::string(1, static_cast<char>('A' + i)) + "W");
+    c.series[0].push_back(10.0F + static_cast<float>(i));
+  }
+  c.points = 14;
+  set_chart_range(c);
+  lay_out({{c, 1}});
+  const std::string text = picture_text(s->pc.graphics);
+  for (const std::string& label : c.labels) EXPECT_NE(text.find(label), std::string::npos) << label;
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, the_volume_panel_has_a_scale) {
+  lay_out({{price_chart(ChartKind::high_low_close, 60), 1}});
+  const std::string text = picture_text(s->pc.graphics);
+  EXPECT_NE(text.find("VOL"), std::string::npos);
+  EXPECT_NE(text.find("    2000"), std::string::npos) << "the round value above the most volume, 1499";
+  leave_graphics(*s);
+}
+
+TEST_F(Workspace, the_current_of_several_charts_has_its_title_highlighted) {
+  lay_out({{price_chart(ChartKind::price, 40), 2}, {price_chart(ChartKind::high_low_close, 40), 3}});
+  const auto highlighted = [&](const std::string& title) {
+    const std::string text = picture_text(s->pc.graphics);
+    const std::size_t at = text.find(title);
+    EXPECT_NE(at, std::string::npos) << title;
+    const std::vector<TextCell> cells = s->pc.graphics.text_cells(80, 25);
+    const TextCell& c = cells[(at / 81) * 80 + at % 81];
+    return c.bg == Rgb{0xFF, 0xFF, 0xFF} && c.fg == Rgb{};
+  };
+  EXPECT_TRUE(highlighted("ACME High/Low/Close"));
+  EXPECT_FALSE(highlighted("ACME Closes"));
+  next_current_chart(*s);
+  refresh_titles(*s);
+  EXPECT_TRUE(highlighted("ACME Closes"));
+  EXPECT_FALSE(highlighted("ACME High/Low/Close"));
+  leave_graphics(*s);
+}
+
 // ----------------------------------------------------------------- keys
 
 TEST_F(Workspace, s_with_one_chart_does_nothing) {
@@ -559,6 +713,29 @@ TEST_F(Workspace, keys_that_do_not_apply_open_the_not_available_window) {
   front.check([&](const VideoMemory&) { EXPECT_EQ(s->pc.graphics.pixels(), before); });
   front.type("x").press(key::enter);
   front.press(key::esc);
+  EXPECT_EQ(chart_screens(*s, 0), 1);
+}
+
+TEST_F(Workspace, a_hot_key_over_a_chart_gives_back_the_picture_and_the_next_key_acts) {
+  install_calculator_hook(*s);
+  s->keys.hot_keys.graphics_active = [this] { return s->charts.graphics_active; };
+  s->keys.hot_keys.suspend_graphics = [this] { suspend_graphics(*s); };
+  s->keys.hot_keys.resume_graphics = [this] { resume_graphics(*s, true); };
+  type_price_chart();
+  std::vector<std::uint8_t> before;
+  std::string text_before;
+  front.check([&](const VideoMemory&) {
+    before = s->pc.graphics.pixels();
+    text_before = picture_text(s->pc.graphics);
+  });
+  front.press(key::alt_c).press(key::esc);
+  front.check([&](const VideoMemory&) {
+    EXPECT_EQ(s->pc.graphics.pixels(), before) << "the same picture, no window over it";
+    EXPECT_EQ(picture_text(s->pc.graphics), text_before);
+  });
+  front.type("l");  // acts: the trend line
+  front.check([&](const VideoMemory&) { EXPECT_NE(s->pc.graphics.pixels(), before); });
+  front.press(key::f1).press(key::esc);  // help (no viewer here), then Esc leaves
   EXPECT_EQ(chart_screens(*s, 0), 1);
 }
 
@@ -650,30 +827,91 @@ TEST_F(Workspace, a_note_is_written_at_the_graphics_cursor) {
   EXPECT_EQ(chart_screens(*s, 0), 1);
 }
 
-TEST_F(Workspace, p_prints_the_picture_as_png_on_the_chart_printer) {
-  type_price_chart();
-  std::vector<std::uint8_t> shown;
-  front.type("p");  // no chart printer: a message
-  front.press(key::enter);
-  front.check([&](const VideoMemory&) {
-    EXPECT_FALSE(exists("chart.prn"));
-    s->settings.graph_printer = 0;
-    shown = s->pc.graphics.pixels();
-  });
-  front.type("p");
-  front.press(key::esc);
-  EXPECT_EQ(chart_screens(*s, 0), 1);
-  RgbImage printed;
-  ASSERT_EQ(read_png(path("chart.prn"), printed), 0);
+// The picture as a PNG with square pixels shows: the screen's 4:3, each
+// row the picture's row it lies over.
+RgbImage on_the_screen(const std::vector<std::uint8_t>& pixels) {
   GraphicsAdapter g;
   g.set_mode(2, true);
   g.set_palette_register(1, 25);
   g.set_palette_register(2, 62);
   g.set_palette_register(3, 31);
   g.set_palette_register(15, 63);
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    g.put_pixel(static_cast<int>(i % 640), static_cast<int>(i / 640), shown[i]);
-  EXPECT_TRUE(printed == framebuffer_image(g));
+  RgbImage out;
+  out.width = 640;
+  out.height = 480;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const Rgb c = g.palette(pixels[static_cast<std::size_t>((y * 350 / 480) * 640 + x)]);
+      out.rgb.insert(out.rgb.end(), {c.r, c.g, c.b});
+    }
+  return out;
+}
+
+TEST_F(Workspace, p_prints_one_png_a_picture_and_w_saves_it_in_the_report_directory) {
+  type_price_chart();
+  std::vector<std::uint8_t> shown;
+  front.type("p");  // no chart printer: a message
+  front.press(key::enter);
+  front.check([&](const VideoMemory&) {
+    EXPECT_FALSE(exists("chart.prn"));
+    EXPECT_FALSE(exists("chart-001.png"));
+    s->settings.graph_printer = 0;
+    shown = s->pc.graphics.pixels();
+  });
+  front.type("pp");  // two pictures, two files
+  front.type("w").press(key::enter).type("w");
+  front.check([&](const VideoMemory&) {
+    EXPECT_NE(picture_text(s->pc.graphics).find("CHART002.PNG"), std::string::npos) << "says where";
+  });
+  front.press(key::enter).press(key::esc);
+  EXPECT_EQ(chart_screens(*s, 0), 1);
+  EXPECT_FALSE(exists("chart.prn")) << "no pile of pictures in one file";
+  for (const char* file : {"chart-001.png", "chart-002.png", "CHART001.PNG", "CHART002.PNG"}) {
+    RgbImage printed;
+    ASSERT_EQ(read_png(path(file), printed), 0) << file;
+    EXPECT_TRUE(printed == on_the_screen(shown)) << file;
+  }
+}
+
+TEST_F(Workspace, a_saved_pie_is_round) {
+  s->settings.report_dir = "";
+  for (const int mode : {2, 1}) {
+    s->settings.graphics_code = mode == 2 ? 1 : 0;
+    lay_out({{composition_chart(ChartKind::parts, value_current), 1}}, mode);
+    front.press(key::enter);  // the message of where it went
+    ASSERT_EQ(save_picture(*s), 0);
+    leave_graphics(*s);
+  }
+  for (const char* file : {"CHART001.PNG", "CHART002.PNG"}) {
+    RgbImage png;
+    ASSERT_EQ(read_png(path(file), png), 0) << file;
+    EXPECT_EQ(png.height, png.width * 3 / 4) << file;
+    // The pie: the columns from the first lit one left of the legend up to
+    // the next dark one, and the rows lit within them (below the title).
+    const auto lit = [&](int x, int y) {
+      const std::size_t at = static_cast<std::size_t>((y * png.width + x) * 3);
+      return png.rgb[at] != 0 || png.rgb[at + 1] != 0 || png.rgb[at + 2] != 0;
+    };
+    const int top = 50;  // below the title
+    const auto column_lit = [&](int x) {
+      for (int y = top; y < png.height - 4; ++y)
+        if (lit(x, y)) return true;
+      return false;
+    };
+    int x0 = 4;
+    while (x0 < png.width && !column_lit(x0)) ++x0;
+    int x1 = x0;
+    while (x1 < png.width && column_lit(x1)) ++x1;
+    int y0 = png.height, y1 = 0;
+    for (int x = x0; x < x1; ++x)
+      for (int y = top; y < png.height - 4; ++y)
+        if (lit(x, y)) {
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y + 1);
+        }
+    EXPECT_GT(x1 - x0, 100) << file;
+    EXPECT_NEAR(x1 - x0, y1 - y0, 2) << file << ": the pie's width and height";
+  }
 }
 
 TEST_F(Workspace, the_graphics_settings_window_changes_the_scale_and_reopens_in_a_new_mode) {

@@ -626,5 +626,57 @@ TEST_F(UnitTest, AKilledPostingIsUndoneAtTheNextStart) {
   EXPECT_GE(killed, 5);
 }
 
+// A whole-file save over an old file, and of a file that was not there:
+// a failure the user cancels and a kill at any step leave the old file
+// (or none) or the new one, byte for byte.
+TEST_F(UnitTest, AWholeFileSaveLeavesTheOldFileOrTheNew) {
+  const std::vector<std::string> lines = {"first line", std::string(300, 'n'), "", "last"};
+  const std::string want = "first line\n" + std::string(300, 'n') + "\n\nlast\n";
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "over an old file" : "a new file");
+    auto reset = [&] {
+      fs::remove_all(dir / "DATA");
+      fs::create_directory(dir / "DATA");
+      if (existed) std::ofstream(data("REPORT.DEF")) << std::string(2000, 'o');
+    };
+    reset();
+    const auto before = data_files(dir / "DATA");
+    ASSERT_EQ(write_text_lines(*s, "D:\\REPORT.DEF", lines), 0);
+    ASSERT_EQ(slurp(data("REPORT.DEF")), want);
+    const auto after = data_files(dir / "DATA");
+
+    test::count_down_faults([&](int n) {
+      reset();
+      make_state();
+      pc->faults.arm(fault_at(n, FaultKind::IoError));
+      const int rc = write_text_lines(*s, "D:\\REPORT.DEF", lines);  // every dialog cancels
+      const bool fired = pc->faults.fired();
+      pc->faults.disarm();
+      EXPECT_EQ(data_files(dir / "DATA"), rc == 0 ? after : before);
+      EXPECT_FALSE(fs::exists(dir / "ORMELUX.JNL"));
+      return fired;
+    });
+    const int killed = test::count_down_kills([&](int k) {
+      reset();
+      s.reset();
+      pc.reset();
+      const test::KillOutcome o = test::run_in_child([&] {
+        make_state();
+        pc->faults.on_operation(k, [] { ::raise(SIGKILL); });
+        return write_text_lines(*s, "D:\\REPORT.DEF", lines) == 0 ? 0 : 2;
+      });
+      make_state();
+      EXPECT_EQ(recover_write_units(*s), 0);
+      const auto now = data_files(dir / "DATA");
+      if (o == test::KillOutcome::killed)
+        EXPECT_TRUE(now == before || now == after) << slurp(data("REPORT.DEF")).size() << " bytes";
+      else
+        EXPECT_EQ(now, after);
+      return o;
+    });
+    EXPECT_GE(killed, 2);
+  }
+}
+
 }  // namespace
 }  // namespace orx

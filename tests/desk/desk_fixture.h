@@ -35,6 +35,12 @@ class DeskTest : public SystemTest {
     strings[200] = "Memo saved";
     strings[201] = "Memo not saved";
     strings[202] = "Memo too long";
+    // The refusals of a typed name.
+    strings.resize(500);
+    strings[490] = "NAME WITH A PATH";
+    strings[491] = "NAME WITH A DRIVE";
+    strings[492] = "NAME LEADING UP";
+    strings[493] = "NAME WITH * OR ?";
   }
 
   // Screen text of a row from col, n cells (CP437 bytes).

@@ -171,23 +171,23 @@ TEST_F(HelpViewerTest, WindowSizesFollowTheTopic) {
     EXPECT_EQ(height, c.height) << c.topic;
     EXPECT_EQ(width, c.width) << c.topic;
   }
-  // The one-line topic: a window 3 high and 30 wide, the line and two
-  // empty lines; the frame names the file and counts lines.
+  // The one-line topic: a window 3 high, the line and two empty lines,
+  // fitted 30 wide but widened to show the key line whole; the frame names
+  // the file and counts lines.
   std::string frame, row0, row1, bottom;
   front.check([&](const VideoMemory&) {
-         frame = at(2, 1, 32);
+         frame = at(2, 1, 55);
          row0 = line(0);
          row1 = line(1);
-         bottom = at(6, 1, 32);
+         bottom = at(6, 1, 55);
        })
       .press(key::esc);
   show_help(*s, 1);
-  // Thirty cells: the counter's label covers the end of the name.
-  EXPECT_EQ(frame.substr(0, 20), "\xC9  HELP INFO  [HELP.");
-  EXPECT_EQ(frame.substr(20, 9), " Line:1  ");
-  EXPECT_EQ(row0, " Short                        ");
+  EXPECT_EQ(frame.substr(0, 24), "\xC9  HELP INFO  [HELP.INF]");
+  EXPECT_EQ(frame.substr(43, 9), " Line:1  ");
+  EXPECT_EQ(row0, " Short" + std::string(24, ' '));
   EXPECT_EQ(row1, std::string(30, ' '));
-  EXPECT_EQ(bottom[0], '\xC8');  // 3 rows: frame row 2, rows 3-5, bottom 6
+  EXPECT_EQ(bottom, "\xC8<Esc> EXIT  <F3> RESIZE  <HOME/END/PgUp/PgDn> SCROLL\xCD\xBC");
 }
 
 TEST_F(HelpViewerTest, TopicOutsideTheIndexShowsTopicZero) {

@@ -9,6 +9,7 @@
 
 #include "desk/memo.h"
 #include "desk_fixture.h"
+#include "ui/file_picker.h"
 #include "ui/help_topics.h"
 #include "ui/keys.h"
 #include "ui/state.h"
@@ -171,24 +172,41 @@ TEST_F(TextWindowTest, ANameWithoutExtensionIsSavedAndFramedWithoutADot) {
   EXPECT_EQ(text_file_path("*.MEM", "JUNK    .   "), "JUNK");
 }
 
-TEST_F(TextWindowTest, ANameWithAWildcardIsRefusedAndNothingIsWritten) {
+// A name that would leave the memo's directory (a root, a drive, a path,
+// a way up) or is a pattern is refused in the picker with a message saying
+// why, and the picker asks again: nothing is written, here or at the root.
+TEST_F(TextWindowTest, AHostileNameIsRefusedWithItsReasonAndNothingIsWritten) {
   const auto files_here = [this] {
     return std::distance(std::filesystem::directory_iterator(dir), {});
   };
   const auto before = files_here();
-  for (const char* name : {"**      .   ", "MEMO?   .MEM", "A       .*  "}) {
+  const struct {
+    const char* name;
+    const char* says;
+  } cases[] = {
+      {"/ZQ", "A PATH"},   {"\\ZQ", "A PATH"},    {"C:\\ZQ", "A DRIVE"},
+      {"C:ZQ", "A DRIVE"}, {"..\\ZQ", "LEADING UP"}, {"../ZQ", "LEADING UP"},
+      {"ZQ*H", "* OR ?"},  {"ZQ?I", "* OR ?"},     {"A.*", "* OR ?"},
+  };
+  for (const auto& c : cases) {
     TextLines lines = {"hello"};
     TextWindowLayout setup = memo_spec();
-    setup.file_name = name;
+    setup.file_name = c.name;  // as typed
+    setup.file_name.resize(12, ' ');
     std::string message;
+    std::string after;
     front.press(key::f2)
         .press(key::enter)
         .check([&](const VideoMemory& v) { message = screen_text(v); })
         .press(' ')
-        .press(key::esc);
+        .check([&](const VideoMemory& v) { after = screen_text(v); })
+        .press(key::esc)   // the picker, asking again: cancelled
+        .press(key::esc);  // the memo pad
     text_window(*s, lines, setup);
-    EXPECT_NE(message.find("Memo not saved"), std::string::npos) << name;
-    EXPECT_EQ(files_here(), before) << name;
+    EXPECT_NE(message.find(c.says), std::string::npos) << c.name << "\n" << message;
+    EXPECT_NE(after.find("SAVE MEMO"), std::string::npos) << c.name << ": the picker asks again";
+    EXPECT_EQ(files_here(), before) << c.name;
+    EXPECT_FALSE(std::filesystem::exists("/ZQ") || std::filesystem::exists("/zq")) << c.name;
   }
 }
 
@@ -227,7 +245,7 @@ TEST_F(TextWindowTest, EscInThePickerAfterAListingErrorSavesNothing) {
 TEST_F(TextWindowTest, AWriteThatFailsIsNotReportedAsSaved) {
   TextLines lines = {"one", "two", "three"};
   TextWindowLayout setup = memo_spec();
-  pc->faults.arm(2, FaultKind::DiskFull, fault_ops::write, true, "MEMOPAD");
+  pc->faults.arm(1, FaultKind::DiskFull, fault_ops::write, true, "MEMOPAD");
   std::string message;
   front.press(key::f2)
       .press(key::enter)
@@ -239,6 +257,7 @@ TEST_F(TextWindowTest, AWriteThatFailsIsNotReportedAsSaved) {
   EXPECT_EQ(s->files.last_dialog.message, "Insufficient disk space");
   EXPECT_NE(message.find("Memo not saved"), std::string::npos);
   EXPECT_EQ(message.find("Memo saved"), std::string::npos);
+  EXPECT_FALSE(exists("MEMOPAD.MEM")) << "no part of the file is left";
 }
 
 TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
@@ -270,6 +289,27 @@ TEST_F(TextWindowTest, LoadKeepsAtMost998LinesAndWarnsFrom998) {
     EXPECT_EQ(first, "memo line 0 ") << c.file_lines;
     EXPECT_EQ(lines[1], "memo line 1") << c.file_lines;
   }
+}
+
+// Opened narrower than its footer, or fitted to a memo of short lines, the
+// window is widened to show its key line whole, a frame cell after it.
+TEST_F(TextWindowTest, AWindowIsNeverNarrowerThanItsFooter) {
+  write("MEMOPAD.MEM", "short\n");
+  TextLines lines(15);
+  TextWindowLayout setup = memo_spec();
+  setup.width = 30;
+  setup.footer = "<F3> Resize  <F2> Save  <Shift F2> Load  <ALT-W> PRINT";
+  const std::string frame = "\xC8" + setup.footer + "\xCD\xBC";
+  std::string opened, loaded;
+  front.check([&](const VideoMemory&) { opened = at(18, 1, 57); })
+      .press(key::shift_f2)
+      .press(key::enter)
+      .check([&](const VideoMemory&) { loaded = at(6, 1, 57); })
+      .press(key::esc);
+  text_window(*s, lines, setup);
+  EXPECT_EQ(opened, frame);
+  EXPECT_EQ(loaded, frame);
+  EXPECT_EQ(setup.width, 55);
 }
 
 TEST_F(TextWindowTest, LoadingAnEmptyFileChangesNothing) {

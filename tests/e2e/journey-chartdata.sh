@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Setting up charts on the demo data set in a terminal that shows no
-# pixels: the kind menu, the composition settings window with the
+# pixels, every text of the pictures read as text: the kind menu, the composition settings window with the
 # portfolio list in text mode between two pictures and F2 saving
 # gswindow.dat, a price chart of BRAMGW from its history over every
 # period, and the quick charts of the current portfolio; a refused
@@ -25,14 +25,16 @@ orx_keys Right Right
 orx_wait_for "Chart of portfolio value"
 sleep 0.3
 
-has_symbols() { orx_screen | grep -q '[▀▄█▌▐]'; }
+# The workspace's picture: its top line as text, the menu gone; with a
+# text of the picture when one is given.
 wait_picture() {
   local i
   for (( i = 0; i < ORX_TIMEOUT * 10; i++ )); do
-    if has_symbols && ! orx_screen | grep -qF "Chart of portfolio value"; then return 0; fi
+    if orx_screen | grep -qF "Graphs/Charts" && ! orx_screen | grep -qF "Chart of portfolio value" &&
+      { [ -z "${2:-}" ] || orx_screen | grep -qF -- "$2"; }; then return 0; fi
     sleep 0.1
   done
-  orx_fail "no picture: $1"
+  orx_fail "no picture: $1${2:+ (\"$2\")}"
 }
 wait_menu() {
   local i
@@ -46,7 +48,8 @@ wait_menu() {
 # The kind menu, kind A: the composition settings; B lists the portfolios
 # on the text screen, Esc brings the picture back.
 orx_keys c
-wait_picture "kind menu"
+wait_picture "kind menu" "CHART KIND"
+wait_picture "kind menu" "C  Price chart of one security"
 orx_keys a
 sleep 0.3
 orx_keys b
@@ -70,7 +73,10 @@ orx_keys Enter
 sleep 0.3
 orx_keys F10
 sleep 0.5
-wait_picture "the price chart in the workspace"
+wait_picture "the price chart in the workspace" "BRAMGW Closes"
+wait_picture "the price chart's legend" "BRAMGW  Brambleton Gearworks Inc"
+wait_picture "the price chart's time axis" "1990"
+orx_screen | grep -qE '^ *[0-9]+ ' || orx_fail "no value label"
 orx_keys Escape
 wait_menu "after the price chart"
 
@@ -78,7 +84,7 @@ wait_menu "after the price chart"
 # the short position of TIDWKE (a value below zero) refuses with a
 # message; its cost and value as bars take any sign.
 orx_keys v
-wait_picture "the refusal's message"
+wait_picture "the refusal's message" "TIDWKE is not above zero"
 orx_keys Enter
 wait_menu "after the refused chart"
 sleep 0.3

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The charts workspace in a terminal that shows no pixels (tmux answers
-# without sixel or kitty): the empty workspace drawn in block symbols,
-# ALT-C over it and back, and Esc back to the menu with the text screen
-# as it was.
+# without sixel or kitty): the empty workspace drawn in symbols with its
+# texts as text, ALT-C over it and back, and Esc back to the menu with the
+# text screen as it was; then with GRAPHICS = none the same texts alone.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
@@ -59,5 +59,28 @@ orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"
 [ "$(od -An -tx1 -N8 "$ORX_TMP/MAILBOX.VEC" | tr -d ' ')" = "0000000000000000" ] ||
   orx_fail "MAILBOX.VEC not cleared at the end of the run"
+
+# GRAPHICS = none: the kind menu and the top line as text, no drawing.
+echo "GRAPHICS = none" >>"$ORX_TMP/DEVICES.DAT"
+orx_start "$bin"
+orx_wait_for "O R M E L U X"
+orx_keys Enter
+orx_wait_for "space bar for help"
+orx_keys Enter
+orx_wait_for "YR-END"
+orx_keys Escape
+orx_wait_for "Transaction entry"
+orx_keys Right Right
+orx_wait_for "Chart of portfolio value"
+orx_keys c
+orx_wait_for "CHART KIND"
+orx_wait_for "Graphs/Charts"
+orx_expect "F  Relative Strength"
+has_symbols && orx_fail "symbols drawn with GRAPHICS = none"
+orx_screen | LC_ALL=C.UTF-8 grep -qP '[\x{2801}-\x{28FF}]' && orx_fail "Braille drawn with GRAPHICS = none"
+orx_keys Escape
+orx_wait_for "Chart of portfolio value"
+orx_keys M-q
+orx_wait_for "[exit 0] [tty same]"
 orx_cleanup
 echo "journey-charts: ok"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The desk over the menu: help on F1, a calculator result pasted into a
-# field with ALT-T, a memo saved and loaded again, the file directory of
-# the data directory, and a planning calculator from the Analysis menu.
+# field with ALT-T and saved, a memo saved and loaded again, the file
+# directory of the data directory, and a planning calculator from the
+# Analysis menu.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
@@ -24,7 +25,26 @@ orx_wait_for "COMMAND KEYS"
 orx_keys Escape
 orx_wait_gone "HELP INFO"
 
-# ALT-C over the display options, 2 * 3, then ALT-T in the value multiplier.
+# Analysis, Planning calculators, growth of 1000 at 10% for two years.
+orx_keys Right Right
+orx_wait_for "Planning calculators"
+orx_keys l
+orx_wait_for "Growth of a lump sum"
+orx_keys p
+orx_wait_for "GROWTH OF A LUMP SUM"
+orx_literal "1000"
+orx_keys Enter M-b
+orx_literal "10"
+orx_keys Enter Enter M-b
+orx_literal "2"
+orx_keys Enter
+orx_wait_for "1210.00"
+orx_keys Escape Escape
+orx_wait_for "Planning calculators"
+orx_keys Home
+
+# ALT-C over the display options, 2 * 3, then ALT-T in the value
+# multiplier, saved.
 orx_keys Left
 orx_wait_for "Modem settings"
 orx_keys d
@@ -36,8 +56,10 @@ orx_literal "2*3="
 orx_keys Escape
 orx_keys M-t
 orx_wait_for "Value multiplier ................. 6___"
-orx_keys Escape
+orx_keys F2
 orx_wait_gone "DISPLAY OPTIONS"
+[ "$(sed -n 7p "$ORX_TMP/PROGRAM.DAT" | tr -d " ")" = "6.0000" ] ||
+  orx_fail "PROGRAM.DAT line 7 (the value multiplier) is '$(sed -n 7p "$ORX_TMP/PROGRAM.DAT")'"
 
 # ALT-M: a memo saved, the pad closed, the memo loaded again.
 orx_keys M-m
@@ -71,22 +93,6 @@ orx_wait_for "KVCONFIG.DAT"
 orx_wait_for "MEMOPAD.MEM"
 orx_keys Escape
 orx_wait_gone "DIR:"
-
-# Analysis, Planning calculators, growth of 1000 at 10% for two years.
-orx_keys Home Right Right
-orx_wait_for "Planning calculators"
-orx_keys l
-orx_wait_for "Growth of a lump sum"
-orx_keys p
-orx_wait_for "GROWTH OF A LUMP SUM"
-orx_literal "1000"
-orx_keys Enter M-b
-orx_literal "10"
-orx_keys Enter Enter M-b
-orx_literal "2"
-orx_keys Enter
-orx_wait_for "1210.00"
-orx_keys Escape Escape
 
 orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"

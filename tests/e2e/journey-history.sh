@@ -9,15 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
 orx_demo_data "$bin"
-session_timeout=120   # a whole session: the modem's own pace, in real time
-
-sim="$(dirname "$bin")/tools/orx-simservice"
-[ -x "$sim" ] || orx_fail "no simulated service at $sim"
-port=$(( 20000 + RANDOM % 30000 ))
-sed -i "s/127\.0\.0\.1:7300/127.0.0.1:$port/" "$ORX_TMP/MODEM.DAT"
-"$sim" --port "$port" --idle-exit 300 >"$ORX_TMP/sim.log" 2>&1 &
-sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null; orx_cleanup' EXIT
+orx_simservice "$bin"
 
 orx_start "$bin"
 orx_wait_for "O R M E L U X"
@@ -104,7 +96,7 @@ orx_keys Enter
 orx_wait_for "WARNER"
 orx_keys Enter
 orx_wait_for "MODEM MONITOR"
-orx_wait_gone "MODEM MONITOR" "$session_timeout"
+orx_wait_gone "MODEM MONITOR" "$ORX_SESSION_TIMEOUT"
 orx_wait_for "HISTORICAL PRICES"
 sleep 0.3
 orx_screen | grep -F "COPFEN" | grep -qF "03/12/90 03/19/90" || orx_fail "the download did not move COPFEN's last date"

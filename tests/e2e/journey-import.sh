@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The transaction import on the demo data set: IMPORT.TXT into GROW with
 # the cash to HRB1; the notice counts three rows posted and the sale
-# skipped; orx-check finds the data set consistent afterwards.
+# skipped; the three lots and their cash are on file, and orx-check finds
+# the data set consistent afterwards.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
@@ -31,3 +32,11 @@ orx_wait_for "[exit 0] [tty same]"
 
 "$(dirname "$bin")/orx-check" "$ORX_TMP" > "$ORX_TMP/check.out" ||
   orx_fail "orx-check: $(cat "$ORX_TMP/check.out")"
+# The three rows on file as GROW's new lots, each with its cash in HRB1.
+orx_export "$bin"
+for row in "LARKSP,S,.*,B,B,03/19/90,100,33.75," "COPFEN,S,.*,B,B,03/19/90,500,9.125," \
+           "OSTWCH,S,.*,B,B,03/20/90,50,54,"; do
+  grep -q "^GROW,$row" "$ORX_TMP/csv/lots.csv" || orx_fail "no lot $row in lots.csv"
+done
+[ "$(grep -c '^HRB1,.*,GROW,\(LARKSP\|COPFEN\|OSTWCH\),S,,B,03/[12][09]/90,' "$ORX_TMP/csv/cash.csv")" = 3 ] ||
+  orx_fail "HRB1 does not hold the three purchases"

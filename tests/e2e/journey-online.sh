@@ -71,6 +71,11 @@ orx_expect "5625.00"
 orx_keys Escape
 orx_wait_gone "HOLDINGS OF THIS PORTFOLIO"
 
+# On file: BRAMGW's current price is the service's.
+"$(dirname "$bin")/orx-export" "$ORX_TMP" >"$ORX_TMP/journal.txt" || orx_fail "orx-export failed"
+grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1 | grep -qF '$43.125' ||
+  orx_fail "BRAMGW's current price on file: $(grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1)"
+
 # Quick quotes: BRAMGW, a blank row, PENGRO as a fund.
 orx_wait_for "Quick quotes"
 orx_keys q

@@ -3,7 +3,8 @@
 # the demo alerts; the crossed alert deleted on ALT-A puts " Price " out; a
 # price typed on the price-information screen beyond the other alert's
 # range lights it again; F9 over the security list shows the typed price;
-# ALT-L loads the demo hot list.
+# ALT-L loads the demo hot list.  The price and the alerts are read back
+# from the files at the end.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
@@ -86,5 +87,12 @@ orx_keys Escape
 orx_wait_for "Historical market index"
 orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"
+
+# On file: the typed price is BRAMGW's current one; the deleted alert is gone.
+"$(dirname "$bin")/orx-export" "$ORX_TMP" >"$ORX_TMP/journal.txt" || orx_fail "orx-export failed"
+grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1 | grep -qF '$46.00' ||
+  orx_fail "BRAMGW's current price on file: $(grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1)"
+grep -qF "Larkspire above" "$ORX_TMP/alert.dat" && orx_fail "the deleted alert is still in alert.dat"
+grep -qF "Review the retirement plan" "$ORX_TMP/alert.dat" || orx_fail "the other alert is gone from alert.dat"
 orx_cleanup
 echo "journey-prices: ok"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The standard reports on the demo data set: holdings by portfolio through
 # its option list to the viewer, a portfolio's label and the grand total
-# in the file it wrote; then holdings by security.
+# in the file it wrote; then holdings by security; then the transactions
+# from a blank start date.
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 bin="$1"
@@ -38,5 +39,23 @@ orx_wait_for "Security: Brambleton Gearworks Inc"
 orx_keys Escape
 orx_wait_gone "HOLDINGS BY SECURITY"
 grep -q "^Last price: 42.38" "$ORX_TMP/temp.rpt" || orx_fail "no price line in temp.rpt"
+
+# Transactions over a range whose start is left blank: every record of the
+# demo set, the earliest of 1988 included.
+orx_wait_for "Transactions"
+orx_keys t
+orx_wait_for "CHOOSE A LINE"
+orx_keys i
+orx_keys Enter
+orx_keys Enter
+orx_wait_for "From  earliest to"
+orx_keys F10
+orx_wait_for "TRANSACTIONS BY BROKERAGE ACCOUNT"
+orx_wait_for "From earliest to"
+orx_keys Escape
+orx_wait_gone "TRANSACTIONS BY BROKERAGE ACCOUNT"
+rows=$(grep -cE "^[0-9]{2}/[0-9]{2}/[0-9]{2} " "$ORX_TMP/temp.rpt")
+[ "$rows" -eq 34 ] || orx_fail "temp.rpt lists $rows transactions, not the demo set's 34"
+grep -q "^07/01/88 " "$ORX_TMP/temp.rpt" || orx_fail "temp.rpt lacks the earliest record, 07/01/88"
 orx_keys M-q
 orx_wait_for "[exit 0]"

@@ -11,6 +11,11 @@
 #   orx_hex 1b 5b 41              # raw bytes
 #   orx_screen                    # the screen as text (orx_screen -e: with attributes)
 #
+# Every screen read as text goes through the frame check (orx_framecheck,
+# built beside the binary): a line of a window whose text runs into the
+# window's right-hand frame, as a text cut at the window's edge does, fails
+# the journey wherever the screen was read.
+#
 # Everything is removed when the journey exits.
 set -uo pipefail
 
@@ -19,6 +24,8 @@ ORX_TIMEOUT=${ORX_TIMEOUT:-10}
 ORX_SOCKET="orx-$$"
 ORX_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orx-e2e.XXXXXX")
 ORX_SESSION=main
+# The user's configuration directory (MODEM.KEY) is the journey's own.
+export XDG_CONFIG_HOME="$ORX_TMP/config"
 
 orx_tmux() { tmux -u -L "$ORX_SOCKET" -f /dev/null "$@"; }
 
@@ -29,6 +36,18 @@ orx_cleanup() {
 trap orx_cleanup EXIT
 
 ORX_TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+# The journey's first argument is the binary; the frame check is beside it.
+ORX_FRAMECHECK="$(cd "$(dirname "${1:-.}")" && pwd)/orx_framecheck"
+ORX_MAIN_PID=$$
+trap 'exit 1' USR1
+# Texts that end exactly at their frame by design (regular expressions the
+# row up to the frame ends with): the file picker's list box of names in
+# 8.3 form, 12 wide, and its key line beside the box.
+ORX_FRAME_FITS=(
+  '(│|║)[^ ]{1,8} *\.[^ ]{0,3}'
+  '│ <F10> CONTINUE'
+)
 
 # $ORX_TMP as a fresh installation's data directory: a copy of data/ and
 # the help index the build made beside the binary ($1).
@@ -54,7 +73,7 @@ orx_demo_data() {
 orx_fail() {
   echo "FAIL: $*" >&2
   echo "----- screen -----" >&2
-  orx_screen >&2
+  orx_capture >&2
   echo "------------------" >&2
   exit 1
 }
@@ -84,13 +103,94 @@ EOF
 orx_keys() { orx_tmux send-keys -t "$ORX_SESSION" "$@"; }
 orx_literal() { orx_tmux send-keys -t "$ORX_SESSION" -l "$1"; }
 orx_hex() { orx_tmux send-keys -t "$ORX_SESSION" -H "$@"; }
-orx_screen() { orx_tmux capture-pane -p -t "$ORX_SESSION" "$@"; }
+orx_capture() { orx_tmux capture-pane -p -t "$ORX_SESSION" "$@"; }
+
+# The screen (as text: through the frame check; with -e: with attributes).
+orx_screen() {
+  local text
+  text=$(orx_capture "$@")
+  [ $# -eq 0 ] && orx_frame_check "$text"
+  printf '%s\n' "$text"
+}
+
+# Fails the journey (from a pipeline's subshell too) when a line of the
+# screen runs into its window's frame twice in a row: a capture can catch a
+# frame half drawn, so a fault is looked at again a moment later.
+orx_frame_check() {
+  [ -x "$ORX_FRAMECHECK" ] || { echo "FAIL: no frame check at $ORX_FRAMECHECK" >&2; kill -USR1 "$ORX_MAIN_PID"; exit 1; }
+  printf '%s\n' "$1" | "$ORX_FRAMECHECK" "${ORX_FRAME_FITS[@]}" >/dev/null && return 0
+  sleep 0.3
+  local again faults
+  again=$(orx_capture)
+  faults=$(printf '%s\n' "$again" | "$ORX_FRAMECHECK" "${ORX_FRAME_FITS[@]}") && return 0
+  {
+    echo "FAIL: a line of the screen runs into its window's frame"
+    echo "$faults"
+    echo "----- screen -----"
+    echo "$again"
+    echo "------------------"
+  } >&2
+  kill -USR1 "$ORX_MAIN_PID"
+  exit 1
+}
 
 # A pane property by tmux format name (alternate_on, cursor_flag, pane_pid...).
 orx_pane() { orx_tmux display-message -p -t "$ORX_SESSION" "#{$1}"; }
 
 # The process id of the command orx_start started.
 orx_command_pid() { pgrep -P "$(orx_pane pane_pid)" -n; }
+
+# From the start of a run to the menu: past the title screen and the help
+# pause; in start-up's portfolio list the first portfolio is made current
+# (orx_to_menu current) or none is (orx_to_menu).
+orx_to_menu() {
+  orx_wait_for "O R M E L U X"
+  orx_keys Enter
+  orx_wait_for "space bar for help"
+  orx_keys Enter
+  orx_wait_for "YR-END"
+  if [ "${1:-}" = current ]; then orx_keys Enter; else orx_keys Escape; fi
+  orx_wait_for "Transaction entry"
+}
+
+# A run on the demo data set (the binary $1) up to the menu, the first
+# portfolio made current (orx_demo_to_menu "$bin" current) or none.
+orx_demo_to_menu() {
+  orx_demo_data "$1"
+  orx_start "$1"
+  orx_to_menu "${2:-}"
+}
+
+# The data set of $ORX_TMP as CSV in $ORX_TMP/csv (lots.csv, cash.csv),
+# written by orx-export beside the binary ($1).
+orx_export() {
+  rm -rf "$ORX_TMP/csv" && mkdir "$ORX_TMP/csv"
+  "$(dirname "$1")/orx-export" --csv "$ORX_TMP" "$ORX_TMP/csv" >/dev/null 2>"$ORX_TMP/export.err" ||
+    orx_fail "orx-export: $(cat "$ORX_TMP/export.err")"
+}
+
+# The simulated on-line service (beside the binary, $1) on a port of its
+# own, which $ORX_TMP/MODEM.DAT dials; further arguments go to the service.
+# It is stopped when the journey exits.  A whole session runs at the
+# modem's own pace, in real time: wait for its end $ORX_SESSION_TIMEOUT s.
+ORX_SESSION_TIMEOUT=120
+orx_simservice() {
+  local sim port
+  sim="$(dirname "$1")/tools/orx-simservice"
+  shift
+  [ -x "$sim" ] || orx_fail "no simulated service at $sim"
+  port=$(( 20000 + RANDOM % 30000 ))
+  sed -i "s/127\.0\.0\.1:7300/127.0.0.1:$port/" "$ORX_TMP/MODEM.DAT"
+  "$sim" --port "$port" --idle-exit 300 "$@" >"$ORX_TMP/sim.log" 2>&1 &
+  ORX_SIM_PID=$!
+  trap 'kill "$ORX_SIM_PID" 2>/dev/null; orx_cleanup' EXIT
+}
+
+# orx-check beside the binary ($1) finds the data set consistent.
+orx_check() {
+  "$(dirname "$1")/orx-check" "$ORX_TMP" >"$ORX_TMP/check.out" 2>&1 ||
+    orx_fail "orx-check: $(cat "$ORX_TMP/check.out")"
+}
 
 # Waits until the screen contains the text (a fixed string).
 orx_wait_for() {

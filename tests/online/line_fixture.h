@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "online/modem.h"
+#include "ui/texts.h"
 #include "platform/serial_modem.h"
 #include "support/system_fixture.h"
 #include "tools/simservice/sim_service.h"
@@ -87,7 +88,18 @@ class OnlineTest : public SystemTest {
 
   // The built-in modem on COM1, every call a fresh simulated service.
   HayesModem& modem_to_sim(sim::Options opt = {}) {
-    auto modem = std::make_unique<HayesModem>(
+    std::unique_ptr<HayesModem> modem = sim_modem(std::move(opt));
+    HayesModem& m = *modem;
+    s->pc.serial.attach(0, std::move(modem));
+    return m;
+  }
+
+  // The same modem, but one that ignores the hang-up.
+  class StuckModem;
+  StuckModem& stuck_modem_to_sim(sim::Options opt = {});
+
+  std::unique_ptr<HayesModem> sim_modem(sim::Options opt) {
+    return std::make_unique<HayesModem>(
         clock, [this, opt](const std::string& number, std::string& why) -> std::unique_ptr<FarEnd> {
           sim::Network net;
           if (number == "A" || number == "MANUAL") net = sim::Network::packet_a;
@@ -101,9 +113,6 @@ class OnlineTest : public SystemTest {
           calls.push_back(service);
           return std::make_unique<SharedFar>(service);
         });
-    HayesModem& m = *modem;
-    s->pc.serial.attach(0, std::move(modem));
-    return m;
   }
 
   // A service's settings for the simulated service.
@@ -122,5 +131,33 @@ class OnlineTest : public SystemTest {
   // The calls the dialler answered, in order.
   std::vector<std::shared_ptr<sim::SimService>> calls;
 };
+
+// A modem that ignores the hang-up: once connected it stays in data mode
+// ("+++" never reaches it as an escape, ATH0 goes to the far end as data)
+// until DTR is dropped.
+class OnlineTest::StuckModem final : public SerialDevice {
+ public:
+  explicit StuckModem(std::unique_ptr<HayesModem> m) : modem(std::move(m)) {}
+  bool open(const SerialParams& p, std::string& why) override { return modem->open(p, why); }
+  void close() override { modem->close(); }
+  void exchange(std::string& out, std::string& in, std::size_t room) override {
+    if (modem->in_data_mode()) std::erase(out, '+');
+    modem->exchange(out, in, room);
+  }
+  void set_dtr(bool on) override {
+    dtr_dropped = dtr_dropped || !on;
+    modem->set_dtr(on);
+  }
+  int carrier() const override { return modem->carrier(); }
+  std::unique_ptr<HayesModem> modem;
+  bool dtr_dropped = false;
+};
+
+inline OnlineTest::StuckModem& OnlineTest::stuck_modem_to_sim(sim::Options opt) {
+  auto dev = std::make_unique<StuckModem>(sim_modem(std::move(opt)));
+  StuckModem& d = *dev;
+  s->pc.serial.attach(0, std::move(dev));
+  return d;
+}
 
 }  // namespace orx::test

@@ -6,8 +6,11 @@
 #include "online/logon.h"
 #include "platform/serial_tty.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace orx::test {
@@ -154,6 +157,49 @@ TEST_F(ModemTest, AnswersCommandsWithEchoAndResults) {
   // A number nothing answers: NO CARRIER, which a wait sees as -2.
   send_text(*s, 0, "ATDT 5551234\r");
   EXPECT_EQ(await_response(*s, 0, buffer, connect, "\r\n", 6, 250), -2);
+  // A hang-up's "+++" typed in command mode comes before the next command,
+  // which is still carried out.
+  send_text(*s, 0, "+++ATH0\r");
+  EXPECT_EQ(await_ok(*s, 0), 0);
+  EXPECT_EQ(m.commands().back(), "+++ATH0");
+}
+
+// A far end on loopback TCP that sends a few lines and closes while the
+// near end is still sending: every byte it sent comes before NO CARRIER.
+TEST_F(ModemTest, BytesReceivedBeforeAHangUpComeBeforeNoCarrier) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  HayesModem m(clock, [](const std::string& number, std::string& why) { return connect_tcp(number, 3000, why); });
+  std::string in, out = "ATDT127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "\r";
+  m.exchange(out, in, 1024);
+  ASSERT_NE(in.find("CONNECT"), std::string::npos) << in;
+  const int conn = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(conn, 0);
+  const std::string sent = "COPFEN : COPFEN,11.125,11.37,10.875,1250,891221\r\nCOPFEN,11.25\r\n";
+  ASSERT_EQ(::send(conn, sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
+  ::close(conn);
+  ::close(listener);
+  // The near end goes on sending (its "\r" meets a closed connection)
+  // before it reads anything.
+  in.clear();
+  for (int i = 0; i < 4; ++i) {
+    out = "\r";
+    m.exchange(out, in, 0);
+    ::usleep(20000);
+  }
+  for (int i = 0; i < 200 && in.find("NO CARRIER") == std::string::npos; ++i) {
+    m.exchange(out, in, 16);
+    ::usleep(1000);
+  }
+  EXPECT_EQ(in, sent + "\r\nNO CARRIER\r\n");
+  EXPECT_FALSE(m.connected());
 }
 
 TEST_F(ModemTest, FarEndClosingGivesNoCarrier) {
@@ -188,15 +234,16 @@ TEST(DevicesSerialKeys, ComPortsAndDialEntries) {
 namespace orx::test {
 namespace {
 
-// A tty port over a pseudo-terminal that the test serves: bytes both ways,
-// raw.
-TEST_F(ModemTest, TtyPortOverAPseudoTerminal) {
+// A tty port over a pseudo-terminal that the test serves, 8 bits without
+// parity asked for: bytes both ways, raw and unchanged.
+TEST_F(ModemTest, TtyPortOverAPseudoTerminalAtEightBits) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
   s->pc.serial.attach(1, std::make_unique<TtyDevice>(::ptsname(master)));
-  ASSERT_EQ(s->pc.serial.open(1, 3, 1024, 255, 2400, 2, 1, 7, 1, 1), 0);
+  ASSERT_EQ(s->pc.serial.open(1, 3, 1024, 255, 2400, 0, 1, 8, 1, 1), 0);
+  EXPECT_EQ(s->pc.serial.framing(1), LineFraming::hardware);
   send_text(*s, 1, "ATZ\r");
   char got[16] = {};
   ASSERT_EQ(::read(master, got, 4), 4);

@@ -161,6 +161,11 @@ TEST(QuoteRequests, TypeIndexFromTheCode) {
 
 class QuoteSessionTest : public OnlineTest {
  protected:
+  std::vector<std::string> shots;
+  void shot() {
+    front.check([this](const VideoMemory& v) { shots.push_back(screen_text(v)); });
+  }
+
   QuoteSessionTest() {
     s->prices.trading_date = trading;
     write("price.cur", std::string(260 * 8, ' '));
@@ -302,7 +307,8 @@ TEST_F(QuoteSessionTest, ABrokenSessionListsTheRestAndKeepsWhatWasStored) {
       sim::Options opt;
       opt.drop_after = first + 1 + broken;
       ASSERT_EQ(run(service, QuoteDestination::price_file, list, opt), -2);
-      std::vector<std::string> expected = {"Communication problems - download aborted",
+      std::vector<std::string> expected = {"The line dropped (NO CARRIER)",
+                                           "Communication problems - download aborted",
                                            "The following symbols were not processed:"};
       for (int i = broken; i < 3; ++i) expected.push_back(list[static_cast<std::size_t>(i)].symbol);
       EXPECT_EQ(messages(), expected);
@@ -313,6 +319,103 @@ TEST_F(QuoteSessionTest, ABrokenSessionListsTheRestAndKeepsWhatWasStored) {
       EXPECT_EQ(s->portfolio.pending_update, broken > 0);
     }
   }
+}
+
+// Each way a far end can fail ends the session within its time-out with a
+// reason that names it, first in DOWNLOAD.MSG; price.cur keeps its old
+// values.
+TEST_F(QuoteSessionTest, EachFailureEndsInTimeAndSaysWhy) {
+  struct Case {
+    const char* what;
+    sim::Options opt;
+    int reason;
+    const char* detail;
+  };
+  sim::Options refused, silent, garbage, flood;
+  refused.wrong_password = true;
+  silent.silent = true;
+  garbage.garbage = true;
+  flood.flood = true;
+  const Case cases[] = {
+      {"wrong password", refused, online_string::password_refused, ""},
+      {"silent", silent, online_string::far_silent, "15"},
+      {"garbage", garbage, online_string::far_garbage, "\"=\""},
+      {"flood", flood, online_string::far_flood, "250"},
+  };
+  const std::string old_prices = std::string(260, ' ') + std::string(260 * 7, 'x');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write("price.cur", old_prices);
+    const auto start = clock.elapsed_ticks();
+    EXPECT_EQ(run(0, QuoteDestination::price_file, demo_list(), c.opt), -2);
+    EXPECT_LT(clock.elapsed_ticks() - start, 18u * 120u);
+    ASSERT_FALSE(messages().empty());
+    EXPECT_EQ(messages()[0], format_one(screen_string(*s, c.reason), c.detail));
+    EXPECT_EQ(read("price.cur"), old_prices);
+  }
+}
+
+// A quick-quote session that fails (the quote entry refused twice) keeps
+// the previous QUOTE.PRC and says why; a completed one replaces it.
+TEST_F(QuoteSessionTest, AFailedQuickQuoteSessionKeepsThePreviousQuotes) {
+  const std::string previous = std::string(260, 'p');
+  write("QUOTE.PRC", previous);
+  sim::Options refused;
+  refused.format_answers = 2;
+  EXPECT_EQ(run(0, QuoteDestination::quick_quotes, demo_list(), refused), -2);
+  EXPECT_EQ(read("QUOTE.PRC"), previous);
+  EXPECT_FALSE(exists("QUOTE.NEW"));
+  EXPECT_EQ(messages()[0], format_one(screen_string(*s, online_string::far_garbage), "\"QUERY\""));
+  EXPECT_EQ(run(0, QuoteDestination::quick_quotes, demo_list()), 0);
+  const std::string now = read("QUOTE.PRC");
+  ASSERT_GT(now.size(), 260u);
+  EXPECT_EQ(now[0], 4);  // the header: the four records stored
+  EXPECT_FALSE(exists("QUOTE.NEW"));
+}
+
+// Esc in a wait ends the session: the user is told it is hanging up, and
+// the line is down a few seconds later.
+TEST_F(QuoteSessionTest, EscDuringAWaitHangsUpSoon) {
+  sim::Options silent;
+  silent.silent = true;
+  HayesModem& m = modem_to_sim(silent);
+  configure(0, "A", 0);
+  front.pause_ticks(18 * 12).press(key::esc).pause_ticks(18);
+  shot();
+  const auto start = clock.elapsed_ticks();
+  open_session_windows(*s, 0);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::price_file, 0, demo_list()), -2);
+  const auto ended = clock.elapsed_ticks() - start;
+  EXPECT_LT(ended, 18u * 12u + 18u * 12u);
+  EXPECT_FALSE(m.connected());
+  EXPECT_EQ(messages()[0], screen_string(*s, online_string::cancelled_hanging_up));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find(screen_string(*s, online_string::cancelled_hanging_up)), std::string::npos) << shots[0];
+  close_session_windows(*s);
+}
+
+// A modem that ignores "+++" and ATH0: the try runs its bounded waits, and
+// after it (one try allowed here) DTR is dropped and the user told to check
+// the modem, on the screen and in DOWNLOAD.MSG; the quotes received are
+// kept.
+TEST_F(QuoteSessionTest, AModemThatIgnoresTheHangUpIsReported) {
+  StuckModem& m = stuck_modem_to_sim();
+  configure(0, "A", 0);
+  s->online.hang_up_tries = 1;
+  front.pause_ticks(2000).press(key::enter);
+  const auto start = clock.elapsed_ticks();
+  open_session_windows(*s, 0);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::price_file, 0, demo_list()), 0);
+  EXPECT_LT(clock.elapsed_ticks() - start, 18u * 120u);
+  const std::string told = screen_string(*s, online_string::hang_up_gave_up);
+  EXPECT_NE(screen_text(pc->video).find(told), std::string::npos);
+  close_session_windows(*s);
+  EXPECT_TRUE(s->online.hang_up_gave_up);
+  EXPECT_TRUE(m.dtr_dropped);
+  EXPECT_FALSE(m.modem->connected());
+  EXPECT_EQ(messages().back(), told);
+  EXPECT_TRUE(s->online.news);
+  EXPECT_DOUBLE_EQ(field_f64(price(1), price_layout::last), 43.125);
 }
 
 TEST_F(QuoteSessionTest, FilesThatCannotBeMadeStopTheSessionBeforeDialling) {

@@ -8,6 +8,7 @@
 
 #include "line_fixture.h"
 #include "online/online.h"
+#include "online/quotes.h"
 #include "online/settings.h"
 #include "platform/headless.h"
 #include "platform/secret.h"
@@ -80,8 +81,11 @@ TEST_F(ModemDatTest, PlainPasswordOfAnOlderFileIsProtectedOnTheNextWrite) {
   ASSERT_EQ(lines.size(), 24u);
   EXPECT_TRUE(SecretKey::looks_protected(lines[2]));
   EXPECT_EQ(lines[3], "127.0.0.1:7300");
+  // The key is in the user's configuration directory, not with the data.
+  EXPECT_FALSE(exists(SecretKey::file_name));
+  const std::string key = config_home() + "/ormelux/" + SecretKey::file_name;
   struct stat st {};
-  ASSERT_EQ(::stat(path(SecretKey::file_name).c_str(), &st), 0);
+  ASSERT_EQ(::stat(key.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // Read back: the plain password again.
   s->online.services[1][ServiceSettings::password].clear();
@@ -94,13 +98,72 @@ TEST_F(ModemDatTest, ALostKeyKeepsTheProtectedLineAndLosesNothing) {
   ASSERT_EQ(read_modem_settings(*s), 0);
   ASSERT_EQ(write_modem_settings(*s), 0);
   const std::string before = read("MODEM.DAT");
-  remove(SecretKey::file_name);
+  std::filesystem::remove(config_home() + "/ormelux/" + SecretKey::file_name);
   std::string problem;
   EXPECT_EQ(read_modem_settings(*s, &problem), -1);
   EXPECT_NE(problem.find("MODEM.KEY"), std::string::npos);
   EXPECT_EQ(s->online.services[0][ServiceSettings::password], "");
   ASSERT_EQ(write_modem_settings(*s), 0);
   EXPECT_EQ(lines_of(read("MODEM.DAT"))[2], lines_of(before)[2]);
+}
+
+// An older installation's key in the program directory opens its
+// passwords and is moved to the configuration directory at the next save;
+// a DEVICES.DAT line names another place for it.
+TEST_F(ModemDatTest, AKeyBesideTheDataMovesToTheConfigurationDirectory) {
+  const std::array<std::uint8_t, 32> bytes{7, 7, 7};
+  const std::string protected_line = SecretKey(bytes).protect("SECRET");
+  write("MODEM.KEY", "0707070000000000000000000000000000000000000000000000000000000000\n");
+  write("MODEM.DAT", modem_dat(protected_line));
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  EXPECT_EQ(s->online.services[1][ServiceSettings::password], "SECRET");
+  ASSERT_EQ(write_modem_settings(*s), 0);
+  EXPECT_FALSE(exists("MODEM.KEY"));
+  EXPECT_TRUE(std::filesystem::exists(config_home() + "/ormelux/MODEM.KEY"));
+  // Elsewhere, as DEVICES.DAT says: the next save makes the key there.
+  const std::string elsewhere = config_home() + "/elsewhere/keys";
+  write_devices("MODEMKEY = " + elsewhere + "\n");
+  start();
+  write("MODEM.DAT", modem_dat("SECRET"));
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  ASSERT_EQ(write_modem_settings(*s), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((elsewhere + "/MODEM.KEY").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  EXPECT_EQ(s->online.services[1][ServiceSettings::password], "SECRET");
+}
+
+// A data directory copied without its key starts; a session asks for the
+// password (masked, saying why) before it dials, and logs on with it.
+TEST_F(ModemDatTest, ACopiedDataDirectoryAsksForThePassword) {
+  write("MODEM.DAT", modem_dat("SECRET"));
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  ASSERT_EQ(write_modem_settings(*s), 0);
+  std::filesystem::remove_all(config_home() + "/ormelux");  // another machine
+  start();
+  EXPECT_EQ(read_modem_settings(*s), -1);
+  modem_to_sim();
+  configure(1, "A", 0);
+  s->online.services[1][ServiceSettings::password] = "";
+  front.type("SEC").check([this](const VideoMemory& v) {
+    const std::string screen = screen_text(v);
+    EXPECT_NE(screen.find(format_one(screen_string(*s, online_string::password_needs_key), "COMPUSERVE")), std::string::npos);
+    EXPECT_NE(screen.find("***___"), std::string::npos);
+    EXPECT_EQ(screen.find("SEC"), std::string::npos);
+  });
+  front.type("RET").press(key::enter);
+  open_session_windows(*s, 1);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::quick_quotes, 1, {}), 0);
+  close_session_windows(*s);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_TRUE(calls[0]->logged_on());
+  // Esc at the question: no session.
+  s->online.services[1][ServiceSettings::password] = "";
+  s->online.kept_password[1] = "~K1protected";
+  front.press(key::esc);
+  EXPECT_EQ(quote_session(*s, QuoteDestination::quick_quotes, 1, {}), -1);
+  EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(ModemDatTest, ShortOrMissingFileIsReported) {
@@ -157,6 +220,21 @@ TEST_F(ModemScreenTest, HiddenShownOnlyForAStoredPasswordAndATypedOneReplacesIt)
   s->online.services[2][ServiceSettings::password] = "";
   front.check([this](const VideoMemory&) { EXPECT_EQ(row(8).find("<HIDDEN>"), std::string::npos); }).press(27);
   EXPECT_EQ(edit_service_settings(*s, 2), 27);
+}
+
+// While it is typed the password shows one mask character per character,
+// and it is kept as typed, its case included.
+TEST_F(ModemScreenTest, ThePasswordIsMaskedWhileTypedAndKeptAsTyped) {
+  front.press(key::down).type("Se").check([this](const VideoMemory&) {
+    EXPECT_NE(row(8).find("**____"), std::string::npos) << row(8);
+  });
+  front.type("cret9").check([this](const VideoMemory&) {
+    EXPECT_NE(row(8).find("*******_"), std::string::npos) << row(8);
+    EXPECT_EQ(row(8).find("cret"), std::string::npos) << row(8);
+  });
+  front.press(-60);
+  EXPECT_EQ(edit_service_settings(*s, 0), -60);
+  EXPECT_EQ(s->online.services[0][ServiceSettings::password], "Secret9");
 }
 
 TEST_F(ModemScreenTest, EscChangesNothingAndChoicesMoveWithLeftRight) {

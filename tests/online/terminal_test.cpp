@@ -23,6 +23,10 @@ class TerminalTest : public OnlineTest {
     w.open(true, 0, -1, 80, 23, Border::none);  // rows 1 to 23, all 80 columns
     terminal(*s, 0);
   }
+  std::vector<std::string> shots;
+  void shot() {
+    front.check([this](const VideoMemory& v) { shots.push_back(screen_text(v)); });
+  }
 };
 
 TEST_F(TerminalTest, EscIsNeitherSentNorActedOn) {
@@ -32,6 +36,20 @@ TEST_F(TerminalTest, EscIsNeitherSentNorActedOn) {
   run_terminal();
   EXPECT_EQ(far.received, "\rabc");
   EXPECT_TRUE(front.script_done());
+}
+
+// Bytes with the eighth bit set are their 7-bit characters: a control
+// character among them does only what the terminal's rules let it.
+TEST_F(TerminalTest, HighBitBytesActOnlyAsTheirSevenBitCharacters) {
+  ScriptedFar far;
+  far.then(30, "AB\x8b\x8c" "CD\xc5\x8d\x8aXY\x88Z");
+  direct_line(far);
+  front.pause_ticks(60).check([](const VideoMemory& v) {
+    EXPECT_EQ(row_text(v, 1), "ABCDE");  // not cleared; 0xC5 is 'E'
+    EXPECT_EQ(row_text(v, 2), "XZ");     // CR LF, then one backspace
+  });
+  front.press(key::alt_z);
+  run_terminal();
 }
 
 TEST_F(TerminalTest, CaptureDropsCrAndWritesALineForEveryLineFeed) {
@@ -74,16 +92,26 @@ TEST_F(TerminalTest, ANameWithAPathIsRefused) {
   EXPECT_TRUE(is_capture_name("NOTES"));
   EXPECT_TRUE(is_capture_name("12345678"));
   EXPECT_FALSE(is_capture_name("123456789"));
-  // At the prompt: refused with a beep, and typed again.
-  ScriptedFar far;
-  direct_line(far);
-  const int beeps = pc->beeps();
-  front.press(key::alt_r).type("../x").press(key::enter);
-  for (int i = 0; i < 4; ++i) front.press(8);
-  front.type("SAFE").press(key::enter).press(key::alt_r).press(key::alt_z);
-  run_terminal();
-  EXPECT_EQ(pc->beeps() - beeps, 1);
-  EXPECT_TRUE(std::filesystem::exists(path("SAFE.KV2")));
+  // At the prompt: refused with a message saying why, and typed again.
+  const struct {
+    const char* name;
+    const char* says;
+  } refused[] = {{"../x", "OUT OF ITS DIRECTORY"}, {"C:X", "NAME A DRIVE"}, {"\\X", "HOLD A PATH"},
+                 {"ZQ*H", "HOLD * OR ?"},          {"A.B", "WITHOUT AN EXTENSION"}};
+  for (const auto& bad : refused) {
+    SCOPED_TRACE(bad.name);
+    ScriptedFar far;
+    direct_line(far);
+    std::string message;
+    front.press(key::alt_r).type(bad.name).press(key::enter);
+    front.check([&](const VideoMemory& v) { message = screen_text(v); }).press(' ');
+    for (int i = 0; i < 4; ++i) front.press(8);
+    front.type("SAFE").press(key::enter).press(key::alt_r).press(key::alt_z);
+    run_terminal();
+    EXPECT_NE(message.find(bad.says), std::string::npos) << message;
+    EXPECT_TRUE(std::filesystem::exists(path("SAFE.KV2")));
+    remove("SAFE.KV2");
+  }
 }
 
 TEST_F(TerminalTest, AnInteractiveSessionLogsOnAndHangsUpAtAltZ) {
@@ -98,6 +126,45 @@ TEST_F(TerminalTest, AnInteractiveSessionLogsOnAndHangsUpAtAltZ) {
   EXPECT_EQ(calls[0]->lines().back(), "HELLO");
   EXPECT_FALSE(m.connected());
   EXPECT_FALSE(s->pc.serial.is_open(0));
+}
+
+// The hang-up fails: the user is back in the terminal with the failure on
+// the screen; after the last try the line is dropped and the user told.
+TEST_F(TerminalTest, AHangUpThatFailsIsShownInTheTerminalAndBounded) {
+  StuckModem& m = stuck_modem_to_sim();
+  configure(0, "A", 0);
+  // Each Alt-Z comes after the hang-up before it has had its time.
+  front.pause_ticks(3000).press(key::alt_z);
+  front.pause_ticks(600);
+  shot();
+  front.press(key::alt_z).pause_ticks(600).press(key::alt_z).pause_ticks(600);
+  shot();
+  front.press(key::enter);
+  const auto start = clock.elapsed_ticks();
+  EXPECT_EQ(interactive_session(*s, 0), 0);
+  EXPECT_LT(clock.elapsed_ticks() - start, 3000u + 18u * 120u);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("PHONE DISCONNECT FAILED - TRY AGAIN!"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[1].find(screen_string(*s, online_string::hang_up_gave_up)), std::string::npos) << shots[1];
+  EXPECT_TRUE(s->online.hang_up_gave_up);
+  EXPECT_TRUE(m.dtr_dropped);
+  EXPECT_FALSE(m.modem->connected());
+  EXPECT_TRUE(front.script_done());
+}
+
+// A refused password ends the session with its reason on the screen.
+TEST_F(TerminalTest, ARefusedLogOnSaysWhy) {
+  sim::Options opt;
+  opt.wrong_password = true;
+  modem_to_sim(opt);
+  configure(0, "A", 0);
+  front.pause_ticks(3000);
+  shot();
+  front.press(key::enter);
+  EXPECT_EQ(interactive_session(*s, 0), -1);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_NE(shots[0].find(screen_string(*s, online_string::password_refused)), std::string::npos) << shots[0];
+  EXPECT_TRUE(front.script_done());
 }
 
 }  // namespace
@@ -147,6 +214,51 @@ TEST_F(QuickQuoteViewTest, EveryRecordIsARowAndTheHighlightedOneIsShownInDetail)
   front.press(key::esc);
   EXPECT_EQ(view_quick_quotes(*s, true), key::esc);
   EXPECT_TRUE(std::filesystem::exists(path("QUOTE.PRC")));
+}
+
+// The messages viewer: a file longer than it holds shows its newest lines,
+// saying that earlier ones were left out; a long line goes on in the line
+// below; with short lines the footer is still whole.
+TEST_F(QuickQuoteViewTest, TheMessagesViewerKeepsTheNewestAndShowsEveryColumn) {
+  std::string text;
+  for (int i = 1; text.size() < 3092; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "SYM%04d: might not be recognized on this database\n", i);
+    text += line;
+  }
+  const std::string last_line = text.substr(text.rfind('\n', text.size() - 2) + 1);
+  write("DOWNLOAD.MSG", text + std::string(90, 'w') + "END\n");
+  front.check([&](const VideoMemory& v) {
+    const std::string screen = screen_text(v);
+    EXPECT_NE(screen.find(screen_string(*s, online_string::messages_left_out)), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("SYM0001"), std::string::npos);
+  });
+  front.press(key::end).check([&](const VideoMemory& v) {
+    const std::string screen = screen_text(v);
+    EXPECT_NE(screen.find(last_line.substr(0, 40)), std::string::npos) << screen;
+    EXPECT_NE(screen.find("wwwwwwwwwwwwEND"), std::string::npos) << screen;
+  });
+  front.press(key::esc);
+  EXPECT_EQ(show_download_messages(*s), key::esc);
+  write("DOWNLOAD.MSG", "AB     : x\n");
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("<Esc> EXIT  <Cursor Up/Down> SCROLL"), std::string::npos) << screen_text(v);
+  });
+  front.press(key::esc);
+  EXPECT_EQ(show_download_messages(*s), key::esc);
+}
+
+// The session's clock blanks the end of the bottom line while it runs; the
+// line the screen had is whole again afterwards.
+TEST_F(QuickQuoteViewTest, TheBottomLineIsWholeAfterASession) {
+  modem_to_sim();
+  configure(0, "A", 0);
+  const std::string line = "<F1> HELP  <ALT-F> COMMAND KEYS  <F10> CONTINUE    and more to column 78";
+  write_bottom_line(*s, 1, line);
+  front.press(key::enter).press(key::enter);
+  const std::vector<QuoteRequest> list = {make_quote_request("BRAMGW", "S ")};
+  EXPECT_EQ(run_quote_sessions(*s, QuoteDestination::quick_quotes, list), 0);
+  EXPECT_EQ(row_text(pc->video, 24), " " + line);
 }
 
 }  // namespace

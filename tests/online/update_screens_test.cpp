@@ -70,11 +70,15 @@ TEST_F(AutomaticUpdate, GivingUpInTheChooserShowsNoList) {
   s->portfolio.pending_update = false;
   front.press(key::f10).press(key::f10).press(key::enter).press(key::enter);
   front.pause_ticks(session_ticks);
+  shot();                 // the messages: why the session failed
+  front.press(key::esc);
   shot();
   front.press(key::esc);  // the chooser again: given up
   EXPECT_EQ(automatic_price_update(*s, 1), key::esc);
-  ASSERT_EQ(shots.size(), 1u);
-  EXPECT_NE(shots[0].find("MODEM CONFIGURATION"), std::string::npos) << shots[0];
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_NE(shots[0].find("DOWNLOAD NEWS & ERRORS"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[0].find("The service fell silent for 15 seconds"), std::string::npos) << shots[0];
+  EXPECT_NE(shots[1].find("MODEM CONFIGURATION"), std::string::npos) << shots[1];
   EXPECT_TRUE(front.script_done());
   EXPECT_TRUE(field_is_blank(price_of("BRAMGW"), 45, 8));
   EXPECT_FALSE(s->portfolio.pending_update);

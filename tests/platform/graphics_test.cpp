@@ -143,6 +143,56 @@ TEST(GraphicsAdapter, memory_bytes_pack_pixels_high_bits_first) {
   EXPECT_EQ(g.pixel(5, 5), 1);
 }
 
+// The characters of a row of the text layer ('.' where the picture shows,
+// '_' a blank cell).
+std::string text_row(const GraphicsAdapter& g, int row, int cols = 80, int rows = 25) {
+  const std::vector<TextCell> cells = g.text_cells(cols, rows);
+  std::string out;
+  for (int c = 0; c < cols; ++c) {
+    const TextCell& t = cells[static_cast<std::size_t>(row * cols + c)];
+    out += t.use == TextCell::Use::character ? static_cast<char>(t.ch) : t.use == TextCell::Use::blank ? '_' : '.';
+  }
+  return out;
+}
+
+TEST(GraphicsAdapter, the_text_layer_follows_the_pixels_of_each_character) {
+  GraphicsAdapter g;
+  g.set_mode(2, true);
+  g.text(16, 29, "Closes", rom_font_8x14(), 15);  // cells 2.. of row 2
+  EXPECT_EQ(text_row(g, 2).substr(0, 10), "..Closes..");
+  EXPECT_EQ(g.text_cells(80, 25)[2 * 80 + 2].fg, (Rgb{0xFF, 0xFF, 0xFF}));
+
+  // A window over the first three letters hides them; putting its pixels
+  // back shows them again.
+  std::vector<std::uint8_t> under;
+  for (int y = 20; y < 50; ++y)
+    for (int x = 0; x < 40; ++x) under.push_back(static_cast<std::uint8_t>(g.pixel(x, y)));
+  g.fill_rect(0, 20, 39, 49, 0);
+  g.text(0, 29, "Ok", rom_font_8x14(), 15);
+  EXPECT_EQ(text_row(g, 2).substr(0, 10), "Ok...ses..");
+  std::size_t i = 0;
+  for (int y = 20; y < 50; ++y)
+    for (int x = 0; x < 40; ++x) g.put_pixel(x, y, under[i++]);
+  EXPECT_EQ(text_row(g, 2).substr(0, 10), "..Closes..");
+
+  // Drawing the same text again keeps one copy; a cleared picture none.
+  const std::size_t kept = g.text_layer_size();
+  g.text(16, 29, "Closes", rom_font_8x14(), 15);
+  EXPECT_EQ(g.text_layer_size(), kept);
+  g.clear();
+  EXPECT_EQ(text_row(g, 2).substr(0, 10), "..........");
+
+  // 320 pixels over 80 cells: the characters follow each other from the
+  // first, the rest of the text's pixels blank.
+  g.set_mode(0, true);
+  g.text(8, 8, "Jan", rom_font_8x8(), 3);
+  EXPECT_EQ(text_row(g, 1).substr(0, 10), "..Jan___..");
+  // 720 pixels: 9 a cell; a text at the right edge stays whole.
+  g.set_mode(4, true);
+  g.text(720 - 8 - 13 * 8, 1, "Graphs/Charts", rom_font_8x14(), 1);
+  EXPECT_EQ(text_row(g, 0).substr(66), ".Graphs/Charts");
+}
+
 TEST(Fonts, rom_faces_draw_printable_characters) {
   const Font& small = rom_font_8x8();
   const Font& tall = rom_font_8x14();

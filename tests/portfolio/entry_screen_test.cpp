@@ -104,6 +104,30 @@ TEST_F(EntryScreen, ASaleOf150OverTwoMarkedLotsTakesTheJanuaryLotFirst) {
   EXPECT_DOUBLE_EQ(balance(), -2200 + 2250);
 }
 
+TEST_F(EntryScreen, ABlankedDateIsRefusedAndComesBack) {
+  front.type("B").press(key::enter).press(key::alt_b).press(key::enter);
+  shot_then(' ');
+  shot_then(key::esc);  // back on the date, as it was
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(shows(0, "A date is needed here")) << shots[0];
+  EXPECT_TRUE(shows(1, "B  06/30/88")) << shots[1];
+}
+
+TEST_F(EntryScreen, TheAccountWindowsTitleSaysWhichWayTheMoneyGoes) {
+  entry("H", "10", "10");
+  shot_then(key::esc);  // the account window of the short sale
+  lot("01/01/88", 10, 10);
+  entry("S", "5", "10");
+  shot_then(key::esc);  // of the sale
+  front.press(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(shows(0, " RECEIVED INTO ")) << shots[0];
+  EXPECT_TRUE(shows(1, " RECEIVED INTO ")) << shots[1];
+}
+
 TEST_F(EntryScreen, OneLotIsSelectedWithoutTheWindow) {
   lot("01/01/88", 100, 10);
   entry("S", "40", "11");

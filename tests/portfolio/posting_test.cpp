@@ -128,6 +128,7 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
     double q;
     std::vector<int> marks;
     int line;
+    double price = 1;
   };
   const Case cases[] = {
       {"a code the entry does not take", "AAA", 'X', 10, {}, 218},
@@ -137,6 +138,10 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
       {"a reinvested dividend of a bond", "BND", 'D', 10, {}, 219},
       {"a return of capital of an option", "OPT", 'R', 0, {}, 219},
       {"a purchase of nothing", "AAA", 'B', 0.00001, {}, 221},
+      {"a purchase at a negative price", "AAA", 'B', 10, {}, 414, -5},
+      {"a quantity shown only as stars", "AAA", 'B', 1e12, {}, 415},
+      {"a price shown only as stars", "AAA", 'B', 1, {}, 416, 99999999999},
+      {"an amount shown only as stars", "AAA", 'B', 10000000, {}, 418, 1000},
       {"a sale of two lots none marked", "AAA", 'S', 10, {}, 222},
       {"a sale above the marked lot", "AAA", 'S', 101, {jan}, 223},
       {"a lot that is not the holding's", "AAA", 'S', 10, {99}, 225},
@@ -144,7 +149,8 @@ TEST_F(Posting, AcceptanceChecksInTheirOrder) {
   };
   for (const Case& c : cases) {
     use(c.symbol);
-    EXPECT_EQ(check_acceptance(*s, pending(c.code, "03/01/88", c.q, 1), in_aa(c.marks)), c.line)
+    EXPECT_EQ(check_acceptance(*s, pending(c.code, "03/01/88", c.q, c.price), in_aa(c.marks)),
+              c.line)
         << c.what;
   }
   // A refused posting writes nothing.
@@ -372,7 +378,6 @@ TEST_F(Posting, TheAccountWindow) {
   EXPECT_EQ(broker_code(lot(r.lot)), "BRK ");
   const std::vector<CashRecord> cc = cash("CC");
   ASSERT_EQ(cc.size(), 2u);
-  EXPECT_EQ(code(cc[1]), 'A');
   EXPECT_EQ(description(cc[1]), padded("ACCRUED INTEREST", 19));
   EXPECT_NEAR(amount(cc[1]), 12.5, 1e-9);
   // Esc in the window: nothing at all is written.
@@ -382,6 +387,31 @@ TEST_F(Posting, TheAccountWindow) {
   EXPECT_EQ(esc.outcome, PostingOutcome::cancelled);
   EXPECT_FALSE(esc.posted());
   EXPECT_EQ(files(), before);
+}
+
+TEST_F(Posting, AccruedInterestIsPaidOnAPurchaseOrCoverAndReceivedOnASaleOrShortSale) {
+  use("BND");
+  struct Case {
+    char code;
+    double change;  // of the balance by the accrued interest
+  };
+  buy("01/01/88", 100, 98.5);
+  buy("01/01/88", 100, 98.5, 0, 'H');
+  for (const Case& c : std::vector<Case>{{'B', -150}, {'S', 150}, {'H', 150}, {'C', -150}}) {
+    PostingChoices choices = in_aa();
+    for (const TransactionRecord& l : lots())
+      if (lot_fits(c.code, l)) choices.selected_lots.push_back(record_number(l));
+    choices.accrued_interest = 150;
+    const double before = balance(cash().back());
+    const TransactionRecord t = pending(c.code, "02/01/88", 10, 98.5, 25);
+    const double own = signed_cash_amount(c.code, amount_b(t));
+    const PostingResult r = post_transaction(*s, t, choices);
+    ASSERT_EQ(r.outcome, PostingOutcome::posted) << c.code << " " << r.message_line << r.message;
+    const CashRecord accrued = cash().back();
+    EXPECT_EQ(description(accrued), padded("ACCRUED INTEREST", 19)) << c.code;
+    EXPECT_NEAR(balance(accrued) - before, own + c.change, 1e-9) << c.code;
+    expect_consistent(dir);
+  }
 }
 
 TEST_F(Posting, AdjustmentsAndCodeQ) {

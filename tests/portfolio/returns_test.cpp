@@ -28,6 +28,7 @@ TEST(MoneyWeightedReturn, KnownAnswers) {
   const long jan90 = day(90, 1, 2);
   const long jan91 = day(91, 1, 2);  // 365 days on
   const long jul90 = day(90, 7, 3);  // 182 days on
+  const long apr90 = day(90, 4, 2);  // 90 days on
   struct Case {
     const char* what;
     std::vector<DatedFlow> flows;
@@ -63,8 +64,17 @@ TEST(MoneyWeightedReturn, KnownAnswers) {
        ReturnState::no_rate, 0},
       {"only money taken out: no rate", {{jul90, 300}, {jan91, 800}}, jan90, jan91,
        ReturnState::no_rate, 0},
-      {"in, out, in again: more than one rate",
+      // 21 and 44 percent both solve these.
+      {"in, out, in again: two rates",
        {{jan90, -1000}, {jul90, 2300}, {jan91, -1320}}, jan90, jan91, ReturnState::many_rates, 0},
+      // Two changes of sign, and no rate solves them.
+      {"in, out, in again: no rate", {{jan90, -1000}, {jul90, 500}, {jan91, -1000}}, jan90, jan91,
+       ReturnState::no_rate, 0},
+      // A dividend, then a second purchase: three changes of sign, one rate
+      // (10 percent: each 1000 in grows to 1100, the dividend aside).
+      {"a dividend before a second purchase: one rate",
+       {{jan90, -1000}, {apr90, 25}, {jul90, -1000}, {jan91, 1100 + 1000 * std::pow(1.1, 1 - 182 / 365.0) - 25 * std::pow(1.1, 1 - 90 / 365.0)}},
+       jan90, jan91, ReturnState::value, 10.0},
       {"nothing", {}, jan90, jan91, ReturnState::no_data, 0},
   };
   for (const Case& c : cases) {
@@ -175,18 +185,22 @@ TEST_F(DemoReturns, FollowTheSourceFlows) {
   EXPECT_NEAR(b->start_value, 0, 1e-9);
   EXPECT_NEAR(b->net_flows, -6355 - 3665 + 6090, 1e-6);
   EXPECT_NEAR(b->end_value, 150 * 42.375, 1e-6);
-  const long first = day(89, 1, 1), last = day(90, 3, 16);
+  // The closing value stands at the end of the last day.
+  const long first = day(89, 1, 1), period_end = day(90, 3, 16) + 1;
   const ReturnValue expected = money_weighted_return(
-      {{day(89, 2, 6), -6355}, {day(89, 7, 10), -3665}, {day(90, 1, 18), 6090}, {last, 6356.25}},
-      first, last);
+      {{day(89, 2, 6), -6355}, {day(89, 7, 10), -3665}, {day(90, 1, 18), 6090}, {period_end, 6356.25}},
+      first, period_end);
   ASSERT_EQ(b->money_weighted.state, ReturnState::value);
   EXPECT_NEAR(b->money_weighted.percent, expected.percent, 1e-6);
   EXPECT_EQ(b->time_weighted.state, ReturnState::value);
-  // The index: 10.688 on its first day, 5.50 on the last, over 439 days
-  // (its first close stands for the days before it).
+  // The index's history starts after the period's first day: it is
+  // measured from its first close, 10.688 on 03/20/89, to 5.50 on the
+  // last, 361 days, and the rows say from when.
   ASSERT_EQ(b->index.state, ReturnState::value);
   EXPECT_NEAR(b->index.percent,
-              (std::pow(5.5 / static_cast<double>(10.688f), 365.0 / 439.0) - 1) * 100, 1e-3);
+              (std::pow(5.5 / static_cast<double>(10.688f), 365.0 / 361.0) - 1) * 100, 1e-3);
+  EXPECT_EQ(rows.index_from, "03/20/89");
+  EXPECT_EQ(rows.index_to, "");
 
   // The portfolio's total comes after its holdings and adds their values.
   ASSERT_FALSE(rows.rows.empty());
@@ -236,10 +250,11 @@ TEST_F(DemoReturns, ATransferIsTheLotsValueOutOfOnePortfolioIntoTheOther) {
   EXPECT_NEAR(to->start_value, 0, 1e-9);
   EXPECT_NEAR(to->net_flows, -400 * 8.25, 1e-6);
   EXPECT_NEAR(to->end_value, 400 * 9.125, 1e-6);
-  // RET's COPFEN: 3,300.00 in on 12/01/89, 3,650.00 on 03/16/90, 105 days.
+  // RET's COPFEN: 3,300.00 in on 12/01/89, 3,650.00 at the end of
+  // 03/16/90, 106 days.
   ASSERT_EQ(to->money_weighted.state, ReturnState::value);
   EXPECT_NEAR(to->money_weighted.percent,
-              (std::pow(3650.0 / 3300.0, 365.0 / 105.0) - 1) * 100, 1e-6);
+              (std::pow(3650.0 / 3300.0, 365.0 / 106.0) - 1) * 100, 1e-6);
 
   // Before the move, the lot is GROW's alone.
   ASSERT_EQ(fill_return_rows(s, {grow, ret}, {"09/01/89", "11/30/89"}, rows, why), 0) << why;
@@ -266,6 +281,40 @@ TEST_F(DemoReturns, ASplitsSharesAreHeldFromItsDate) {
   // No flow inside: both returns are the change of the value.
   ASSERT_EQ(l->time_weighted.state, ReturnState::value);
   EXPECT_NEAR(l->time_weighted.percent, (l->end_value / l->start_value - 1) * 100, 1e-6);
+}
+
+// BRMJUL, bought in 1990 for 1,285.00 with its commission and worth
+// 1,312.50 on 03/16/90, with no other flow: its time-weighted return is
+// what was paid against what it is worth, the first purchase's commission
+// counted as a later one's is.
+TEST_F(DemoReturns, TheFirstPurchasesCommissionIsACost) {
+  System& s = *m->s;
+  const int risk = find_portfolio(s, "RISK");
+  ASSERT_GE(risk, 0);
+  ReturnRows rows;
+  std::string why;
+  ASSERT_EQ(fill_return_rows(s, {risk}, {"01/01/90", "03/16/90"}, rows, why), 0) << why;
+  const ReturnRow* b = find_row(rows, "RISK", "BRMJUL");
+  ASSERT_NE(b, nullptr);
+  ASSERT_NEAR(b->net_flows, -1285, 1e-6);
+  ASSERT_EQ(b->time_weighted.state, ReturnState::value);
+  EXPECT_NEAR(b->time_weighted.percent, (b->end_value / 1285 - 1) * 100, 1e-6);
+}
+
+// A calendar year is a year: its returns are yearly.  The index, whose
+// history begins on 03/20/89, has no close in 1988.
+TEST_F(DemoReturns, ACalendarYearIsAYearAndAnIndexWithoutPricesHasNone) {
+  System& s = *m->s;
+  const int grow = find_portfolio(s, "GROW");
+  ReturnRows rows;
+  std::string why;
+  ASSERT_EQ(fill_return_rows(s, {grow}, {"01/01/89", "12/31/89"}, rows, why), 0) << why;
+  EXPECT_TRUE(rows.annualized);
+  ASSERT_EQ(fill_return_rows(s, {grow}, {"01/01/89", "12/30/89"}, rows, why), 0) << why;
+  EXPECT_FALSE(rows.annualized);
+  ASSERT_EQ(fill_return_rows(s, {grow}, {"01/01/88", "12/31/88"}, rows, why), 0) << why;
+  EXPECT_TRUE(rows.index_without_prices);
+  EXPECT_EQ(rows.index.state, ReturnState::no_data);
 }
 
 TEST(ReturnsInput, ADamagedLotChainIsNamed) {

@@ -202,6 +202,35 @@ TEST_F(YearEnd, EscInTheOptionListChangesNothing) {
   EXPECT_TRUE(expect_before_or_after(files(), before, before));
 }
 
+TEST_F(YearEnd, ThroughItsWindowTheTickedCutOffRunsAndAMissingOneSaysSo) {
+  copy_shipped("yearend.inf");
+  copy_shipped("screen.inf");
+  setup().steps |= step::display | step::strings;
+  restart();
+  const int a = lot_in("P1", 'B', "03/01/89", 10, 10);
+  lot_in("P1", 'S', "04/01/89", 10, 12, {a});
+  const int kept = lot_in("P1", 'B', "02/01/90", 5, 10);
+  const Files before = files();
+
+  // The cut-off line unticked: nothing runs, and the message says why.
+  std::string shown;
+  front.type("c").press(key::f10);
+  front.check([&shown](const VideoMemory& v) { shown = screen_text(v); });
+  front.press(' ');
+  EXPECT_EQ(year_end(*s), 0);
+  EXPECT_NE(shown.find("needs its cut-off"), std::string::npos) << shown;
+  EXPECT_TRUE(expect_before_or_after(files(), before, before));
+
+  // Unticked, ticked again with a date typed over today's: the year end runs.
+  front.type("cc").type("12/31/89").press(key::enter).press(key::f10);
+  EXPECT_EQ(year_end(*s), 0);
+  EXPECT_TRUE(front.script_done());
+  std::vector<int> left;
+  for (const TransactionRecord& l : lots_of("P1")) left.push_back(record_number(l));
+  EXPECT_EQ(left, std::vector<int>{kept});
+  expect_consistent(dir);
+}
+
 TEST_F(YearEnd, AKillAtAnyWriteLeavesTheYearEndAllOrNothing) {
   const int a = lot_in("P1", 'B', "03/01/89", 10, 10);
   lot_in("P1", 'S', "04/01/89", 10, 12, {a});

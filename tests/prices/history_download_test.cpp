@@ -284,6 +284,7 @@ TEST_F(HistoryDownload, ABreakInTheMiddleKeepsTheDaysBeforeIt) {
     EXPECT_EQ(history_last_date(now[0].rec), c.last);
     EXPECT_EQ(days_of(now[1]), "");
     EXPECT_EQ(messages(),
+              "The line dropped (NO CARRIER)\n"
               "Communication problems - download aborted\n"
               "The following symbols were not processed:\nAAA    \nBBB    \n");
     std::remove(path("HISTORY.LST").c_str());

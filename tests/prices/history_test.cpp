@@ -315,6 +315,7 @@ TEST_F(History, AShortSlotFileReadsBlankAndGrowsWithBlanks) {
 }
 
 TEST_F(History, ADamagedNumberOfDaysIsReportedAndNothingIsWritten) {
+  check_at_end = false;  // the header is damaged on purpose
   track("AAA", "01/08/24");
   put_record("HISTORY.LST", 0, 53, "999", 10);
   const std::string before = read("HISTORY.LST");

@@ -2,8 +2,9 @@
 // window's load, the editor, and the main-menu function's restore.
 #include <filesystem>
 
-#include "prices/hot_lists.h"
+#include "prices/hot_list_screens.h"
 #include "prices/prices_fixture.h"
+#include "support/kill_rerun.h"
 
 namespace orx::test {
 namespace {
@@ -37,6 +38,7 @@ TEST_F(HotLists, ASecurityDeletedSinceIsSkipped) {
 }
 
 TEST_F(HotLists, AShortFileFailsWithTheFlagsAsFarAsItGot) {
+  check_at_end = false;  // the hot list is cut short on purpose
   hot_file("SHORT.HOT", 3, {"BBB"});
   EXPECT_EQ(apply_hot_list_file(*s, dos("SHORT.HOT")), -1);
   EXPECT_EQ(flags(), "NYN");
@@ -51,15 +53,52 @@ TEST_F(HotLists, ASaveWritesTheFlaggedInListOrderAndReplacesTheFileWhole) {
   EXPECT_FALSE(exists("TECH.$$$"));
 }
 
+// A save that fails, or whose write unit cannot even begin (the journal
+// cannot be made), keeps the old list whole and leaves no other file.
 TEST_F(HotLists, AFailedSaveKeepsTheOldList) {
   hot_file("TECH.HOT", 1, {"AAA"});
-  const std::string before = read("TECH.HOT");
-  std::filesystem::create_directory(path("TECH.$$$"));  // the new file cannot be made
-  front.type("C");  // the disk dialog: cancel
+  const Files before = files();
   set_flags("YYY");
-  EXPECT_EQ(write_hot_list_file(*s, dos("TECH.HOT")), -1);
-  EXPECT_EQ(read("TECH.HOT"), before);
-  std::filesystem::remove(path("TECH.$$$"));
+  struct Case {
+    const char* what;
+    FaultPlan plan;
+  } cases[] = {
+      {"the list's write fails", {1, true, FaultKind::IoError, fault_ops::write, "TECH"}},
+      {"the unit cannot begin", {1, true, FaultKind::DiskFull, fault_ops::journal, ""}},
+  };
+  for (const Case& c : cases) {
+    pc->faults.arm(c.plan);
+    front.type("C");  // the disk dialog: cancel
+    EXPECT_EQ(write_hot_list_file(*s, dos("TECH.HOT")), -1) << c.what;
+    EXPECT_TRUE(pc->faults.fired()) << c.what;
+    pc->faults.disarm();
+    EXPECT_EQ(first_difference(files(), before), "") << c.what;
+  }
+}
+
+// A stray NAME.$$$ an earlier save left goes with the next save of NAME.HOT.
+TEST_F(HotLists, ASaveClearsATemporaryFileLeftBeside) {
+  hot_file("TECH.HOT", 1, {"AAA"});
+  write("TECH.$$$", std::string(7, 'x'));
+  set_flags("NYN");
+  ASSERT_EQ(write_hot_list_file(*s, dos("TECH.HOT")), 0);
+  EXPECT_FALSE(exists("TECH.$$$"));
+}
+
+// The save window's name is a file of the portfolio directory: a root, a
+// drive or a way up is refused with a message, and the window asks again.
+TEST_F(HotLists, AHostileNameInTheSaveWindowIsRefused) {
+  const Files before = files();
+  for (const char* typed : {"\\ZQ", "C:\\ZQ", "..\\ZQ", "ZQ*H"}) {
+    SCOPED_TRACE(typed);
+    std::string message;
+    front.type(typed).press(key::enter);
+    front.check([&](const VideoMemory& v) { message = screen_text(v); }).press(' ').press(key::esc);
+    std::string name(new_hot_list);
+    EXPECT_EQ(save_hot_list(*s, name), -1);
+    EXPECT_NE(message.find("A FILE NAME CANNOT"), std::string::npos) << message;
+    EXPECT_EQ(first_difference(files(), before), "");
+  }
 }
 
 TEST_F(HotLists, TheFileWindowLoadsTheChosenList) {
@@ -108,6 +147,43 @@ TEST_F(HotLists, TheMainMenuFunctionSavesWhatTheEditorLeft) {
   EXPECT_EQ(hot_lists(*s), 0);
   EXPECT_EQ(flags(), "NNN");
   EXPECT_EQ(read("PICKS.HOT"), std::string("\x01\0     ", 7) + pad("BBB"));
+}
+
+// A kill at every write of the main-menu function, by the editor and by
+// the security list's ticks, each saving a new list: after the restart the
+// include flags in the security file are as before, and the list is there
+// whole or not at all.
+TEST_F(HotLists, AKillAnywhereInTheScreensLeavesTheFlagsAsBefore) {
+  check_at_end = false;  // each run is checked after its restart
+  set_flags("YNY");
+  for (const SecurityRecord& r : s->portfolio.master.securities) ASSERT_EQ(write_security(*s, r), 0);
+  struct Case {
+    const char* what;
+    const char* option_list;
+    std::vector<int> keys;  // after F10 on the option list, before the file window
+  } cases[] = {
+      {"the editor", " 2 2>1 2 1*Edit with the hot-list editor",
+       {key::tab, 'B', 'B', 'B', key::enter, key::f10}},
+      {"the security list", " 2 2>1 2 1 Edit with the hot-list editor",
+       {' ', ' ', key::f10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    remove("PICKS.HOT");
+    write("HOTLIST.INF", std::string("    3   40    6\n 1 2=1 1 1 Load an existing hot list first\n") +
+                             c.option_list + "\n");
+    const std::string symbols_before = read("symbol.dat");
+    const int kills = for_each_kill_before_or_after(*this, [&](System& sys) {
+      if (select_portfolio(sys, find_portfolio(sys, "MAIN")) != MasterResult::ok) return false;
+      front.press(key::f10);
+      for (int k : c.keys) front.press(k);
+      front.type("PICKS").press(key::enter);
+      return hot_lists(sys) == 0;
+    });
+    EXPECT_GE(kills, 3);
+    EXPECT_EQ(read("symbol.dat"), symbols_before) << "no flag reached the security file";
+    EXPECT_TRUE(exists("PICKS.HOT"));
+  }
 }
 
 }  // namespace

@@ -94,7 +94,28 @@ TEST_F(OptionListTest, TheWindowShowsTheLinesTheTicksAndTheLastLetter) {
   EXPECT_TRUE(shows(0, "<A-F> CHOOSE A LINE"));
   EXPECT_TRUE(shows(0, "Printer"));
   EXPECT_TRUE(shows(0, "As of     06/15/87"));  // a blank date is today
-  EXPECT_TRUE(shows(0, "From     01/01/00 to 06/15/87"));
+  // a blank start date is no lower bound, and says so
+  EXPECT_TRUE(shows(0, "From     earliest to 06/15/87"));
+}
+
+TEST_F(OptionListTest, F10WhileADateIsEditedKeepsItAndGoesOn) {
+  front.type("e").press(key::alt_b).type("03/01/87").press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(option('5'), 1);
+  EXPECT_EQ(s->reports.start_date, "03/01/87");
+  EXPECT_EQ(s->reports.end_date, "06/15/87");
+  front.type("d").press(key::alt_b).type("05/01/87").press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(s->reports.start_date, "05/01/87");
+}
+
+TEST_F(OptionListTest, ABlankStartDateStaysBlankInTheFileAndTheReportDates) {
+  front.type("e").press(key::enter).press(key::enter).press(key::f2).press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_EQ(s->reports.start_date, "        ");
+  EXPECT_EQ(s->reports.end_date, "06/15/87");
+  EXPECT_EQ(file_lines("sample.inf")[5],
+            option_line(5, 2, '5', '1', 4, 2, true, "From              to 06/15/87"));
 }
 
 TEST_F(OptionListTest, DatesAreEditedInPlaceAndBecomeTheReportDates) {
@@ -115,6 +136,22 @@ TEST_F(OptionListTest, DatesAreEditedInPlaceAndBecomeTheReportDates) {
   EXPECT_EQ(s->reports.start_date, "06/15/87");
 }
 
+TEST_F(OptionListTest, DatesAreShownAndTypedInTheDisplayOrderAndKeptAsStored) {
+  s->numbers.date_order = date_order_dmy;
+  shot();
+  // e: the start date typed day first (a day above 12), today kept
+  front.type("e").press(key::alt_b).type("13/02/87").press(key::enter);
+  shot_then(key::enter);
+  front.press(key::f2).press(key::f10);
+  EXPECT_EQ(run_window("sample.inf"), key::f10);
+  EXPECT_TRUE(shows(0, "As of     15/06/87"));  // today, day first
+  EXPECT_TRUE(shows(1, "From     13/02/87 to 15/06/87"));
+  EXPECT_EQ(s->reports.start_date, "02/13/87");
+  EXPECT_EQ(s->reports.end_date, "06/15/87");
+  EXPECT_EQ(file_lines("sample.inf")[5], option_line(5, 2, '5', '1', 4, 2, true,
+                                                     "From     02/13/87 to 06/15/87"));
+}
+
 TEST_F(OptionListTest, FileNamesAreOfTheReportDirectoryOnly) {
   s->reports.file_names[0] = "old.rpt     ";  // code '6' is not in the file
   front.type("f").press(key::alt_b).type("out.rpt").press(key::enter).press(key::f2);
@@ -125,15 +162,21 @@ TEST_F(OptionListTest, FileNamesAreOfTheReportDirectoryOnly) {
   EXPECT_EQ(option('9'), 1);
   EXPECT_EQ(file_lines("sample.inf")[6].substr(30), "out.rpt     ");
 
-  for (const char* bad : {"..\\x.rpt", "C:x.rpt", "sub/x.rpt", "a\\b"}) {
-    SCOPED_TRACE(bad);
+  const struct {
+    const char* name;
+    const char* says;
+  } refused[] = {{"..\\x.rpt", "OUT OF ITS DIRECTORY"}, {"C:x.rpt", "NAME A DRIVE"},
+                 {"sub/x.rpt", "HOLD A PATH"},         {"\\x.rpt", "HOLD A PATH"},
+                 {"zq*h", "HOLD * OR ?"},              {"zq?i", "HOLD * OR ?"}};
+  for (const auto& bad : refused) {
+    SCOPED_TRACE(bad.name);
     shots.clear();
     // f unticks the line, f again ticks it and edits its name
-    front.type("ff").press(key::alt_b).type(bad).press(key::enter);
+    front.type("ff").press(key::alt_b).type(bad.name).press(key::enter);
     shot_then(key::enter);
     front.press(key::f10);
     run_window("sample.inf");
-    EXPECT_TRUE(shows(0, "NO PATH OR DRIVE"));
+    EXPECT_TRUE(shows(0, bad.says));
     EXPECT_EQ(s->reports.file_names[3], "out.rpt     ");
   }
   // an unticked name line leaves the default name
@@ -234,7 +277,7 @@ TEST(OptionListFormat, ParsedLinesAreWrittenBackAsRead) {
 
 TEST(OptionListFormat, PlainFileNames) {
   for (const char* ok : {"temp.rpt", "OUT.WKS", "a b"}) EXPECT_TRUE(is_plain_file_name(ok)) << ok;
-  for (const char* bad : {"..", "C:x", "a/b", "a\\b", "x..y"})
+  for (const char* bad : {"..", "C:x", "a/b", "a\\b", "x..y", "zq*h", "zq?i"})
     EXPECT_FALSE(is_plain_file_name(bad)) << bad;
 }
 

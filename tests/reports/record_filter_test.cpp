@@ -127,6 +127,14 @@ TEST_F(RecordFilterTest, DatesAndTransactionCodes) {
     set_report_option(s->reports, '5', static_cast<std::int16_t>(c.range));
     EXPECT_EQ(record_filter(*s, "@", "@", "@", "@", c.date, '@'), c.passes);
   }
+  // A range with a blank start date has no lower bound.
+  s->reports.start_date = "        ";
+  set_report_option(s->reports, '5', 1);
+  for (const auto& [date, passes] : std::vector<std::pair<const char*, bool>>{
+           {"01/02/70", true}, {"06/30/87", true}, {"07/01/87", false}, {"12/31/99", false}}) {
+    SCOPED_TRACE(date);
+    EXPECT_EQ(record_filter(*s, "@", "@", "@", "@", date, '@'), passes);
+  }
 
   // Without 'D' only the codes whose own option is set: E is B, K is S, Q is A.
   set_report_option(s->reports, 'D', 0);

@@ -162,6 +162,7 @@ TEST_F(ReportWriterTest, AltDInsideAColumnDoesNothingOnTheLayoutScreen) {
 // ------------------------------------------------------------ definitions
 
 TEST_F(ReportWriterTest, DefinitionRoundTripAndRefusals) {
+  check_at_end = false;  // the refused definitions stay in the directory
   ReportsState& r = s->reports;
   r.titles[0] = std::string("Holdings #date#").append(63, ' ');
   r.titles[4] = std::string(78, 'x');
@@ -238,14 +239,19 @@ TEST_F(ReportWriterTest, TitlesAreCentredWithTheReportDate) {
   r.start_date = "01/01/88";
   r.end_date = "12/31/88";
   r.options['5' - '0'] = 1;
-  const std::string from = title_line(r, "Gains #date#xxxxxxxxxxxxxxxxxxxxxxxx");
+  const std::string from = title_line(r, "Gains #date#xxxxxxxxxxxxxxxxxxxxxxxx", "earliest");
   EXPECT_EQ(from.size(), 80u);
   // The 25 characters of the range overwrite the marker and what follows.
   EXPECT_NE(from.find("Gains From 01/01/88 to 12/31/88xxxx"), std::string::npos) << from;
+  // A blank start date is said, in the date's 8 places.
+  r.start_date = "        ";
+  EXPECT_NE(title_line(r, "#date#xxxxxxxxxxxxxxxxxxxxxxxxx", "earliest").find("From earliest to 12/31/88xx"),
+            std::string::npos);
+  r.start_date = "01/01/88";
   r.options['5' - '0'] = 0;
-  EXPECT_EQ(title_line(r, "ab"), std::string(39, ' ') + "ab" + std::string(39, ' '));
-  EXPECT_EQ(title_line(r, "abc"), std::string(38, ' ') + "abc" + std::string(39, ' '));
-  EXPECT_NE(title_line(r, "#date#").find("As of 01/01/88"), std::string::npos);
+  EXPECT_EQ(title_line(r, "ab", ""), std::string(39, ' ') + "ab" + std::string(39, ' '));
+  EXPECT_EQ(title_line(r, "abc", ""), std::string(38, ' ') + "abc" + std::string(39, ' '));
+  EXPECT_NE(title_line(r, "#date#", "").find("As of 01/01/88"), std::string::npos);
 }
 
 TEST_F(ReportWriterTest, ScrambledFilesReadBackForTheViewer) {
@@ -299,10 +305,11 @@ TEST_F(ReportWriterTest, FormatTwoTotalsHaveNoDecimals) {
   const auto out = output();
   // Rows, the subtotal block, the grand-total block.
   std::vector<std::string> tail(out.end() - 7, out.end());
-  // The cells show 100 and 200: the totals add what the rows show.
-  EXPECT_EQ(tail[2], "       300                30.75");
+  // The cells show 100 and 200; a total is the sum of the values, 300.7,
+  // rounded once when shown.
+  EXPECT_EQ(tail[2], "       301                30.75");
   EXPECT_EQ(tail[6], "==========          ===========");
-  EXPECT_EQ(tail[5], "       300                30.75");
+  EXPECT_EQ(tail[5], "       301                30.75");
 }
 
 // -------------------------------------------------------------- worksheets
@@ -332,6 +339,24 @@ TEST(WorksheetCells, BytesOfEachKind) {
   EXPECT_FALSE(date_cell(0, 0, "N/A").has_value());
   EXPECT_EQ(spreadsheet_serial(1900, 1, 1), 1);
   EXPECT_EQ(spreadsheet_serial(1900, 3, 1), 61);
+}
+
+// A date column's cell is the stored date in every display order: 6 Feb
+// 1989 stays 6 Feb, and a day above 12 stays a date.
+TEST(WorksheetCells, DatesComeFromTheStoredDateInEveryDisplayOrder) {
+  const std::string date_column = "(!::*:200:25:8:1)";
+  for (const char* stored : {"02/06/89", "02/13/89"}) {
+    for (int order : {date_order_mdy, date_order_dmy, date_order_ymd}) {
+      SCOPED_TRACE(std::string(stored) + " order " + std::to_string(order));
+      EXPECT_EQ(worksheet_cell(date_column, 0, 1, date_for_display(stored, order), 8, 0, order),
+                *date_cell(0, 1, stored));
+    }
+  }
+  // a text column's date-like text is a label; a blank date too
+  EXPECT_EQ(worksheet_cell("(!::*:200:25:8:0)", 0, 1, "13/02/89", 8, 0, date_order_dmy),
+            label_cell(0, 1, "13/02/89", 8));
+  EXPECT_EQ(worksheet_cell(date_column, 0, 1, "        ", 8, 0, date_order_dmy),
+            label_cell(0, 1, "        ", 8));
 }
 
 TEST_F(ReportWriterTest, WorksheetOutputOverTheTemplate) {
@@ -392,9 +417,46 @@ TEST_F(ReportWriterTest, TheWholeFlowToASavedDefinitionAndBack) {
   front.press('q');
   front.type("flow.def    ").press(key::enter);
   front.press(key::f10);
+  front.press(key::f10);  // the loaded choices, shown before they run
   front.pause_ticks(1).press(key::esc);
   EXPECT_EQ(report_writer(*s, 0), 0);
   EXPECT_EQ(output(), out);
+}
+
+// A loaded definition's choices are what the window shows before the run:
+// its output file and its date mode, not the ones the window had.
+TEST_F(ReportWriterTest, ALoadedDefinitionsChoicesAreShownBeforeTheyRun) {
+  make_security("ABC");
+  // Saved with "also to file" mytrn.txt and a from/to range.
+  front.press('n').press(key::enter).press(key::enter);
+  front.press('s').press(key::alt_b).type("mytrn.txt").press(key::enter);
+  front.press('r').press(key::alt_b).type("mytrn.def").press(key::enter);
+  front.press(key::f10);
+  front.press(key::enter).press(key::f10);  // Symbol
+  front.pause_ticks(1).press(key::esc);
+  ASSERT_EQ(report_writer(*s, 0), 0);
+  ASSERT_TRUE(exists("mytrn.def"));
+  ASSERT_TRUE(exists("mytrn.txt"));
+  remove("mytrn.txt");
+
+  // Now the window says as of today and mytrn.wks; the definition is loaded.
+  front.press('m').press('s').press(key::alt_b).type("mytrn.wks").press(key::enter);
+  front.press('q').press(key::alt_b).type("mytrn.def").press(key::enter);
+  front.press(key::f10);
+  shot_then(key::f10);
+  front.pause_ticks(1).press(key::esc);
+  ASSERT_EQ(report_writer(*s, 0), 0);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(shows(0, "Also to file:   mytrn.txt"));
+  // the range ticked again, with the window's own dates (a definition
+  // keeps the mode, not the dates)
+  EXPECT_TRUE(shows(0, "From  earliest to 06/15/87"));
+  EXPECT_EQ(report_option(s->reports, '5'), 1);
+  EXPECT_FALSE(shows(0, "Save definition mytrn.def"));  // off: not saved again
+  EXPECT_EQ(report_option(s->reports, '7'), 0);
+  EXPECT_TRUE(exists("mytrn.txt"));
+  EXPECT_FALSE(exists("mytrn.wks"));
+  EXPECT_NE(read("mytrn.txt").find("ABC"), std::string::npos);
 }
 
 TEST_F(ReportWriterTest, GroupingNeedsALevelOne) {

@@ -3,7 +3,7 @@
 // (returns_baselines/):
 //
 //   # what the file covers
-//   period FROM TO         the option list's from/to line
+//   period FROM TO         the option list's from/to line (FROM "-": blank)
 //   as-of DATE             the option list's year-to-date line
 //   output
 //   the expected lines (trailing blanks and trailing empty lines aside)
@@ -110,7 +110,7 @@ void lay_demo_over(TestSystem& t) {
 }
 
 // RETURNS.INF with the dates and the file name as a user leaves them:
-// `from` empty chooses the year to `to`.
+// `from` empty chooses the year to `to`; "-" leaves the start date blank.
 void choose(TestSystem& t, const std::string& from, const std::string& to,
             const std::string& file = "") {
   std::string inf = t.read("RETURNS.INF");
@@ -118,7 +118,8 @@ void choose(TestSystem& t, const std::string& from, const std::string& to,
     inf.replace(inf.find("C  As of  ") + 10, 8, to);
   } else {
     inf.replace(inf.find("*C"), 2, " C");
-    inf.replace(inf.find(" D  From           to"), 30, "*D  From  " + from + " to " + to);
+    const std::string first = from == "-" ? std::string(8, ' ') : from;
+    inf.replace(inf.find(" D  From           to"), 30, "*D  From  " + first + " to " + to);
   }
   if (!file.empty()) {
     const std::size_t at = inf.find(" G  Also to file:   ");

@@ -6,7 +6,7 @@
 //   # what the file covers
 //   report NAME WHICH      holdings-by-portfolio, transactions, income,
 //                          holdings-by-security or price-history; WHICH 0 or 1
-//   dates START [END]      one date: as of; two: a range
+//   dates START [END]      one date: as of; two: a range ("-": a blank start)
 //   output
 //   the expected lines (trailing blanks and trailing empty lines aside)
 #include <gtest/gtest.h>
@@ -211,7 +211,19 @@ TEST_F(StandardReportTest, AMissingDefinitionOrEscEndsTheReportBeforeAnyOutput) 
   EXPECT_FALSE(exists("temp.rpt"));
 }
 
+TEST_F(StandardReportTest, WithoutAPriceHistoryTheReportSaysSoAndWritesNothing) {
+  make_security("ABC", "S ");
+  ASSERT_FALSE(exists("HISTORY.LST"));
+  std::vector<std::string> shown;
+  front.check([&](const VideoMemory& v) { shown.push_back(screen_text(v)); }).press(' ');
+  EXPECT_EQ(price_history_report(*s), 27);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(line(std_report_string::no_history)), std::string::npos) << shown[0];
+  EXPECT_FALSE(exists("temp.rpt"));
+}
+
 TEST_F(StandardReportTest, AHistoryListThatCannotBeReadGivesAMessageAndNoReport) {
+  check_at_end = false;  // the history list is damaged on purpose
   make_security("ABC", "S ");
   // One entry, and a number of days kept that no list has.
   write("HISTORY.LST", i16(1) + std::string(8, ' ') + "999" + std::string(40, ' ') +
@@ -261,11 +273,46 @@ std::vector<std::string> words_of(const std::string& line) {
   return out;
 }
 
-void run_baseline(const std::filesystem::path& file) {
+// A standard report on the demo set with the option list's dates as a
+// user leaves them (one: as of; two: a range, "-" a blank start): the
+// lines of the file it wrote, trailing blanks and empty lines aside.
+std::vector<std::string> demo_report(const std::string& name, int which,
+                                     const std::vector<std::string>& dates) {
   TestSystem t(demo_report_setup());
   for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
     std::filesystem::copy_file(e.path(), t.path(e.path().filename().string()),
                                std::filesystem::copy_options::overwrite_existing);
+  std::string rpt = t.read("RPT.INF");
+  if (dates.size() == 1) {
+    rpt.replace(rpt.find("H  As of   ") + 10, 8, dates[0]);
+  } else {
+    rpt.replace(rpt.find("*H"), 2, " H");
+    const std::string from = dates[0] == "-" ? std::string(8, ' ') : dates[0];
+    rpt.replace(rpt.find(" I  From           to"), 30, "*I  From  " + from + " to " + dates[1]);
+  }
+  t.write("RPT.INF", rpt);
+  t.start();
+  System& s = *t.s;
+  EXPECT_EQ(load_transaction_header(s), MasterResult::ok);
+  t.front.press(key::f10).pause_ticks(1).press(27);
+  int rc = -2;
+  if (name == "holdings-by-portfolio") rc = holdings_by_portfolio_report(s, which);
+  if (name == "holdings-by-security") rc = holdings_by_security_report(s);
+  if (name == "transactions") rc = transactions_report(s, which);
+  if (name == "income") rc = income_report(s, which);
+  if (name == "price-history") rc = price_history_report(s);
+  EXPECT_EQ(rc, 0) << name;
+  std::vector<std::string> got;
+  std::ifstream out(t.path("temp.rpt"));
+  for (std::string l; std::getline(out, l);) {
+    l.erase(l.find_last_not_of(' ') + 1);
+    got.push_back(l);
+  }
+  while (!got.empty() && got.back().empty()) got.pop_back();
+  return got;
+}
+
+void run_baseline(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::string line, name;
   int which = 0;
@@ -291,38 +338,27 @@ void run_baseline(const std::filesystem::path& file) {
     }
   }
   ASSERT_FALSE(dates.empty()) << file;
-  // The dates on the option list's lines, as the user left them.
-  std::string rpt = t.read("RPT.INF");
-  if (dates.size() == 1) {
-    rpt.replace(rpt.find("H  As of   ") + 10, 8, dates[0]);
-  } else {
-    rpt.replace(rpt.find("*H"), 2, " H");
-    rpt.replace(rpt.find(" I  From           to"), 30,
-                "*I  From  " + dates[0] + " to " + dates[1]);
-  }
-  t.write("RPT.INF", rpt);
-  t.start();
-  System& s = *t.s;
-  ASSERT_EQ(load_transaction_header(s), MasterResult::ok);
-  t.front.press(key::f10).pause_ticks(1).press(27);
-  int rc = -2;
-  if (name == "holdings-by-portfolio") rc = holdings_by_portfolio_report(s, which);
-  if (name == "holdings-by-security") rc = holdings_by_security_report(s);
-  if (name == "transactions") rc = transactions_report(s, which);
-  if (name == "income") rc = income_report(s, which);
-  if (name == "price-history") rc = price_history_report(s);
-  ASSERT_EQ(rc, 0) << file << ": " << name;
-  std::vector<std::string> got;
-  {
-    std::ifstream out(t.path("temp.rpt"));
-    for (std::string l; std::getline(out, l);) {
-      l.erase(l.find_last_not_of(' ') + 1);
-      got.push_back(l);
-    }
-  }
-  while (!got.empty() && got.back().empty()) got.pop_back();
+  const std::vector<std::string> got = demo_report(name, which, dates);
   while (!expected.empty() && expected.back().empty()) expected.pop_back();
   expect_baseline(file, expected, got);
+}
+
+// The grand-total line of a report: the one above its "=" line.
+std::vector<std::string> grand_totals(const std::vector<std::string>& lines) {
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    if (lines[i].find("====") != std::string::npos) return words_of(lines[i - 1]);
+  return {};
+}
+
+// Two standard reports agree on the same figure: the gains report keeps a
+// holding sold out in the period (OSTWCH of RET, 343.00).
+TEST(StandardReportsAgree, RealizedGainOfTheGainsReportAndTheRealizedGainsReport) {
+  const auto gains = grand_totals(demo_report("holdings-by-portfolio", 1, {"03/16/90"}));
+  const auto sales = grand_totals(demo_report("transactions", 1, {"-", "03/16/90"}));
+  ASSERT_EQ(gains.size(), 5u);  // cost, realized, unrealized, income, total
+  ASSERT_EQ(sales.size(), 3u);  // proceeds, cost, realized
+  EXPECT_EQ(gains[1], sales[2]);
+  EXPECT_EQ(gains[1], "2062.25");
 }
 
 TEST(StandardBaselines, OneForEachReport) { EXPECT_EQ(baseline_files(ORX_STD_BASELINE_DIR).size(), 8u); }

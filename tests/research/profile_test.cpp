@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "research/profile.h"
 #include "research/research_fixture.h"
@@ -74,6 +75,21 @@ TEST(ProfileRecalculation, EveryDerivedFieldOfOneCompany) {
   // A short field holds a float, a wide one a double.
   EXPECT_FLOAT_EQ(get_f32(p.fundamental, 215), 3.0f);
   EXPECT_DOUBLE_EQ(get_f64(p.fundamental, 532), 18000.0);
+}
+
+// The per-share amounts (other distributions, total return per share)
+// show their cents; the company totals of the same class do not.
+TEST(ProfileFormat, PerShareAmountsShowTwoDecimals) {
+  NumberSettings numbers;
+  for (const auto& [n, value, shown] : std::vector<std::tuple<int, double, std::string>>{
+           {91, 0.10, "     0.10"}, {92, 4.6, "     4.60"}, {94, -0.25, "    -0.25"},
+           {95, 12, "    12.00"}, {36, 11000.4, "    11,000"}}) {
+    SCOPED_TRACE(n);
+    const ProfileField& f = profile_field(n);
+    Bytes rec = blank_fundamental_record();
+    put_f64(rec, static_cast<std::size_t>(f.offset), value);
+    EXPECT_EQ(format_field(numbers, rec, static_cast<std::size_t>(f.offset), f.length, profile_format(f)), shown);
+  }
 }
 
 TEST(ProfileRecalculation, DividendFrequencyMultiplies) {

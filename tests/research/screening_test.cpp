@@ -3,6 +3,8 @@
 // report files.
 #include <gtest/gtest.h>
 
+#include "reports/field_reference.h"
+
 #include <cmath>
 #include <limits>
 
@@ -242,6 +244,27 @@ TEST(ShippedReportFiles, OptionListAndFieldReferences) {
     EXPECT_EQ(l.back(), ')') << l;
   }
   EXPECT_EQ(count, 1 + criterion_count);
+}
+
+// The TOT RET column shows the total return per share with its cents.
+TEST(ShippedReportFiles, TheTotalReturnColumnShowsTwoDecimals) {
+  std::ifstream frm(shipped_data_dir() / "SCREENIN.FRM");
+  std::string tot_ret;
+  for (std::string l; std::getline(frm, l);) tot_ret = l;
+  const ReferenceParse p = parse_reference(tot_ret);
+  ASSERT_TRUE(p.root) << p.problem;
+  NumberSettings numbers;
+  ReferenceContext c;
+  c.numbers = &numbers;
+  c.read = [](const std::string& file, long, int length) -> std::optional<Bytes> {
+    Bytes rec = blank_record(static_cast<std::size_t>(length));
+    if (file == "symbol.dat") put_i16(rec, 62, 0);
+    if (file == "GIFCOM.DAT") put_f64(rec, 630, 4.6);
+    return rec;
+  };
+  const ReferenceValue v = evaluate_reference(*p.root, c);
+  ASSERT_TRUE(v.ok) << v.problem;
+  EXPECT_EQ(v.text, "     4.60");
 }
 
 }  // namespace

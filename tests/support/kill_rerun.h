@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/faults.h"
 #include "support/countdown.h"
@@ -55,6 +56,44 @@ int for_each_kill(TestSystem& t, Body body, Check check, std::uint32_t ops = kil
     check(KillRun{k, o == KillOutcome::killed});
     return o;
   });
+}
+
+// The name of the first file in which two directory images differ, or "".
+inline std::string first_difference(const Files& a, const Files& b) {
+  for (const auto& [name, bytes] : a) {
+    const auto it = b.find(name);
+    if (it == b.end() || it->second != bytes) return name;
+  }
+  for (const auto& [name, bytes] : b)
+    if (a.find(name) == a.end()) return name;
+  return "";
+}
+
+// The kill loop for a save: body runs once first to learn the files after
+// it, then for_each_kill kills it at every step; after each restart every
+// file is byte for byte as before or as after (the run that finished: as
+// after).  body must set up what it needs in memory itself, since every run
+// starts on a fresh system.  Returns the number of kills.
+template <class Body>
+int for_each_kill_before_or_after(TestSystem& t, Body body, std::uint32_t ops = kill_ops) {
+  const Files before = t.files();
+  EXPECT_TRUE(body(*t.s)) << "the save runs to its end";
+  const Files after = t.files();
+  EXPECT_TRUE(before != after) << "the save changes a file";
+  t.put_files(before);
+  return for_each_kill(
+      t, body,
+      [&](const KillRun& run) {
+        const Files now = t.files();
+        if (!run.killed) {
+          EXPECT_EQ(first_difference(now, after), "") << "the finished save is kept";
+        } else if (now != before && now != after) {
+          ADD_FAILURE() << "neither before nor after: " << first_difference(now, before)
+                        << " differs from before, " << first_difference(now, after)
+                        << " from after";
+        }
+      },
+      ops);
 }
 
 }  // namespace orx::test

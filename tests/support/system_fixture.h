@@ -94,6 +94,9 @@ class TestSystem {
  public:
   explicit TestSystem(SystemSetup setup = {})
       : data_(setup.fresh_installation), dir(data_.path()), setup_(std::move(setup)) {
+    // The user's configuration directory (where MODEM.KEY is kept) is a
+    // temporary one of the test's, never the real home.
+    ::setenv("XDG_CONFIG_HOME", config_home_.path().c_str(), 1);
     if (setup_.devices_file) write_devices(setup_.devices);
     for (const std::string& name : setup_.shipped) copy_shipped(name);
     if (!setup_.capacities.empty()) write("memory.inf", setup_.capacities);
@@ -201,6 +204,11 @@ class TestSystem {
 
  private:
   DataDir data_;  // first: removed last
+  DataDir config_home_{false};
+
+ public:
+  // The user's configuration directory of this test's runs (XDG_CONFIG_HOME).
+  const std::string& config_home() const { return config_home_.path(); }
 
  public:
   std::string dir;  // the directory, a Linux path

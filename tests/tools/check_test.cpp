@@ -77,6 +77,59 @@ TEST(CheckDemo, TheDemoSetIsConsistent) {
   EXPECT_GT(r.securities, 0);
 }
 
+// The files of the user's settings, selections and reports are read as
+// the program reads them, so that a check after a crash tells the truth:
+// the installation with the demo set over it is clean, and each file cut
+// short or damaged is named.
+TEST(CheckUserFiles, EachCutShortOrDamagedFileIsNamed) {
+  DataDir installed(true);
+  for (const auto& e : fs::directory_iterator(ORX_DEMO_DIR))
+    fs::copy_file(e.path(), installed.file(e.path().filename().string()),
+                  fs::copy_options::overwrite_existing);
+  installed.write("gswindow.dat", "0\n1\n0\n2\nGROUPS\n");
+  std::map<std::string, std::string> clean;
+  for (const auto& e : fs::directory_iterator(installed.path()))
+    clean[e.path().filename().string()] = installed.read(e.path().filename().string());
+  {
+    const check::CheckResult r = check::check_data_set(installed.path());
+    ASSERT_TRUE(r.problems.empty()) << listed_problems(r);
+  }
+  auto cut = [&](const std::string& name, std::size_t bytes) {
+    installed.write(name, clean[name].substr(0, bytes));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+    const char* file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a definition cut short", [&] { cut("HOLDPORT.DEF", 300); }, "HOLDPORT.DEF", "refuses"},
+      {"MODEM.DAT cut short", [&] { cut("MODEM.DAT", 40); }, "MODEM.DAT", "ends before line"},
+      {"a hot list cut short", [&] { cut("ENERGY.HOT", 10); }, "ENERGY.HOT", "counts"},
+      {"a hot list without its count", [&] { cut("ENERGY.HOT", 3); }, "ENERGY.HOT", "partial record"},
+      {"an option list cut short", [&] { cut("rwriter.inf", 60); }, "rwriter.inf", "option list"},
+      {"alert.inf counts past alert.dat", [&] { cut("alert.dat", 80); }, "alert.inf", "counts"},
+      {"HISTORY.LST cut short", [&] { cut("HISTORY.LST", 53 * 2 + 20); }, "HISTORY.LST",
+       "partial record"},
+      {"HISTORY.PRC cut inside a slot", [&] { cut("HISTORY.PRC", 16 * 3 + 5); }, "HISTORY.PRC",
+       "partial record"},
+      {"gswindow.dat damaged", [&] { installed.write("gswindow.dat", "0\n7\n"); }, "gswindow.dat",
+       "chart settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, text] : clean) installed.write(name, text);
+    c.damage();
+    const check::CheckResult r = check::check_data_set(installed.path());
+    bool named = false;
+    for (const check::Problem& p : r.problems)
+      named = named || (p.file.find(c.file) != std::string::npos &&
+                        check::describe(p).find(c.says) != std::string::npos);
+    EXPECT_TRUE(named) << listed_problems(r);
+  }
+}
+
 TEST_F(Check, EachDamageNamesItsFileAndRecord) {
   // symbol.dat: 80-byte records, prev 64, next 66, own number 68;
   // symbol.inf: count 0, head 2, tail 4, free head 6.

@@ -2,7 +2,11 @@
 // holding, the quantities and market values of the holding records (to
 // the cent) and, portfolio by portfolio, their total market value; the
 // CSV files have their header rows and a row for every lot and cash
-// record.  Without hledger the comparison is skipped with a message.
+// record; the money-weighted returns of the demo set's holdings and
+// portfolios are the rates a root scan of their flows finds (the yearly
+// internal rate of return, as a spreadsheet's XIRR counts it) and agree
+// with hledger roi on the journal.  Without hledger the comparisons with
+// it are skipped with a message.
 #include "core/text.h"
 #include "tools/export/export.h"
 
@@ -24,6 +28,7 @@
 #include "platform/pc.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/master_files.h"
+#include "portfolio/returns.h"
 #include "support/data_dir.h"
 
 namespace orx {
@@ -249,6 +254,119 @@ TEST(Export, ADirectoryThatIsNoDataSetIsRefused) {
   test::DataDir empty(false);
   EXPECT_EQ(run(std::string(ORX_EXPORT_BIN) + " '" + empty.path() + "'", out), 1);
   EXPECT_NE(out.find("memory.inf"), std::string::npos) << out;
+}
+
+
+// ------------------------------------------------------------ returns
+
+// The yearly rates that solve dated flows, as XIRR counts them (the sum of
+// each amount over (1 + rate) ^ (days from the first flow / 365) is 0): a
+// scan of ln(1 + rate) from -5 to 5 in steps of 0.001, each change of
+// sign narrowed by bisection; percentages.
+std::vector<double> xirr_rates(const std::vector<DatedFlow>& flows) {
+  const auto npv = [&](double g) {
+    double sum = 0;
+    for (const DatedFlow& f : flows)
+      sum += f.amount * std::exp(-g * static_cast<double>(f.day - flows.front().day) / 365.0);
+    return sum;
+  };
+  std::vector<double> out;
+  for (int i = -5000; i < 5000; ++i) {
+    double lo = i / 1000.0, hi = (i + 1) / 1000.0;
+    if ((npv(lo) > 0) == (npv(hi) > 0)) continue;
+    for (int k = 0; k < 100; ++k) {
+      const double mid = (lo + hi) / 2;
+      ((npv(mid) > 0) == (npv(lo) > 0) ? lo : hi) = mid;
+    }
+    out.push_back((std::exp((lo + hi) / 2) - 1) * 100);
+  }
+  return out;
+}
+
+// Every portfolio's rows over all the data (a blank start date) to the
+// demo set's last day.
+ReturnRows demo_returns(const test::DataDir& data) {
+  Machine m(data.path());
+  System& s = *m.s;
+  EXPECT_EQ(compute_capacities(s), 0);
+  EXPECT_EQ(load_master_lists(s), 0);
+  std::vector<int> all;
+  for (std::size_t p = 0; p < s.portfolio.master.portfolios.size(); ++p) all.push_back(static_cast<int>(p));
+  ReturnRows rows;
+  std::string why;
+  EXPECT_EQ(fill_return_rows(s, all, {"        ", "03/16/90"}, rows, why), 0) << why;
+  EXPECT_TRUE(rows.annualized);
+  return rows;
+}
+
+TEST(Returns, TheMoneyWeightedReturnsOfTheDemoSetAreTheOneRateOfTheirFlows) {
+  test::DataDir data;
+  install_demo(data);
+  const ReturnRows rows = demo_returns(data);
+  int compared = 0;
+  for (const ReturnRow& r : rows.rows) {
+    SCOPED_TRACE(r.portfolio + r.symbol);
+    const std::vector<double> rates = xirr_rates(r.flows);
+    // A short's figure is not its flows' rate (the help says what it is).
+    if (!r.flows.empty() && r.flows[1].amount > 0) continue;
+    ASSERT_EQ(rates.size(), 1u);
+    ASSERT_EQ(r.money_weighted.state, ReturnState::value);
+    EXPECT_NEAR(r.money_weighted.percent, rates[0], 0.01);
+    ++compared;
+  }
+  EXPECT_GE(compared, 14);
+}
+
+// hledger roi on the export, with each trade's price as the market price
+// of its day (--infer-market-prices) and values then (--value=then): its
+// IRR of each holding and each portfolio within half a point of ours,
+// but where the two definitions differ (the help and the README say so):
+// hledger roi sees only what moves in and out of the investment's own
+// account, so income paid into the brokerage account is no return to it,
+// and a lot transferred between portfolios moves at its cost, where ours
+// takes out and puts in its market value of the day.
+TEST(Returns, HledgerRoiOfTheDemoSetAgrees) {
+  const std::map<std::string, std::string> differ = {
+      {"GROW:COPFEN", "a lot transferred out"},   {"RET:COPFEN", "a lot transferred in"},
+      {"INC:GLENIN", "income"},                   {"INC:PENGRO", "income"},
+      {"INC:QUIL04", "interest"},                 {"INC", "income"},
+      {"RET:MARWBK", "dividends"},                {"RET", "dividends and a lot transferred in"},
+  };
+  if (!installed("hledger")) GTEST_SKIP() << "hledger is not installed (tools/install-deps.sh bench)";
+  test::DataDir data;
+  install_demo(data);
+  const std::string journal = data.path() + "/export.journal";
+  std::string out;
+  ASSERT_EQ(run(std::string(ORX_EXPORT_BIN) + " '" + data.path() + "' > '" + journal + "'", out), 0) << out;
+  const ReturnRows rows = demo_returns(data);
+  int compared = 0;
+  for (const ReturnRow& r : rows.rows) {
+    const std::string port = exporter::account_part(r.portfolio);
+    const bool total = trimmed(r.symbol).empty();
+    const std::string holding = total ? port : port + ":" + exporter::account_part(r.symbol);
+    SCOPED_TRACE(holding);
+    if (!r.flows.empty() && r.flows[1].amount > 0) continue;  // a short: see above
+    const std::string end = total ? ":" : "(:|$)";
+    ASSERT_EQ(run("hledger -f '" + journal + "' roi --value='then,$' --infer-market-prices -e 1990-03-17" +
+                      " --investment '^assets:" + holding + end + "' --pnl '^income:" + holding + "(:|$)'",
+                  out),
+              0)
+        << out;
+    // The row "| 1 || begin | end || value | cashflow | value | pnl || IRR% | TWR% |".
+    const std::size_t row = out.find("| 1 ");
+    ASSERT_NE(row, std::string::npos) << out;
+    const std::string line = out.substr(row, out.find('\n', row) - row);
+    const std::size_t pct = line.rfind('%', line.rfind('%') - 1);
+    ASSERT_NE(pct, std::string::npos) << line;
+    const std::size_t bar = line.rfind('|', pct);
+    const double irr = std::strtod(line.c_str() + bar + 1, nullptr);
+    ASSERT_EQ(r.money_weighted.state, ReturnState::value);
+    const bool listed = differ.count(holding) != 0;
+    EXPECT_EQ(std::fabs(r.money_weighted.percent - irr) > 0.5, listed)
+        << "ours " << r.money_weighted.percent << "\n" << line;
+    ++compared;
+  }
+  EXPECT_GE(compared, 14);
 }
 
 }  // namespace

@@ -109,11 +109,11 @@ TEST_F(EditTest, DateInsertAndDeleteKeepTheSlashes) {
   expect_shown("22/58/6 ", 0);
   front.press(key::ins).press(key::ins);
   expect_shown("  /22/58", 0);
-  front.press(key::enter);  // not a date: the entry value comes back
+  front.press(key::esc);  // the entry value comes back
   EXPECT_EQ(edit("12/25/86", 8, EditType::date).text, "12/25/86");
 }
 
-TEST_F(EditTest, DateOnExitIsNormalisedOrReverted) {
+TEST_F(EditTest, DateOnExitIsNormalisedOrKeptBlank) {
   struct Case {
     const char* entry;
     const char* typed;
@@ -121,17 +121,82 @@ TEST_F(EditTest, DateOnExitIsNormalisedOrReverted) {
     const char* result;
   };
   for (const Case& c : std::vector<Case>{
-           {"01/01/86", "13/45/86", 0, "01/01/86"},  // not a date
-           {"01/01/86", "02/29/86", 0, "01/01/86"},  // 1986 is no leap year
            {"01/01/86", "02/29/84", 0, "02/29/84"},
            {"01/01/86", "1 /2 /87", 0, "01/02/87"},  // blanks around a digit
-           {"01/01/86", "1    ", 0, "01/01/86"},     // more than three blanks
            {"01/01/86", "31/12/86", 1, "31/12/86"},  // shown day first
            {"        ", "", 0, "  /  /  "},
+           {"01/01/86", nullptr, 0, "  /  /  "},  // ALT-B: blanked, the caller judges
        }) {
     s.numbers.date_order = c.order;
-    front.type(c.typed).press(key::enter);
-    EXPECT_EQ(edit(c.entry, 8, EditType::date).text, c.result) << c.typed;
+    if (c.typed == nullptr) {
+      front.press(key::alt_b);
+    } else {
+      front.type(c.typed);
+    }
+    front.press(key::enter);
+    EXPECT_EQ(edit(c.entry, 8, EditType::date).text, c.result) << c.result;
+  }
+  EXPECT_EQ(pc.beeps(), 0);
+}
+
+TEST_F(EditTest, AnImpossibleDateIsRefusedWithAMessageAndEditedAgain) {
+  s.screens.strings.resize(420);
+  s.screens.strings[410] = "That is not a real date: type it again";
+  for (const char* typed : {"02/30/26", "13/45/86", "02/29/86", "1    "}) {
+    const int beeps = pc.beeps();
+    front.type(typed).press(key::enter);
+    front.check([](const VideoMemory& v) {
+      EXPECT_NE(screen_text(v).find("not a real date"), std::string::npos);
+    });
+    front.press(' ');  // the message goes; the field is edited again
+    expect_shown(std::string(typed).size() == 8 ? typed : "1 /  /  ", 0);
+    front.type("03/04/87").press(key::enter);
+    const Result r = edit("01/01/86", 8, EditType::date);
+    EXPECT_EQ(r.text, "03/04/87") << typed;
+    EXPECT_EQ(r.key, key::enter);
+    EXPECT_EQ(pc.beeps(), beeps + 1) << typed;
+  }
+  // Esc and ALT-X leave with the entry date, no message.
+  for (KeyCode leave : {key::esc, key::alt_x}) {
+    front.type("02/30/26").press(leave);
+    const std::string exits = make_key_set({key::alt_x});
+    std::string text = "01/01/86";
+    int cursor = 0;
+    EXPECT_EQ(edit_line(s, edit_row, edit_col, 8, cursor, EditType::date, false, false, text, ' ',
+                        0x17, {}, exits),
+              leave);
+    EXPECT_EQ(text, "01/01/86");
+  }
+}
+
+TEST_F(EditTest, TheFirstKeyTypedReplacesTheField) {
+  struct Case {
+    const char* entry;
+    EditType type;
+    bool text_replaces;
+    std::vector<KeyCode> keys;  // before "50" and Enter
+    int cursor;
+    const char* result;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"0.00      ", EditType::number, false, {}, 0, "50        "},
+           {"10.00     ", EditType::integer, false, {}, 0, "50        "},
+           {"MYTRN.DEF ", EditType::any, true, {}, 0, "50        "},
+           {"MYTRN.DEF ", EditType::any, false, {}, 0, "50TRN.DEF "},  // text keeps its own rule
+           {"0.00      ", EditType::number, false, {'x'}, 0, "50        "},  // refused: no edit
+           {"0.00      ", EditType::number, false, {key::right}, 0, "0500      "},
+           {"0.00      ", EditType::number, false, {key::del}, 0, "500       "},
+           {"0.00      ", EditType::number, false, {key::ins}, 0, "50.00     "},
+           {"0.00      ", EditType::number, false, {}, 2, "0.50      "},  // started inside
+       }) {
+    for (KeyCode k : c.keys) front.press(k);
+    front.type("50").press(key::enter);
+    std::string text = c.entry;
+    int cursor = c.cursor;
+    const int width = static_cast<int>(text.size());
+    edit_line(s, edit_row, edit_col, width, cursor, c.type, false, false, text, ' ', 0x17, {}, f10,
+              c.text_replaces);
+    EXPECT_EQ(text, c.result) << c.entry << " " << (c.keys.empty() ? 0 : c.keys[0]);
   }
 }
 
@@ -176,25 +241,29 @@ TEST_F(EditTest, ShortEntryIsPaddedToTheWidth) {
   EXPECT_EQ(edit("AB", 5, EditType::any).text, "AB   ");
 }
 
-TEST_F(EditTest, EachEditTypeFiltersTypedCharacters) {
+TEST_F(EditTest, EachEditTypeFiltersTypedCharactersWithTheBell) {
   struct Case {
     EditType type;
     bool uppercase;
     const char* typed;
     const char* result;
+    int refused;  // each sounds the bell
   };
   for (const Case& c : std::vector<Case>{
-           {EditType::allowed_only, false, "abxc1", "ABC       "},
-           {EditType::any, false, "aZ {\x82\x01!", "aZ {\x82!    "},
-           {EditType::any, true, "abc", "ABC       "},
-           {EditType::code, false, "aZ[{~0 ", "aZ0       "},
-           {EditType::date, false, "1a/ 2.", "1/ 2      "},
-           {EditType::integer, false, "-1a2. 3", "-123      "},
-           {EditType::number, false, "1 3/8-.x", "13/8-.    "},
+           {EditType::allowed_only, false, "abxc1", "ABC       ", 2},
+           {EditType::any, false, "aZ {\x82\x01!", "aZ {\x82!    ", 1},
+           {EditType::any, true, "abc", "ABC       ", 0},
+           {EditType::code, false, "aZ[{~0 ", "aZ0       ", 3},
+           {EditType::date, false, "1a/ 2.", "1/ 2      ", 2},
+           {EditType::integer, false, "-1a2. 3", "-123      ", 3},
+           {EditType::number, false, "1e15", "115       ", 1},
+           {EditType::number, false, "96 17/32-.x", "96 17/32-.", 1},
        }) {
+    const int beeps = pc.beeps();
     front.type(c.typed).press(key::enter);
     EXPECT_EQ(edit("", 10, c.type, 0, false, ' ', c.uppercase, "ABC").text, c.result)
         << static_cast<int>(c.type) << " " << c.typed;
+    EXPECT_EQ(pc.beeps() - beeps, c.refused) << static_cast<int>(c.type) << " " << c.typed;
   }
 }
 
@@ -318,7 +387,9 @@ TEST_F(EditTest, RecordFieldStoresThroughTheInputConversion) {
   const double blank = std::numeric_limits<double>::quiet_NaN();
   const std::vector<KeyCode> retype = {key::alt_b, '2', '.', '5'};
   for (const FieldCase& c : std::vector<FieldCase>{
-           {"integer", 2, 6, 42, {'7'}, 72},
+           {"integer typed over", 2, 6, 42, {'7'}, 7},
+           {"price typed over", 6, 10, 0, {'5', '0'}, 5},
+           {"mixed fraction", 6, 10, 1, {'9', '6', ' ', '1', '7', '/', '3', '2'}, 9.653125},
            {"price / multiplier", 6, 10, 1.5, retype, 0.25},
            {"money / multiplier", 7, 10, 1.5, retype, 0.25},
            {"fraction", 5, 10, 0, {key::alt_b, '1', key::right, '3', '/', '8'}, 1.375},
@@ -355,7 +426,7 @@ TEST_F(EditTest, RecordFieldTextDateMarkersAndEsc) {
   put_text(0, "ABC");
   front.type("xy").press(key::enter);
   edit_record_field(s, 0, edit_row, edit_col, 0, 5, 7, 1, rec, {}, true, false, index, 0, 0);
-  EXPECT_EQ(std::string(rec.begin(), rec.begin() + 6), "XYC   ");
+  EXPECT_EQ(std::string(rec.begin(), rec.begin() + 6), "XY    ");  // typed over
 
   // A date shown day first is stored month first.
   s.numbers.date_order = 1;

@@ -117,6 +117,19 @@ TEST_F(FileDialogTest, TheSameErrorOnAHardDiskIsReportedAndCancelled) {
   EXPECT_EQ(s->files.dialogs_shown, 1);
 }
 
+// Esc and ALT-Q are Cancel, as everywhere else.
+TEST_F(FileDialogTest, EscAndAltQCancel) {
+  DataFile f;
+  set_file_name(f, "C:\\PORTFOLIO\\", "PORT.INF");
+  for (const KeyCode k : {key::esc, key::alt_q}) {
+    const int shown = s->files.dialogs_shown;
+    front.press(k);
+    EXPECT_EQ(open_update(*s, f, false), -1) << k;
+    EXPECT_TRUE(front.script_done()) << k;
+    EXPECT_EQ(s->files.dialogs_shown, shown + 1) << k;
+  }
+}
+
 TEST_F(FileDialogTest, AMissingConfigurationFileAsksForTheProgramDisk) {
   DataFile f;
   set_file_name(f, s->settings.program_dir, "KVCONFIG.DAT");

@@ -28,6 +28,16 @@
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transaction_records.h"
+#include "charts/chart_data.h"
+#include "core/numbers.h"
+#include "online/settings.h"
+#include "prices/alerts.h"
+#include "prices/history.h"
+#include "prices/hot_lists.h"
+#include "reports/definition.h"
+#include "reports/option_list.h"
+#include "reports/returns_report.h"
+#include "reports/standard_reports.h"
 
 namespace orx::check {
 namespace {
@@ -797,6 +807,7 @@ class Checker {
     check_portfolios(securities);
     check_transactions();
     check_cash_records(accounts);
+    check_user_files();
   }
 
   // ORMELUX.JNL in the program directory: a posting a crash left unfinished.
@@ -837,6 +848,139 @@ class Checker {
     const int total = tr.records(cash_layout::length);
     if (count < 0 || count > total)
       problem(inf, 0, format("counts %d cash records, %s holds %d", count, tr.name.c_str(), total));
+  }
+
+  // ------------------------------------- the other files with a layout
+
+  // The files a user's settings, selections and reports live in, each read
+  // as the program reads it: a file that is missing is not a problem (the
+  // program makes it or goes without), one it would refuse or misread is.
+  void check_user_files() {
+    check_definitions();
+    check_option_lists();
+    check_modem_settings();
+    check_alerts();
+    check_hot_lists();
+    check_history();
+    check_chart_settings();
+  }
+
+  // The DOS names of the files matching a pattern, in directory order.
+  std::vector<std::string> matching(const std::string& directory, const std::string& pattern) {
+    std::vector<std::string> names;
+    DosFs& dos = s_.pc.dos;
+    dos.clear_errors();
+    DosFind f;
+    for (int r = dos.find_first(directory + pattern, 0, f); r == 0; r = dos.find_next(f))
+      names.push_back(directory + f.entry.name);
+    return names;
+  }
+
+  // Report definitions (*.DEF of the REPORT directory).
+  void check_definitions() {
+    for (const std::string& name : matching(s_.settings.report_dir, "*.DEF")) {
+      const FileData f = load(name);
+      if (!f.readable) continue;
+      ReportsState scratch;
+      const std::string why = parse_definition(scratch, f.lines());
+      if (!why.empty()) problem(f.name, -1, "the report writer refuses it: " + why);
+    }
+  }
+
+  // The option-list files of the screens that read one.
+  void check_option_lists() {
+    const std::string report_files[] = {"RPT.INF",     std::string(std_report_options),
+                                        "rwriter.inf", "trcodes.inf",
+                                        "split.inf",   "SELPRICE.INF",
+                                        std::string(returns_options)};
+    std::vector<std::string> names;
+    for (const std::string& n : report_files) names.push_back(report_file_name(s_, n));
+    names.push_back(without_blanks(s_.settings.portfolio_dir + "HOTLIST.INF"));
+    names.push_back(without_blanks(s_.settings.portfolio_dir + "yearend.inf"));
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names) {
+      const FileData f = load(name);
+      if (!f.readable) continue;
+      const OptionListParse parsed = parse_option_list(f.lines());
+      if (!parsed.list) problem(f.name, -1, "the option list is damaged: " + parsed.problem);
+    }
+  }
+
+  // MODEM.DAT: the 24 lines of the three services.
+  void check_modem_settings() {
+    const FileData f = load(master::portfolio_path(s_, "MODEM.DAT"));
+    if (!f.readable) return;
+    std::string why;
+    if (read_modem_settings(s_, &why) == 0) return;
+    if (why.rfind("MODEM.DAT ", 0) == 0) why.erase(0, 10);  // the problem names the file
+    problem(f.name, -1, why);
+  }
+
+  // alert.inf's count against the records of alert.dat.
+  void check_alerts() {
+    const FileData info = load(master::portfolio_path(s_, "alert.inf"));
+    if (!info.present) return;
+    if (!info.readable) return;
+    if (info.bytes.size() < static_cast<std::size_t>(alert_layout::info_length)) {
+      problem(info.name, 0, format("is %zu bytes long; its record is %d", info.bytes.size(),
+                                   alert_layout::info_length));
+      return;
+    }
+    const int count = get_i16(info.bytes, 0);
+    const FileData data = load(master::portfolio_path(s_, "alert.dat"));
+    if (data.present && !data.readable) return;
+    whole_records(data, alert_layout::length);
+    const int held = data.records(alert_layout::length);
+    if (count < 0 || count > alert_layout::capacity || count > held)
+      problem(info.name, 0, format("counts %d alerts; %s holds %d (at most %d)", count,
+                                   data.name.c_str(), held, alert_layout::capacity));
+  }
+
+  // Each hot list's count against its symbol records.
+  void check_hot_lists() {
+    for (const std::string& name : matching(s_.settings.portfolio_dir, "*.HOT")) {
+      const FileData f = load(name);
+      if (!f.readable) continue;
+      whole_records(f, hot_record_length);
+      const int held = f.records(hot_record_length);
+      if (held == 0) {
+        problem(f.name, -1, "holds no count record");
+        continue;
+      }
+      const int count = get_i16(f.bytes, 0);
+      if (count < 0 || count > held - 1)
+        problem(f.name, 0, format("counts %d symbols; the file holds %d", count, held - 1));
+    }
+  }
+
+  // HISTORY.LST's header and records, HISTORY.PRC's slots.
+  void check_history() {
+    namespace hl = history_layout;
+    const FileData list = load(s_.settings.price_dir + "HISTORY.LST");
+    if (list.readable) {
+      whole_records(list, hl::entry_length);
+      const int held = list.records(hl::entry_length);
+      if (held > 0) {
+        const ByteView head = list.record(0, hl::entry_length);
+        const int count = get_i16(head, hl::count.offset);
+        const int days = parse_count(get_text(head, hl::days.offset, hl::days.width), 3);
+        if (count < 0 || count > held - 1)
+          problem(list.name, 0, format("counts %d entries; the file holds %d", count, held - 1));
+        if (count > 0 && (days < hl::min_days || days > hl::max_days))
+          problem(list.name, 0, format("the number of days kept is not %d to %d", hl::min_days,
+                                       hl::max_days));
+      }
+    }
+    const FileData slots = load(s_.settings.price_dir + "HISTORY.PRC");
+    if (slots.readable) whole_records(slots, hl::slot_length);
+  }
+
+  // gswindow.dat: the chart composition settings.
+  void check_chart_settings() {
+    const FileData f = load(master::portfolio_path(s_, "gswindow.dat"));
+    if (f.readable && read_composition_settings(s_) != 0)
+      problem(f.name, -1, "the chart settings are damaged: the charts take their defaults");
   }
 
  private:

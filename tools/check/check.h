@@ -19,6 +19,11 @@
 //   port.inf                  the portfolios: density, own numbers, codes
 //   CODE.sym, CODE.typ        each portfolio's holdings and type table
 //   memory.inf                the capacities the counts must stay within
+//   *.DEF, the option lists,  the user's settings, selections and report
+//   MODEM.DAT, alert.inf /    definitions, each read as the program reads
+//   alert.dat, *.HOT,         it: one it would refuse or misread (a file
+//   HISTORY.LST / .PRC,       cut short, a count past the records) is
+//   gswindow.dat              named
 //   ORMELUX.JNL               a posting a crash left unfinished
 #pragma once
 
