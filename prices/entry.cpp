@@ -1,4 +1,5 @@
 // The start-up steps of the price subsystem and its main-menu entries.
+#include "prices/alert_screens.h"
 #include "prices/alerts.h"
 #include "prices/current_prices.h"
 #include "prices/history_screens.h"

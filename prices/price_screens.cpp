@@ -4,7 +4,7 @@
 
 #include "core/numbers.h"
 #include "portfolio/master_files.h"
-#include "prices/alerts.h"
+#include "prices/alert_screens.h"
 #include "prices/current_prices.h"
 #include "prices/prices.h"
 #include "reports/option_list.h"

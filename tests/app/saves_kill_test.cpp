@@ -16,6 +16,7 @@
 #include "prices/alerts.h"
 #include "prices/history.h"
 #include "reports/definition.h"
+#include "reports/report_writer.h"
 #include "support/kill_rerun.h"
 #include "support/system_fixture.h"
 
