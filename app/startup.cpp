@@ -173,6 +173,10 @@ void start_up(System& s) {
   }
   require(s, load_master_lists(s), "port.inf, symbol.dat or cash.idx", "cannot be read");
   show_master_damage(s);
+  // The holdings' values and the portfolios' totals follow the prices and
+  // holdings on disk, whatever a run cut short left unrevalued.
+  s.portfolio.pending_update = true;
+  flush_pending_update(s);
   require(s, load_alert_list(s), "alert.dat", "cannot be read");
   alert_startup_check(s);
 

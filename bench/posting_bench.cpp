@@ -60,8 +60,8 @@ struct Bench {
     if (recover_write_units(*s) < 0 || compute_capacities(*s) < 0 || load_master_lists(*s) < 0)
       fail("cannot start on the data directory");
     s->app.today = "12/31/99";
-    load_transaction_header(*s);
     if (s->portfolio.master.portfolios.empty()) return;  // a set being made
+    if (load_transaction_header(*s) != MasterResult::ok) fail("cannot read the transaction header");
     if (select_portfolio(*s, 0) != MasterResult::ok) fail("cannot select the portfolio");
     select_security(*s, 0);
   }
@@ -74,6 +74,14 @@ struct Bench {
     const int n = pc->faults.operations_seen();
     pc->faults.disarm();
     return {n, t};
+  }
+  // The files a change opens.
+  int opens(const std::function<bool()>& change) {
+    pc->faults.arm(1 << 30, FaultKind::IoError, fault_ops::open);
+    if (!change()) fail("a measured change failed");
+    const int n = pc->faults.operations_seen();
+    pc->faults.disarm();
+    return n;
   }
 };
 
@@ -148,13 +156,16 @@ int run(const std::string& data_dir) {
     back_syncs = bs;
     end_syncs = es;
   }
+  const int back_opens = b.opens([&] { return post_cash_record(*b.s, cash("01/02/70", 1)) >= 0; });
+  const int end_opens = b.opens([&] { return post_cash_record(*b.s, cash("12/31/99", 1)) >= 0; });
   std::sort(back_t.begin(), back_t.end());
   std::sort(end_t.begin(), end_t.end());
   const double back = back_t[back_t.size() / 2];
   const double end = end_t[end_t.size() / 2];
-  std::printf("back-dated cash record before 1,600: %8.2f ms, %d syncs\n", back * 1e3, back_syncs);
-  std::printf("cash record at the register's end:   %8.2f ms, %d syncs (back-dated / end: %.1fx)\n",
-              end * 1e3, end_syncs, back / end);
+  std::printf("back-dated cash record before 1,600: %8.2f ms, %d syncs, %d opens\n", back * 1e3,
+              back_syncs, back_opens);
+  std::printf("cash record at the register's end:   %8.2f ms, %d syncs, %d opens (back-dated / end: %.1fx)\n",
+              end * 1e3, end_syncs, end_opens, back / end);
 
   // An import of 10,000 rows in date order (ORX_BENCH_ROWS others).
   const char* rows_env = std::getenv("ORX_BENCH_ROWS");

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <stdexcept>
+#include <vector>
 
 #include <string_view>
 
@@ -40,6 +41,11 @@ class FrontEnd {
   // Waits at most timeout_ms for input and appends every key event that
   // arrived.  Returns at once when events are already waiting.
   virtual void poll_keys(std::deque<KeyEvent>& out, int timeout_ms) = 0;
+
+  // The descriptors poll_keys waits on (the terminal, a wake-up pipe), so
+  // that a loop that also waits on a serial line can wait on both at once;
+  // none for a front-end whose keys come from memory.
+  virtual std::vector<int> wait_fds() const { return {}; }
 
   // Throws away keys typed ahead (interrupt 16h flush).  A script's keys
   // are not typed ahead: they come when the system asks.

@@ -91,8 +91,13 @@ bool Pc::key_ready() {
 void Pc::idle_line() {
   front_.present(video);
   if (keys_.empty()) front_.poll_keys(keys_, 0);
-  // Keys are looked at again after at most one tick of waiting on the line.
-  if (keys_.empty() && !serial.wait_input(tick_ms)) front_.poll_keys(keys_, tick_ms);
+  // The line and the keyboard are waited on together, for at most a tick;
+  // with nothing to wait on there (an in-process line, a line that has
+  // delivered all it may this tick), the keyboard alone is.
+  if (keys_.empty()) {
+    const int waited = serial.wait_input(tick_ms, front_.wait_fds());
+    front_.poll_keys(keys_, waited < 0 ? tick_ms : 0);
+  }
   clock_.idle();
 }
 

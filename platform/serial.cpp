@@ -235,18 +235,24 @@ int SerialPorts::carrier(int port) {
   return p->device->carrier();
 }
 
-bool SerialPorts::wait_input(int timeout_ms) {
-  pollfd fds[port_count];
-  nfds_t n = 0;
+int SerialPorts::wait_input(int timeout_ms, std::span<const int> also) {
+  std::vector<pollfd> fds;
+  const std::uint32_t now = clock_.ticks();
   for (Port& p : ports_) {
     if (!p.open) continue;
-    if (!p.rx.empty()) return true;
+    if (!p.rx.empty()) return 1;
     const int fd = p.device->wait_fd();
     if (fd < 0) continue;  // an in-process device: nothing to wait on
-    fds[n++] = pollfd{fd, POLLIN, 0};
+    if (now == p.paced_tick && p.allowance < 1) continue;  // nothing more this tick
+    fds.push_back(pollfd{fd, POLLIN, 0});
   }
-  if (n == 0) return false;
-  return ::poll(fds, n, timeout_ms) > 0;
+  const std::size_t lines = fds.size();
+  for (const int fd : also) fds.push_back(pollfd{fd, POLLIN, 0});
+  if (fds.empty()) return -1;
+  if (::poll(fds.data(), fds.size(), timeout_ms) <= 0) return 0;
+  for (std::size_t i = 0; i < lines; ++i)
+    if (fds[i].revents != 0) return 1;
+  return 0;
 }
 
 }  // namespace orx

@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -149,10 +150,15 @@ class SerialPorts {
   // (a closed port: 0).
   int carrier(int port);
 
-  // Waits at most timeout_ms for an open port's device to have input.
-  // False, at once, when no open port has a device to wait on (the caller
-  // sleeps some other way); true otherwise.
-  bool wait_input(int timeout_ms);
+  // Waits at most timeout_ms for an open port's device to have input the
+  // line may deliver now, or for one of `also` (the keyboard's descriptors)
+  // to be readable.  1: a port has input; 0: the wait ended otherwise (the
+  // time ran out, or `also` is readable); -1 at once when there is nothing
+  // to wait on (the caller sleeps some other way).  A line that has
+  // delivered all its speed allows until the next tick is not waited on:
+  // its device stays readable, and the wait would end at once, again and
+  // again, while the line is busy.
+  int wait_input(int timeout_ms, std::span<const int> also = {});
 
  private:
   struct Port {

@@ -348,6 +348,13 @@ void TerminalFrontEnd::restore() {
 
 bool TerminalFrontEnd::input_ended() const { return s_->input_ended; }
 
+std::vector<int> TerminalFrontEnd::wait_fds() const {
+  std::vector<int> fds;
+  if (!s_->input_ended) fds.push_back(s_->in_fd);
+  if (s_->wake_read >= 0) fds.push_back(s_->wake_read);
+  return fds;
+}
+
 void TerminalFrontEnd::redraw() {
   s_->full_redraw = true;
   s_->deferred = true;

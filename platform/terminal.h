@@ -65,6 +65,7 @@ class TerminalFrontEnd final : public FrontEnd {
   void present_graphics(const GraphicsAdapter& graphics) override;
   void set_graphics_output(std::string_view value) override;
   void poll_keys(std::deque<KeyEvent>& out, int timeout_ms) override;
+  std::vector<int> wait_fds() const override;
   void discard_typeahead() override;
   bool input_ended() const override;
   // Leaves the alternate screen, shows the cursor, puts the terminal modes

@@ -213,7 +213,7 @@ int accept(System& s, TransactionRecord& pending) {
     std::vector<int> marks = auto_select_lots(s.portfolio.lots, c);
     if (marks.empty() || open_lots(s.portfolio.lots).size() != 1) {
       marks.clear();
-      if (select_lots(s, c, marks) != key::f2) return 0;
+      if (select_lots(s, c, quantity_b(pending), marks) != key::f2) return 0;
     }
     choices.selected_lots = marks;
     line = check_acceptance(s, pending, choices);
@@ -253,7 +253,7 @@ int accept(System& s, TransactionRecord& pending) {
 
 }  // namespace
 
-KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
+KeyCode select_lots(System& s, char code, double to_close, std::vector<int>& marks) {
   std::vector<TransactionRecord>& lots = s.portfolio.lots;
   HelpTopicScope help(s, lots_help_topic);
   ScopedWindow w(s);
@@ -283,6 +283,16 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
         set_colors(s, fg, bg);
         write_at(s, 1 + r, 2, marked ? "*" : " ");
       }
+      // Row 8: the quantity marked so far, against the quantity to close.
+      double marked_quantity = 0;
+      for (const TransactionRecord& lot : l)
+        if (std::find(marks.begin(), marks.end(), record_number(lot)) != marks.end())
+          marked_quantity += quantity_a(lot);
+      std::string total = "Marked " + number_text(s, marked_quantity, 2, 12);
+      if (code_in("SC", code)) total += "  of " + number_text(s, to_close, 2, 12) + " to close";
+      set_colors(s, 14, 0);
+      write_at(s, 8, 1, std::string(76, ' '));
+      write_at(s, 8, 1, total);
       set_colors(s, normal_colors);
     }
     KeyCode k = wait_key(s, {});

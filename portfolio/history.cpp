@@ -172,7 +172,8 @@ double closing_gain(const TransactionRecord& r) {
 // failure the tables as the disk has them.
 HistoryResult conclude(System& s, WriteUnit& unit, HistoryResult result) {
   if (result == HistoryResult::done &&
-      (rebuild_holding_totals(s) < 0 || update_holding_record(s) < 0 || rebuild_history(s) < 0))
+      (rebuild_holding_totals(s) < 0 || update_holding_record(s) < 0 || rebuild_history(s) < 0 ||
+       revalue_portfolios(s) < 0))  // the totals in the same unit
     result = HistoryResult::file_error;
   if (result == HistoryResult::done && unit.commit() < 0) result = HistoryResult::file_error;
   if (result != HistoryResult::done) {
@@ -207,19 +208,20 @@ int rebuild_history(System& s) {
   if (!h) return -1;
   std::vector<TransactionRecord> lots;
   if (load_lots(s, *h, lots) != MasterResult::ok) return -1;
-  DataFile f(record_length);
-  set_file_name(f, "", master::portfolio_path(s, "mod.tr"));
-  if (open_create(s, f, false) < 0) return -1;
+  std::vector<std::vector<TransactionRecord>> closings;
+  if (load_closings_of(s, lots, closings) != MasterResult::ok) return -1;
+  // The whole of mod.tr, written at once.
+  Bytes all;
   int n = 0;
-  auto put = [&](const Bytes& rec) { return write_record(s, f, rec, n++, false) >= 0; };
-  bool ok = true;
-  for (std::size_t i = 0; ok && i < lots.size(); ++i) {
-    if (i > 0) ok = put(blank_record(transaction_layout::length));
-    std::vector<TransactionRecord> closings;
-    if (ok) ok = load_closings(s, lots[i], closings) == MasterResult::ok;
-    if (ok) ok = put(lots[i].bytes);
-    for (std::size_t k = 0; ok && k < closings.size(); ++k) ok = put(closings[k].bytes);
-    if (ok && !closings.empty()) {
+  auto put = [&](const Bytes& rec) {
+    all.insert(all.end(), rec.begin(), rec.end());
+    ++n;
+  };
+  for (std::size_t i = 0; i < lots.size(); ++i) {
+    if (i > 0) put(blank_record(transaction_layout::length));
+    put(lots[i].bytes);
+    for (const TransactionRecord& c : closings[i]) put(c.bytes);
+    if (!closings[i].empty()) {
       Bytes rest(transaction_layout::length, '-');
       const TransactionRecord& lot = lots[i];
       put_f64(rest, transaction_layout::quantity_b.offset, quantity_a(lot));
@@ -228,8 +230,17 @@ int rebuild_history(System& s) {
         put_f64(rest, transaction_layout::commission_b.offset, commission_a(lot));
         put_f64(rest, transaction_layout::amount_b.offset, amount_a(lot));
       }
-      ok = put(rest);
+      put(rest);
     }
+  }
+  DataFile f(record_length);
+  set_file_name(f, "", master::portfolio_path(s, "mod.tr"));
+  if (open_create(s, f, false) < 0) return -1;
+  bool ok = true;
+  if (!all.empty()) {
+    f.record_length = static_cast<int>(all.size());
+    ok = write_record(s, f, all, 0, false) >= 0;
+    f.record_length = record_length;
   }
   if (close_file(s, f, false) < 0) ok = false;
   return ok ? n : -1;

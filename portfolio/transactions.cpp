@@ -223,6 +223,23 @@ MasterResult load_closings(System& s, const TransactionRecord& lot,
   return walk_into(s, chain::closing_chain(), closing_ends(lot), 32767, out);
 }
 
+MasterResult load_closings_of(System& s, const std::vector<TransactionRecord>& lots,
+                              std::vector<std::vector<TransactionRecord>>& out) {
+  out.assign(lots.size(), {});
+  TransactionHeader h;
+  if (const MasterResult r = read_header(s, h); r != MasterResult::ok) return r;
+  RecordFile f = buy_file(s);
+  const int bound = chain::chain_bound(f, record_count(h));
+  for (std::size_t i = 0; i < lots.size(); ++i) {
+    chain::ChainWalk w = chain::walk_chain(f, chain::closing_chain(), bound, closing_ends(lots[i]), 32767);
+    out[i].reserve(w.records.size());
+    for (Bytes& b : w.records) out[i].push_back(TransactionRecord{std::move(b)});
+    if (!w.damage.empty()) s.portfolio.master.damage = w.damage;
+    if (w.result != MasterResult::ok) return w.result;
+  }
+  return MasterResult::ok;
+}
+
 MasterResult insert_lot(System& s, int portfolio, HoldingRecord& holding, TransactionRecord& lot) {
   if (!valid_portfolio(s, portfolio) || lot.bytes.size() != transaction_layout::length)
     return MasterResult::not_found;

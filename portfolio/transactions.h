@@ -52,6 +52,10 @@ bool transaction_file_full(const System& s);
 [[nodiscard]] MasterResult load_lots(System& s, const HoldingRecord& holding, std::vector<TransactionRecord>& out);
 [[nodiscard]] MasterResult load_closings(System& s, const TransactionRecord& lot,
                            std::vector<TransactionRecord>& out);
+// The closing records of each of the lots, out[i] those of lots[i], from
+// one read of the header and one open of buy.tr (a holding's history).
+[[nodiscard]] MasterResult load_closings_of(System& s, const std::vector<TransactionRecord>& lots,
+                                            std::vector<std::vector<TransactionRecord>>& out);
 
 // A new lot: gives it a record number (a free record or the next one) and
 // links it into the holding's chain in order of date A (in front of the

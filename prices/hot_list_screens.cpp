@@ -53,7 +53,7 @@ int load_hot_list(System& s, std::string& name) {
     return -1;
   }
   if (name.size() != hot_name_template.size()) name = std::string(hot_name_template);
-  const KeyCode k = file_picker(s, 2, 42, "LOAD HOT LIST", pattern, name);
+  const KeyCode k = file_picker(s, 2, 42, "LOAD HOT LIST", pattern, name, true);
   set_help_topic(s, topic);
   if (k == key::esc) return -1;
   if (apply_hot_list_file(s, text_file_path(pattern, name)) < 0) {
@@ -123,7 +123,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
       if (i >= static_cast<int>(list.size())) break;
       set_colors(s, r == row ? 15 : 7, r == row ? 4 : 0);
       write_at(s, r, 1, list[static_cast<std::size_t>(i)]);
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
     }
   };
   auto clamp = [&] {
@@ -220,6 +220,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
 // ------------------------------------------------------ main menu
 
 int hot_lists(System& s) {
+  clear_stray_hot_list_files(s);
   std::vector<bool> flags;
   for (const SecurityRecord& r : securities(s)) flags.push_back(included(r));
   const int topic = help_topic(s);

@@ -3,6 +3,7 @@
 #include "prices/hot_lists.h"
 
 #include "core/files.h"
+#include "platform/dosfs.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 
@@ -67,6 +68,25 @@ int write_hot_list_file(System& s, const std::string& dos_name) {
   set_file_name(stray, "", temporary_name(dos_name));
   if (file_exists(s, stray, true) == 1 && remove_file(s, stray, false) < 0) return -1;
   return unit.commit();
+}
+
+int clear_stray_hot_list_files(System& s) {
+  const std::string pattern = master::portfolio_path(s, "*.$$$");
+  const std::string directory = split_file_name(pattern).first;
+  std::vector<std::string> strays;
+  DosFind found;
+  for (int r = s.pc.dos.find_first(pattern, 0, found); r == 0; r = s.pc.dos.find_next(found))
+    strays.push_back(directory + found.entry.name);
+  int removed = 0;
+  for (const std::string& name : strays) {
+    DataFile list;
+    set_file_name(list, "", name.substr(0, name.size() - 4) + ".HOT");
+    if (file_exists(s, list, true) != 1) continue;  // not a hot list's
+    DataFile stray;
+    set_file_name(stray, "", name);
+    if (remove_file(s, stray, true) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace orx

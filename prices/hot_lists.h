@@ -30,5 +30,8 @@ int apply_hot_list_file(System& s, const std::string& dos_name);
 // NAME.$$$ an earlier release left beside it goes in the same unit.
 // 0 or -1.
 int write_hot_list_file(System& s, const std::string& dos_name);
+// Removes every NAME.$$$ of the portfolio directory that an earlier
+// release's interrupted save left beside its NAME.HOT.  The count removed.
+int clear_stray_hot_list_files(System& s);
 
 }  // namespace orx

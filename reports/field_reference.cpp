@@ -121,6 +121,19 @@ bool plain_file_part(std::string_view part) {
          part.find("..") == std::string_view::npos;
 }
 
+bool readable_record_file(std::string_view stem, std::string_view extension) {
+  std::string name;
+  if (!stem.empty() && stem[0] == '*') name = "*";
+  else name = std::string(stem);
+  name += extension.substr(0, 4);
+  std::string form;
+  for (char c : name)
+    if (c != ' ') form += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view f : readable_record_files)
+    if (form == f) return true;
+  return false;
+}
+
 std::string check_reference(const ReferenceNode& node) {
   for (const auto& token : node.tokens)
     for (const ReferencePiece& p : token)
@@ -132,6 +145,9 @@ std::string check_reference(const ReferenceNode& node) {
   const auto ext = literal_of(node.tokens[1]);
   if ((stem && !plain_file_part(*stem)) || (ext && !plain_file_part(ext->substr(0, 4))))
     return "a reference names a file outside the portfolio directory";
+  const bool from_row = stem && !stem->empty() && (*stem)[0] == '!';
+  if (stem && ext && !from_row && !readable_record_file(*stem, *ext))
+    return "a reference names a file that is not a record file of the reports";
   const auto length = literal_of(node.tokens[3]);
   const auto offset = literal_of(node.tokens[4]);
   const auto width = literal_of(node.tokens[5]);
@@ -191,6 +207,10 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
     const std::string ext = t[1].substr(0, 4);
     if (!plain_file_part(stem) || !plain_file_part(ext)) {
       out.problem = "a reference names a file outside the portfolio directory";
+      return out;
+    }
+    if (!readable_record_file(t[0], ext)) {
+      out.problem = "a reference names a file that is not a record file of the reports";
       return out;
     }
     std::string name;

@@ -64,6 +64,17 @@ std::string check_reference(const ReferenceNode& node);
 // separator, drive or "..".
 bool plain_file_part(std::string_view part);
 
+// The record files a reference may read: the ones the field catalogues,
+// the standard report definitions and the screening form name, "*"
+// standing for the row's portfolio code.  Any other file of the directory
+// (MODEM.KEY, a memo) is refused, whatever a definition says.
+inline constexpr std::string_view readable_record_files[] = {"symbol.dat", "price.cur", "port.inf",
+                                                            "gifcom.dat", "*.sym"};
+// Whether stem + extension (as a reference gives them, blanks dropped,
+// case-blind; a stem starting with "*" is the portfolio code's) is one of
+// readable_record_files.
+bool readable_record_file(std::string_view stem, std::string_view extension);
+
 // The number a token's text reads as (see above).
 long token_number(std::string_view text);
 

@@ -193,15 +193,16 @@ std::string worksheet_cell(std::string_view reference, int column, int row, std:
   return label_cell(column, row, shown, width);
 }
 
-std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start) {
+std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start,
+                       int date_order) {
   std::string t(title);
   if (const std::size_t at = t.find(date_marker); at != std::string::npos) {
-    std::string from = r.start_date;
+    std::string from = date_for_display(r.start_date, date_order);
     if (is_blank_date(from)) from = std::string(no_start).substr(0, 8);
     from.resize(8, ' ');
     const std::string date = report_option(r, '5') == 1
-                                 ? "From " + from + " to " + r.end_date
-                                 : "As of " + r.start_date;
+                                 ? "From " + from + " to " + date_for_display(r.end_date, date_order)
+                                 : "As of " + date_for_display(r.start_date, date_order);
     if (t.size() < at + date.size()) t.resize(at + date.size(), ' ');
     t.replace(at, date.size(), date);
   }
@@ -255,7 +256,8 @@ int open_output(System& s, int width) {
     write_at(s, 2, (w - static_cast<int>(b.size())) / 2, b);
   }
   for (const std::string& t : r.titles) {
-    const int k = output_line(s, title_line(r, t, screen_string(s, report_string::no_start_date)));
+    const int k = output_line(
+        s, title_line(r, t, screen_string(s, report_string::no_start_date), s.numbers.date_order));
     if (k == esc) return stop(s);
   }
   return 0;

@@ -38,9 +38,11 @@ inline constexpr std::string_view sid_line_end = "\r\n";  // stored scrambled
 // The five title lines as printed: the date marker "#date#" written over
 // by "As of " + start date, or "From " + start + " to " + end with a date
 // range, a blank start shown as no_start (the screen string
-// report_string::no_start_date); the text centred in 80 characters (an odd blank
+// report_string::no_start_date), the dates in the display order; the text
+// centred in 80 characters (an odd blank
 // to the right).
-std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start);
+std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start,
+                       int date_order);
 
 // The worksheet record of one cell of a report column: a number cell for
 // a numeric column ('|'), a date cell for a date column (format 1, whose

@@ -55,6 +55,7 @@ class ProfileScreen {
   bool edit(int n, KeyCode& k);
   bool reload(int security_index);
   void save();
+  void ask_to_save();
   void symbol_changed(const std::string& symbol);
   void company_changed();
 
@@ -97,6 +98,14 @@ bool ProfileScreen::reload(int security_index) {
   select_security(s_, security_index);
   changed_ = false;
   return true;
+}
+
+// The question of unsaved changes; F2 saves them.
+void ProfileScreen::ask_to_save() {
+  const int box = message_box(s_, screen_string(s_, research_string::unsaved), "");
+  const KeyCode answer = wait_key(s_, "");
+  close_message_box(s_, box);
+  if (answer == key::f2) save();
 }
 
 void ProfileScreen::save() {
@@ -178,10 +187,19 @@ KeyCode ProfileScreen::run(int security_index) {
     recalculate_field(p_, field_);
     draw();
     KeyCode k = 0;
+    const bool unsaved = changed_;
+    const auto symbol_at = static_cast<std::size_t>(profile_field(symbol_field).offset);
+    const std::string before = get_text(p_.price, symbol_at, 7);
     if (edit(field_, k)) {
       changed_ = true;
       if (field_ == symbol_field) {
-        const std::string sym = get_text(p_.price, static_cast<std::size_t>(profile_field(1).offset), 7);
+        const std::string sym = get_text(p_.price, symbol_at, 7);
+        // Another security replaces this one's unsaved edits: ask first,
+        // and save them under the symbol they were made for.
+        if (unsaved) {
+          put_text(p_.price, symbol_at, 7, before);
+          ask_to_save();
+        }
         symbol_changed(sym);
       } else if (field_ == company_name_field || field_ == company_name_mirror) {
         company_changed();
@@ -221,12 +239,7 @@ KeyCode ProfileScreen::run(int security_index) {
       case key::alt_w: print_text_lines(s_, fill_profile_form(s_, form_, p_)); break;
       case key::esc:
       case key::alt_x:
-        if (changed_) {
-          const int box = message_box(s_, screen_string(s_, research_string::unsaved), "");
-          const KeyCode answer = wait_key(s_, "");
-          close_message_box(s_, box);
-          if (answer == key::f2) save();
-        }
+        if (changed_) ask_to_save();
         return key::esc;
       default:
         if (is_function_key(k)) {

@@ -141,7 +141,7 @@ bool refuse_typed_name(UiState& s, std::string_view name) {
 }
 
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
-                    std::string& name) {
+                    std::string& name, bool take_highlighted) {
   FlagScope busy(s.keys.busy.file_directory);
   const int previous = current_window(s);
   const bool cursor_was_visible = s.windows.entries[static_cast<std::size_t>(previous)].cursor_visible;
@@ -265,12 +265,22 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
                     field_color, {}, picker_key_set);
       name = format_83_name(text);
       write_at(s, name_row, name_col, name);
-      // The name is a file of the pattern's directory, nowhere else: what
-      // was typed is looked at before the 8.3 form cuts it ("..\\X").
-      if ((k == key::enter || k == key::f10) && refuse_typed_name(s, without_blanks(text))) continue;
-      if ((k == key::enter || k == key::f10) && name[0] == ' ') {
-        s.pc.beep();  // a name is needed
-        continue;
+      if (k == key::enter || k == key::f10) {
+        // The name is a file of the pattern's directory, nowhere else.  A
+        // name the 8.3 form leaves blank ("..\X") says why when what was
+        // typed is the reason; otherwise a loading picker takes the
+        // highlighted file, and any other needs a name.
+        if (name[0] == ' ') {
+          if (refuse_typed_name(s, without_blanks(text))) continue;
+          if (take_highlighted && count > 0) {
+            name = format_83_name(names[static_cast<std::size_t>(top + cur)]);
+            write_at(s, name_row, name_col, name);
+            break;
+          }
+          s.pc.beep();
+          continue;
+        }
+        if (refuse_typed_name(s, file_name_of_83(name))) continue;
       }
       break;
     }

@@ -66,8 +66,10 @@ bool refuse_typed_name(UiState& s, std::string_view name);
 
 // The file picker at (row, col) with its title; pattern and name (8.3 form)
 // are in-out.  Returns Esc (cancelled), or Enter or F10 (accepted: the name
-// does not start with a blank, and refuse_typed_name took it).
+// does not start with a blank, and refuse_typed_name took it).  With
+// take_highlighted (a picker that loads), Enter or F10 on a blank name
+// takes the highlighted file.
 KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::string& pattern,
-                    std::string& name);
+                    std::string& name, bool take_highlighted = false);
 
 }  // namespace orx

@@ -10,6 +10,7 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {

@@ -1,9 +1,7 @@
 // Every save of a file the user's data lives in, killed at each of its
 // writes on a fresh installation's data directory: after the restart every
 // file is byte for byte as before the save or as after it.  (The hot-list
-// screens have their own sweep beside their tests; the memo pad and the
-// option lists' F2 save through the same whole-file routine as the report
-// definitions.)
+// screens have their own sweep beside their tests.)
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,11 +10,16 @@
 #include "charts/chart_data.h"
 #include "core/options.h"
 #include "online/settings.h"
+#include "platform/headless.h"
 #include "platform/secret.h"
 #include "prices/alerts.h"
 #include "prices/history.h"
 #include "reports/definition.h"
+#include "reports/option_list.h"
 #include "reports/report_writer.h"
+#include "ui/keys.h"
+#include "ui/text_window.h"
+#include "ui/window.h"
 #include "support/kill_rerun.h"
 #include "support/system_fixture.h"
 
@@ -26,7 +29,7 @@ namespace {
 SystemSetup installation() {
   SystemSetup u;
   u.fresh_installation = true;
-  u.steps = step::recover | step::strings | step::capacities | step::master_lists;
+  u.steps = step::recover | step::display | step::strings | step::capacities | step::master_lists;
   return u;
 }
 
@@ -90,6 +93,27 @@ TEST(SavesUnderAKill, EveryFileIsAsBeforeOrAsAfter) {
            put_text(a, alert_layout::symbol.offset, alert_layout::symbol.width, sym);
            ASSERT_EQ(append_alert(*t.s, a), 0);
          }
+       }},
+      {"a memo over an old one, by the memo pad's F2",
+       [](System& s) {
+         TextLines lines = {"a memo saved", "under a kill"};
+         TextWindowLayout setup;
+         setup.height = 15;
+         setup.width = 60;
+         setup.directory = "*.MEM";
+         setup.file_name = "MEMOPAD .MEM";
+         setup.key_set = memo_key_set();
+         HeadlessFrontEnd& front = static_cast<HeadlessFrontEnd&>(s.pc.front());
+         front.press(key::f2).press(key::enter).press(' ').press(key::esc);
+         text_window(s, lines, setup);
+         return true;
+       },
+       [](TestSystem& t) { t.write("MEMOPAD.MEM", "the old memo\n"); }},
+      {"an option list written back by F2",
+       [](System& s) {
+         HeadlessFrontEnd& front = static_cast<HeadlessFrontEnd&>(s.pc.front());
+         front.type("b").press(key::f2).press(key::esc);  // the second report kind, saved
+         return option_list_window(s, report_file_name(s, "rwriter.inf")) == key::esc;
        }},
       {"the history set-up",
        [](System& s) {

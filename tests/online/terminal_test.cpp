@@ -1,11 +1,22 @@
 // The terminal of the interactive session: what reaches the host, the
 // capture file, and a whole interactive session against the simulated
 // service.
+#include <fcntl.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "line_fixture.h"
 #include "online/sessions.h"
+#include "platform/clock.h"
 #include "platform/headless.h"
+#include "support/data_dir.h"
 #include "ui/keys.h"
 #include "ui/window.h"
 
@@ -28,6 +39,111 @@ class TerminalTest : public OnlineTest {
     front.check([this](const VideoMemory& v) { shots.push_back(screen_text(v)); });
   }
 };
+
+// Keys through a pipe, as a terminal's come: poll_keys sleeps on it, and
+// it is among the descriptors a loop waits on beside the line.
+class PipeKeys final : public FrontEnd {
+ public:
+  PipeKeys() {
+    EXPECT_EQ(::pipe(fds_), 0);
+  }
+  ~PipeKeys() override {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  void present(const VideoMemory&) override {}
+  void poll_keys(std::deque<KeyEvent>& out, int timeout_ms) override {
+    pollfd p{fds_[0], POLLIN, 0};
+    if (::poll(&p, 1, out.empty() ? timeout_ms : 0) <= 0) return;
+    char c = 0;
+    if (::read(fds_[0], &c, 1) == 1) out.push_back(KeyEvent{0, 0x2C});  // ALT-Z
+  }
+  std::vector<int> wait_fds() const override { return {fds_[0]}; }
+  void restore() override {}
+  void press_alt_z() { EXPECT_EQ(::write(fds_[1], "z", 1), 1); }
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+// A line whose far end writes into a pipe: the device is readable for as
+// long as bytes wait in it, more than the line's speed delivers.
+class PipeLine final : public SerialDevice {
+ public:
+  PipeLine() {
+    EXPECT_EQ(::pipe(fds_), 0);
+    ::fcntl(fds_[0], F_SETFL, O_NONBLOCK);
+  }
+  ~PipeLine() override {
+    ::close(fds_[0]);
+    ::close(fds_[1]);
+  }
+  bool open(const SerialParams&, std::string&) override { return true; }
+  void close() override {}
+  void exchange(std::string& out, std::string& in, std::size_t room) override {
+    out.clear();
+    char buf[256];
+    const ssize_t n = room == 0 ? 0 : ::read(fds_[0], buf, std::min(room, sizeof buf));
+    if (n > 0) {
+      in.append(buf, static_cast<std::size_t>(n));
+      delivered += static_cast<int>(n);
+    }
+  }
+  void set_dtr(bool) override {}
+  int wait_fd() const override { return fds_[0]; }
+  int far_fd() const { return fds_[1]; }
+  std::atomic<int> delivered{0};
+
+ private:
+  int fds_[2] = {-1, -1};
+};
+
+double thread_cpu_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A steady stream a little faster than the line (2400 bit/s) carries, on
+// the real clock: the session waits on the line and the keys together, so
+// it takes a small part of the processor time it is given.
+TEST(TerminalLoad, AStreamFasterThanTheLineTakesUnderFivePercentOfACore) {
+  DataDir d(false);
+  std::ofstream(d.file("DEVICES.DAT")) << "C = " << d.path() << "\n";
+  RealClock clock;
+  PipeKeys keys;
+  Pc pc(keys, clock, d.path());
+  System s(pc);
+  init_display(s);
+  open_base_window(s);
+  auto line = std::make_unique<PipeLine>();
+  PipeLine& far = *line;
+  s.pc.serial.attach(0, std::move(line));
+  ASSERT_EQ(s.pc.serial.open(0, 3, 1024, 255, 2400, 2, 1, 7, 1, 1), 0);
+
+  const auto seconds = std::chrono::milliseconds(2500);
+  std::thread sender([&] {
+    const std::string chunk = "26 bytes of a quote line\r\n";
+    const auto end = std::chrono::steady_clock::now() + seconds;
+    while (std::chrono::steady_clock::now() < end) {
+      if (::write(far.far_fd(), chunk.data(), chunk.size()) < 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // 260 bytes a second
+    }
+    keys.press_alt_z();
+  });
+  const auto wall_start = std::chrono::steady_clock::now();
+  const double cpu_start = thread_cpu_seconds();
+  {
+    ScopedWindow w(s);
+    w.open(true, 0, -1, 80, 23, Border::none);
+    terminal(s, 0);
+  }
+  const double cpu = thread_cpu_seconds() - cpu_start;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  sender.join();
+  EXPECT_GT(far.delivered.load(), 400) << "the stream was received";
+  EXPECT_LT(cpu, 0.05 * wall) << cpu << " s of processor time in " << wall << " s";
+}
 
 TEST_F(TerminalTest, EscIsNeitherSentNorActedOn) {
   ScriptedFar far;

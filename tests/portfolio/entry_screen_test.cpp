@@ -98,6 +98,7 @@ TEST_F(EntryScreen, ASaleOf150OverTwoMarkedLotsTakesTheJanuaryLotFirst) {
   EXPECT_TRUE(front.script_done());
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_EQ(std::count(shots[0].begin(), shots[0].end(), '*'), 2) << shots[0];
+  EXPECT_TRUE(shows(0, "Marked       200.00  of       150.00 to close")) << shots[0];
   EXPECT_TRUE(shows(1, "Realized Gain:")) << shots[1];
   EXPECT_TRUE(shows(1, "650.00")) << shots[1];  // 100 x 5 + 50 x 3
   EXPECT_EQ(open_quantities(), std::vector<double>{50});
@@ -228,7 +229,7 @@ TEST_F(EntryScreen, ALotTheCodeCannotCloseIsNotMarked) {
   front.press(key::enter);
   shot_then(' ');
   front.press(key::esc);
-  EXPECT_EQ(select_lots(*s, 'C', marks), key::esc);
+  EXPECT_EQ(select_lots(*s, 'C', 10, marks), key::esc);
   EXPECT_TRUE(shows(0, line(225)));
   EXPECT_TRUE(marks.empty());
 }

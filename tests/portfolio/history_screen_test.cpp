@@ -95,5 +95,21 @@ TEST_F(HistoryScreen, AChangedAmountPostsItsAdjustment) {
   EXPECT_DOUBLE_EQ(balance(c[1]), -1200);
 }
 
+TEST_F(HistoryScreen, AChangedPriceOfASaleRecomputesItsAmountGainAndAdjustment) {
+  post('B', "01/04/88", 100, 10);
+  post('S', "02/01/88", 40, 12);  // 480: a gain of 80
+  front.press(key::end).press(key::up).press(key::f3);
+  front.press(key::tab).press(key::tab).type("13").press(key::f2);  // typed over 12
+  front.press(key::esc);
+  EXPECT_EQ(transaction_history(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  const std::vector<CashRecord> c = cash();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(description(c[2]).substr(0, 10), "ADJUSTMENT");
+  EXPECT_DOUBLE_EQ(amount(c[2]), 40);  // 40 x 13 = 520
+  EXPECT_DOUBLE_EQ(balance(c[2]), -1000 + 520);
+  EXPECT_DOUBLE_EQ(realized_gain(*current_holding_record(*s)), 120);
+}
+
 }  // namespace
 }  // namespace orx::test

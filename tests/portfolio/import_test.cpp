@@ -78,7 +78,7 @@ TEST_F(Import, TextRowsBecomeLotsWithTheirCashAtTheSecuritysOwnType) {
   const std::vector<CashRecord> c = cash();
   ASSERT_EQ(c.size(), 2u);
   EXPECT_DOUBLE_EQ(balance(c[1]), -1075 - 260);
-  EXPECT_TRUE(s->portfolio.pending_update);
+  EXPECT_FALSE(s->portfolio.pending_update) << "each row revalued the portfolios in its own unit";
   expect_consistent(dir);
 }
 

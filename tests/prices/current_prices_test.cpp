@@ -140,6 +140,14 @@ TEST_F(PriceEntry, AChangedDateMovesTheTradingDate) {
   EXPECT_EQ(get_text(price_of("AAA"), 37, 8), "01/03/24");
 }
 
+TEST_F(PriceEntry, ABlankedDateTakesTheTradingDate) {
+  set_price("AAA", 10, -1, -1, "01/02/24");
+  // A new last price, then the date blanked.
+  front.type("12").press(13).press(13).press(13).press(13).press(key::alt_b).press(key::f2);
+  EXPECT_EQ(edit("AAA"), key::f2);
+  EXPECT_EQ(get_text(price_of("AAA"), 37, 8), "01/10/24");
+}
+
 TEST_F(PriceEntry, EscWritesNothing) {
   front.type("99").press(key::esc);
   EXPECT_EQ(edit("AAA"), key::esc);

@@ -76,13 +76,22 @@ TEST_F(HotLists, AFailedSaveKeepsTheOldList) {
   }
 }
 
-// A stray NAME.$$$ an earlier save left goes with the next save of NAME.HOT.
-TEST_F(HotLists, ASaveClearsATemporaryFileLeftBeside) {
+// A stray NAME.$$$ an earlier release's save left beside NAME.HOT goes at
+// the next hot-list work or the next save of that list; another .$$$ stays.
+TEST_F(HotLists, ATemporaryFileLeftBesideAListIsCleared) {
   hot_file("TECH.HOT", 1, {"AAA"});
+  hot_file("ENERGY.HOT", 1, {"BBB"});
   write("TECH.$$$", std::string(7, 'x'));
+  write("ENERGY.$$$", std::string(7, 'x'));
+  write("OTHER.$$$", "not a hot list's");
   set_flags("NYN");
   ASSERT_EQ(write_hot_list_file(*s, dos("TECH.HOT")), 0);
   EXPECT_FALSE(exists("TECH.$$$"));
+  copy_shipped("HOTLIST.INF");
+  front.press(key::esc);  // the option list: nothing done
+  EXPECT_EQ(hot_lists(*s), key::esc);
+  EXPECT_FALSE(exists("ENERGY.$$$"));
+  EXPECT_TRUE(exists("OTHER.$$$"));
 }
 
 // The save window's name is a file of the portfolio directory: a root, a
@@ -109,6 +118,14 @@ TEST_F(HotLists, TheFileWindowLoadsTheChosenList) {
   EXPECT_EQ(load_hot_list(*s, name), 0);
   EXPECT_EQ(flags(), "NYN");
   EXPECT_FALSE(s->keys.busy.hot_list_choice);
+}
+
+// Enter at once takes the highlighted list: no cursor key is needed first.
+TEST_F(HotLists, TheFirstEnterTakesTheHighlightedList) {
+  hot_file("TECH.HOT", 1, {"BBB"});
+  front.press(key::enter);
+  EXPECT_EQ(choose_hot_list(*s), 0);
+  EXPECT_EQ(flags(), "NYN");
 }
 
 TEST_F(HotLists, WithoutHotListsTheChoiceSaysSo) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "core/numbers.h"
 #include "reports/field_reference.h"
 #include "reports/reports.h"
 #include "report_writer_fixture.h"
+#include "support/data_dir.h"
 #include "ui/keys.h"
 
 namespace orx::test {
@@ -74,7 +76,9 @@ TEST(FieldReference, RefusedReferences) {
   const Case cases[] = {
       {"(..\\x:.dat:1:80:0:7:0)", "outside the portfolio directory"},
       {"(sub/x:.dat:1:80:0:7:0)", "outside the portfolio directory"},
-      {"(x:.dat:1:80:75:7:0)", "outside its record"},
+      {"(symbol:.dat:1:80:75:7:0)", "outside its record"},
+      {"(MODEM:.KEY:0:32:0:32:0)", "not a record file"},
+      {"(memopad:.mem:0:80:0:7:0)", "not a record file"},
       {"(!::*:250:0:7:0)", "past the current row"},
       {"(x:.dat:1:80:0:7)", "parts, not 7"},
       {"(x:.dat:1:80:0:7:0", "not closed"},
@@ -94,6 +98,37 @@ TEST(FieldReference, RefusedReferences) {
   ReferenceValue v = evaluate_reference(*p.root, row_context(row));
   EXPECT_FALSE(v.ok);
   EXPECT_NE(v.problem.find("outside"), std::string::npos);
+  // ... and so is one that names a file no report reads.
+  row.replace(0, 4, "MODE");
+  p = parse_reference("((!::*:200:0:4:0)M:.KEY:0:32:0:32:0)");
+  ASSERT_TRUE(p.root);
+  v = evaluate_reference(*p.root, row_context(row));
+  EXPECT_FALSE(v.ok);
+  EXPECT_NE(v.problem.find("not a record file"), std::string::npos) << v.problem;
+}
+
+// Every file the shipped catalogues, standard definitions and screening
+// form read is one a reference may read: each parses whole.
+TEST(FieldReference, TheShippedReferencesReadOnlyRecordFiles) {
+  auto lines_of = [](const char* name) {
+    std::ifstream in(shipped_data_dir() / name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  };
+  for (const char* name : {"symbol.hed", "transact.hed"})
+    EXPECT_EQ(parse_catalogue(lines_of(name)).problem, "") << name;
+  for (const char* name : {"HOLDPORT.DEF", "HOLDSEC.DEF", "HOLDGAIN.DEF", "INCOME.DEF",
+                           "REINVEST.DEF", "REALGAIN.DEF", "TRANSACT.DEF", "PRICEHST.DEF",
+                           "RETURNS.DEF"}) {
+    ReportsState scratch;
+    EXPECT_EQ(parse_definition(scratch, lines_of(name)), "") << name;
+  }
+  for (const std::string& line : lines_of("SCREENIN.FRM")) {
+    const auto p = parse_reference(line);
+    ASSERT_TRUE(p.root) << line;
+    EXPECT_EQ(check_reference(*p.root), "") << line;
+  }
 }
 
 TEST(FieldReference, Markers) {
@@ -239,19 +274,23 @@ TEST_F(ReportWriterTest, TitlesAreCentredWithTheReportDate) {
   r.start_date = "01/01/88";
   r.end_date = "12/31/88";
   r.options['5' - '0'] = 1;
-  const std::string from = title_line(r, "Gains #date#xxxxxxxxxxxxxxxxxxxxxxxx", "earliest");
+  const std::string from = title_line(r, "Gains #date#xxxxxxxxxxxxxxxxxxxxxxxx", "earliest", date_order_mdy);
   EXPECT_EQ(from.size(), 80u);
   // The 25 characters of the range overwrite the marker and what follows.
   EXPECT_NE(from.find("Gains From 01/01/88 to 12/31/88xxxx"), std::string::npos) << from;
   // A blank start date is said, in the date's 8 places.
   r.start_date = "        ";
-  EXPECT_NE(title_line(r, "#date#xxxxxxxxxxxxxxxxxxxxxxxxx", "earliest").find("From earliest to 12/31/88xx"),
+  EXPECT_NE(title_line(r, "#date#xxxxxxxxxxxxxxxxxxxxxxxxx", "earliest", date_order_mdy)
+                .find("From earliest to 12/31/88xx"),
+            std::string::npos);
+  // The dates as the user sees them elsewhere: day first under dd/mm/yy.
+  EXPECT_NE(title_line(r, "#date#", "earliest", date_order_dmy).find("From earliest to 31/12/88"),
             std::string::npos);
   r.start_date = "01/01/88";
   r.options['5' - '0'] = 0;
-  EXPECT_EQ(title_line(r, "ab", ""), std::string(39, ' ') + "ab" + std::string(39, ' '));
-  EXPECT_EQ(title_line(r, "abc", ""), std::string(38, ' ') + "abc" + std::string(39, ' '));
-  EXPECT_NE(title_line(r, "#date#", "").find("As of 01/01/88"), std::string::npos);
+  EXPECT_EQ(title_line(r, "ab", "", date_order_mdy), std::string(39, ' ') + "ab" + std::string(39, ' '));
+  EXPECT_EQ(title_line(r, "abc", "", date_order_mdy), std::string(38, ' ') + "abc" + std::string(39, ' '));
+  EXPECT_NE(title_line(r, "#date#", "", date_order_mdy).find("As of 01/01/88"), std::string::npos);
 }
 
 TEST_F(ReportWriterTest, ScrambledFilesReadBackForTheViewer) {

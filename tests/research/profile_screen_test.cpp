@@ -116,6 +116,26 @@ TEST_F(ProfileScreenTest, LeavingWithChangesAsksAndF2Saves) {
   EXPECT_EQ(profile_of("AAA").fundamental_record, -1);
 }
 
+// Typing another symbol over unsaved edits asks first; F2 keeps them with
+// the security they were made for.
+TEST_F(ProfileScreenTest, AnotherSymbolOverUnsavedEditsAsksAndF2Saves) {
+  portfolio_with({"AAA", "BBB"});
+  select_security(*s, index_of("AAA"));
+  front.press(key::pgdn).type("ACME").press(key::enter).type("AUTO").press(key::enter);
+  front.press(key::home).type("BBB").press(key::enter);
+  shot_then(key::f2);
+  shot();
+  front.press(key::esc);
+  EXPECT_EQ(security_profile(*s, 1), 27);
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(shows(0, line(241))) << shots[0];
+  EXPECT_NE(shot_row(1, row_of_line(1)).find("SYMBOL: BBB"), std::string::npos) << shots[1];
+  const Profile a = profile_of("AAA");
+  EXPECT_EQ(a.fundamental_record, 0);
+  EXPECT_EQ(get_text(a.fundamental, 0, 4), "ACME");
+  EXPECT_EQ(get_text(a.price, static_cast<std::size_t>(profile_field(1).offset), 3), "AAA");
+}
+
 TEST_F(ProfileScreenTest, TypedSymbolAndCompanyNameSwitch) {
   portfolio_with({"AAA", "BBB"});
   {
