@@ -457,15 +457,20 @@ int graphics_settings_window(System& s) {
 }
 
 KeyCode not_available(System& s) {
+  // The title, the two lines of text and, after a blank row, the prompt;
+  // each wrapped to the widest window the graphics mode allows.
+  const int widest = GraphicsWindow::widest(s) - 2;
   std::vector<std::string> lines;
-  for (int i = 0; i < 4; ++i) lines.push_back(screen_string(s, workspace_string::not_available + i));
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3) lines.emplace_back();
+    for (std::string& l : wrapped_lines(screen_string(s, workspace_string::not_available + i), widest))
+      lines.push_back(std::move(l));
+  }
   std::size_t cols = 0;
   for (const std::string& l : lines) cols = std::max(cols, l.size());
-  GraphicsWindow w(s, static_cast<int>(cols) + 2, 5);
-  for (int i = 0; i < 4; ++i) {
-    const std::string& l = lines[static_cast<std::size_t>(i)];
-    w.put(i == 3 ? 4 : i, std::max(0, (w.cols() - static_cast<int>(l.size())) / 2), l);
-  }
+  GraphicsWindow w(s, static_cast<int>(cols) + 2, static_cast<int>(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    w.put(static_cast<int>(i), std::max(0, (w.cols() - static_cast<int>(lines[i].size())) / 2), lines[i]);
   return workspace_key(s);
 }
 
@@ -512,7 +517,9 @@ int save_picture(System& s) {
         }
       }
       why = file_error_message(s, f);
+      // The error is said below; a file begun is not left half written.
       release_file(s, f);
+      if (there == 0) static_cast<void>(remove_file(s, f, true));
       break;
     }
     if (why.empty()) why = "CHART001.PNG to CHART999.PNG are all taken";

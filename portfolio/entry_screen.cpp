@@ -41,15 +41,17 @@ enum EntryField { code_field = 0, date_field, quantity_field, price_field, commi
                   amount_field };
 
 // The entry line edits the pending record's B side: what the user typed.
+// Three columns left of the design's, so that the gain (column 70 there,
+// 11 wide) ends inside the 78 columns of the window.
 constexpr FormField entry_fields[] = {
-    {entry_row, 11, tl::code.offset, tl::code.width, 0, true, false},
-    {entry_row, 14, tl::date_b.offset, tl::date_b.width, 1, false, false},
-    {entry_row, 23, tl::quantity_b.offset, tl::quantity_b.width, 5, false, false},
-    {entry_row, 36, tl::price_b.offset, tl::price_b.width, 6, false, false},
-    {entry_row, 48, tl::commission_b.offset, tl::commission_b.width, 7, false, false},
-    {entry_row, 57, tl::amount_b.offset, tl::amount_b.width, 7, false, false},
+    {entry_row, 8, tl::code.offset, tl::code.width, 0, true, false},
+    {entry_row, 11, tl::date_b.offset, tl::date_b.width, 1, false, false},
+    {entry_row, 20, tl::quantity_b.offset, tl::quantity_b.width, 5, false, false},
+    {entry_row, 33, tl::price_b.offset, tl::price_b.width, 6, false, false},
+    {entry_row, 45, tl::commission_b.offset, tl::commission_b.width, 7, false, false},
+    {entry_row, 54, tl::amount_b.offset, tl::amount_b.width, 7, false, false},
 };
-constexpr FieldSpec entry_gain = {tl::gain.offset, tl::gain.width, 70, 7};
+constexpr FieldSpec entry_gain = {tl::gain.offset, tl::gain.width, 67, 7};
 
 // A lot's row shows its A side: the lot as it stands.
 constexpr FieldSpec lot_row[] = {
@@ -114,12 +116,15 @@ std::string number_text(const System& s, double v, int decimals, int width) {
 void draw_totals(System& s) {
   const HoldingTotals& t = s.portfolio.totals;
   set_colors(s, normal_colors);
+  // Two rows: the five totals on one would run past the window's edge.
   write_at(s, totals_row, 1, std::string(77, ' '));
+  write_at(s, totals_row + 1, 1, std::string(77, ' '));
   write_at(s, totals_row, 1,
            "Long " + number_text(s, t.long_quantity, 2, 11) + "  Short " +
                number_text(s, t.short_quantity, 2, 11) + "  Avg " +
-               number_text(s, t.average_price, 4, 10) + "  Cost " +
-               number_text(s, t.total_cost, 2, 12) + "  Gain " +
+               number_text(s, t.average_price, 4, 10));
+  write_at(s, totals_row + 1, 1,
+           "Cost " + number_text(s, t.total_cost, 2, 11) + "  Gain  " +
                number_text(s, t.unrealized_gain, 2, 11));
 }
 

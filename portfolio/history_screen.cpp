@@ -95,7 +95,7 @@ KeyCode transaction_history(System& s) {
   std::vector<TransactionRecord> records;
   if (!load_history(s, records)) return key::esc;
   if (records.empty()) {
-    show_message(s, report_string::no_accounts_to_report);
+    show_message(s, report_string::nothing_to_show);
     return key::esc;
   }
   HelpTopicScope help(s, history_help_topic);
@@ -139,6 +139,9 @@ KeyCode transaction_history(System& s) {
       TransactionRecord edited = r;
       set_colors(s, 14, 0);
       write_at(s, dialog_heading_row, 1, screen_string(s, screen_line::history_dialog_headings));
+      set_colors(s, normal_colors);
+      write_at(s, key_row, 0, std::string(78, ' '));
+      write_at(s, key_row, 1, screen_string(s, screen_line::history_dialog_keys));
       int field = 0;
       // The amounts follow as on the entry line: a changed quantity, price
       // or commission gives the amount, a changed amount the price.
@@ -159,6 +162,8 @@ KeyCode transaction_history(System& s) {
       set_colors(s, normal_colors);
       write_at(s, dialog_heading_row, 0, std::string(78, ' '));
       write_at(s, dialog_row, 0, std::string(78, ' '));
+      write_at(s, key_row, 0, std::string(78, ' '));
+      write_at(s, key_row, 1, screen_string(s, screen_line::history_keys));
       if (e == key::alt_x) return ListAction::leave;
       if (e != key::f2) return ListAction::stay;
       result = change_transaction(s, number, edited);

@@ -367,7 +367,7 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
 
 KeyCode history_date_range(System& s, std::string& from, std::string& to) {
   ScopedWindow w(s);
-  w.open_titled(true, 8, 20, 32, 3, Border::single_line, 7, 0, 7, 0, " DATE RANGE ",
+  w.open_titled(true, 8, 20, 36, 3, Border::single_line, 7, 0, 7, 0, " DATE RANGE ",
                 screen_string(s, ui_string::continue_cancel_keys));
   char line[40];
   std::snprintf(line, sizeof line, "FROM  %s  TO  %s", from.c_str(), to.c_str());

@@ -64,7 +64,7 @@ void draw_price_detail(System& s, ByteView rec) {
 KeyCode trading_date_dialog(System& s) {
   push_help_topic(s, help_trading_date);
   ScopedWindow w(s);
-  w.open_titled(true, 2, 2, 25, 4, Border::single_line, 7, 0, 7, 0, " CURRENT TRADING DATE ",
+  w.open_titled(true, 2, 2, 36, 4, Border::single_line, 7, 0, 7, 0, " CURRENT TRADING DATE ",
                 screen_string(s, ui_string::continue_cancel_keys));
   const std::string exits = make_key_set({key::f10, key::alt_x});
   KeyCode k = 0;

@@ -204,7 +204,7 @@ int transaction_report(System& s) {
   ReportsState& r = s.reports;
   int rc = open_output(s, std::max(80, last_column_end(r)));
   if (rc == 0 && s.portfolio.master.accounts.empty()) {
-    message_box_wait(s, report_string::no_accounts_to_report, ui_string::press_a_key);
+    message_box_wait(s, report_string::nothing_to_show, ui_string::press_a_key);
     rc = esc;
   }
   Walk w{s, {}, {}, {}, {}, false, 0};
