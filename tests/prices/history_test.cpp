@@ -269,8 +269,7 @@ TEST_F(History, TheCopyFillsMethodZeroEntriesAndReadsARateAsAFloat) {
   track("BND", "01/08/24");
   track("xom", "01/08/24");
   std::vector<HistoryEntry> list = history_list(*s, all(), 0);
-  front.press(key::enter).press(key::enter);  // the two message boxes
-  ASSERT_EQ(copy_current_prices(*s, list), 0);
+  ASSERT_EQ(copy_current_prices(*s, list), 0);  // no message box: the screen says it
   const std::vector<HistoryEntry> now = all();
   HistoryDay d;
   ASSERT_EQ(read_day(*s, now[0], 1, d), 1);
