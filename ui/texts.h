@@ -112,6 +112,8 @@ inline namespace desk_string {}
   X(screen_line, account_table_full, 239, 1, text, "account form and transaction entry: list or file full") \
   X(screen_line, duplicate_account, 240, 1, text, "account form: code taken") \
   X(screen_line, unknown_account, 276, 1, text, "transaction import: the account code names no account") \
+  X(screen_line, import_stopped, 420, 1, text, "transaction import: an earlier import of the file stopped part-way") \
+  X(screen_line, import_go_on, 421, 1, text, "transaction import: go on after it or start again") \
   X(screen_line, portfolio_list_layout, 310, 1, text, "portfolio list: layout") \
   X(screen_line, security_list_layout, 311, 1, text, "security list: layout") \
   X(screen_line, account_list_layout, 312, 1, text, "account list: layout") \
