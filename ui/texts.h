@@ -333,6 +333,12 @@ inline namespace desk_string {}
   X(help_topics, returns_report_topic, 72, 1, text, "returns report")
 // clang-format on
 
+// Each entry reopens its space; the two inline ones stay inline (a plain
+// reopening of an inline namespace keeps it inline, which clang reports).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winline-namespace-reopened-noninline"
+#endif
 #define ORX_TEXT_CONSTANT(space, name, first, count, use, shown_on) \
   namespace space {                                                \
   inline constexpr int name = first;                               \
@@ -340,5 +346,8 @@ inline namespace desk_string {}
 ORX_SCREEN_TEXTS(ORX_TEXT_CONSTANT)
 ORX_HELP_TOPICS(ORX_TEXT_CONSTANT)
 #undef ORX_TEXT_CONSTANT
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace orx
