@@ -25,7 +25,7 @@
 
 namespace orx {
 namespace {
-constexpr std::size_t read_buffer_bytes = 4096;
+constexpr std::size_t read_buffer_bytes = 16384;
 }
 
 DosStream::DosStream(DosFs& fs, int fd, std::string path, std::string dos_name, bool readable,
