@@ -7,6 +7,7 @@
 #include "online/online.h"
 #include "portfolio/portfolio.h"
 #include "prices/alerts.h"
+#include "prices/price_import.h"
 #include "prices/prices.h"
 #include "reports/reports.h"
 #include "reports/returns_report.h"
@@ -71,6 +72,7 @@ constexpr MenuAction table[] = {
     {3, 3, "Historical prices", [](System& s) { historical_prices(s, 1, 0); }},
     {3, 4, "Historical market index", [](System& s) { historical_prices(s, 1, 1); }},
     {3, 5, "On-line session", [](System& s) { online_session(s, 1); }},
+    {3, 6, "Import prices from file", [](System& s) { import_prices_screen(s); }},
 
     {4, 0, "System options", [](System& s) { system_options_screen(s); }},
     {4, 1, "Display options", [](System& s) { display_options_screen(s); }},

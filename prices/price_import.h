@@ -89,3 +89,12 @@ int import_price_lines(System& s, std::string_view file_name, const std::vector<
 std::vector<std::string> import_report_lines(const PriceImportReport& report);
 
 }  // namespace orx
+
+namespace orx {
+
+// The Prices menu's import: the file picker on the portfolio directory,
+// the import with its progress (Esc stops between securities), then the
+// report in a text window.
+void import_prices_screen(System& s);
+
+}  // namespace orx

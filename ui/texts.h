@@ -155,6 +155,10 @@ inline namespace desk_string {}
   X(price_string, trading_date_weekday, 246, 1, text, "trading date and history dates: not a weekday from 1987") \
   X(price_string, dates_out_of_order, 247, 1, text, "price history dates: first after second") \
   X(price_string, later_start_drops, 263, 1, text, "price history entry: a later start drops days") \
+  X(price_string, import_title, 550, 1, text, "price import: the file picker's title") \
+  X(price_string, import_progress, 551, 1, text, "price import: the progress box (securities done of all)") \
+  X(price_string, import_unreadable, 552, 1, text, "price import: the chosen file cannot be read") \
+  X(price_string, import_report_title, 553, 1, text, "price import: the title of the report window") \
   /* on-line sessions, modem, log-on */ \
   X(online_string, modem_labels, 148, 1, text, "modem configuration window: frame and labels") \
   X(online_string, modem_options, 149, 1, text, "modem configuration window: the option texts") \

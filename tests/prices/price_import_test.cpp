@@ -164,6 +164,22 @@ TEST_F(PriceImport, APriceDirectiveFileFillsBothFiles) {
   EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), price_layout::last.offset), 44);
 }
 
+// The Prices menu's import: the file picked by name, then the report.
+TEST_F(PriceImport, TheMenuImportPicksTheFileAndShowsTheReport) {
+  write("QUOTES.CSV", "Symbol,Date,Close\nQUILFP,1990-03-19,28.5\nNOPE,1990-03-19,1\nQUILFP,x,1\n");
+  std::string report;
+  front.type("QUOTES.CSV")
+      .press(key::enter)
+      .check([&](const VideoMemory& v) { report = screen_text(v); })
+      .press(key::esc);
+  import_prices_screen(*s);
+  EXPECT_TRUE(front.script_done());
+  for (const char* want : {"PRICE IMPORT", "QUOTES.CSV: 2 rows, 1 current prices", "line 4: the date is not",
+                           "NOPE: 1 rows"})
+    EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
+  EXPECT_DOUBLE_EQ(get_f64(price_of("QUILFP"), price_layout::last.offset), 28.5);
+}
+
 // A kill at any write of the import leaves the file's import whole or
 // absent.
 TEST_F(PriceImport, AKillAtAnyWriteLeavesTheFileImportedWholeOrNotAtAll) {
