@@ -21,6 +21,7 @@
 #include "prices/history.h"
 #include "prices/price_import.h"
 #include "system/system.h"
+#include "bench/bench_system.h"
 
 namespace orx {
 namespace {
@@ -39,36 +40,14 @@ constexpr const char* start_date = "01/02/90";
 
 std::string symbol_of(int i) { return std::string("PX") + char('A' + i / 26) + char('A' + i % 26); }
 
-struct Bench {
-  fs::path dir;
-  VirtualClock clock;
-  HeadlessFrontEnd front{&clock};
-  std::unique_ptr<Pc> pc;
-  std::unique_ptr<System> s;
-
+struct Bench : bench::BenchSystem {
   void start() {
-    s.reset();
-    pc = std::make_unique<Pc>(front, clock, dir.string());
-    s = std::make_unique<System>(*pc);
-    s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
-    if (recover_write_units(*s) < 0 || compute_capacities(*s) < 0 || load_master_lists(*s) < 0)
-      fail("cannot start on the data directory");
-    s->app.today = "12/31/99";
+    if (!open()) fail("cannot start on the data directory");
   }
 };
 
 void fresh_set(Bench& b, const std::string& data_dir) {
-  std::error_code ec;
-  fs::remove_all(b.dir, ec);
-  fs::create_directories(b.dir);
-  for (const char* name : {"type.inf", "screen.inf", "KVCONFIG.DAT", "PROGRAM.DAT"})
-    fs::copy_file(fs::path(data_dir) / name, b.dir / name, ec);
-  FILE* f = std::fopen((b.dir / "memory.inf").c_str(), "w");
-  std::fputs("2\n100\n100\n100\n2\n", f);
-  std::fclose(f);
-  f = std::fopen((b.dir / "DEVICES.DAT").c_str(), "w");
-  std::fprintf(f, "C = %s\n", b.dir.c_str());
-  std::fclose(f);
+  bench::lay_out_bench_dir(b.dir, data_dir, "2\n100\n100\n100\n2\n");
   b.start();
   if (write_history_header(*b.s, HistoryHeader{0, days}) < 0) fail("cannot write the history header");
   for (int i = 0; i < securities; ++i) {
