@@ -79,15 +79,8 @@ TEST(PriceFileParse, DamagedRowsAreSkippedWithTheirLineAndWhy) {
 }
 
 // The demo data set: its history entries keep 260 days up to 03/16/90.
-class PriceImport : public PricesTest {
+class PriceImport : public DemoSetTest {
  protected:
-  PriceImport() : PricesTest("10\n100\n500\n500\n10\n") {}
-  void SetUp() override {
-    for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
-      std::filesystem::copy_file(e.path(), path(e.path().filename().string()),
-                                 std::filesystem::copy_options::overwrite_existing);
-    restart();
-  }
   PriceImportReport import(const std::string& name, const std::vector<std::string>& lines) {
     PriceImportReport r;
     EXPECT_EQ(import_price_lines(*s, name, lines, r), 0) << r.problem;
