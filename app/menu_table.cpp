@@ -51,6 +51,7 @@ constexpr MenuAction table[] = {
     {1, 7, "Daily price history", [](System& s) { price_history_report(s); }},
     {1, 8, "Report writer", [](System& s) { report_writer(s, 1); }},
     {1, 9, "Returns against the index", [](System& s) { returns_report(s); }},
+    {1, 10, "Export journal and CSV", [](System& s) { export_to_report_dir(s); }},
 
     {2, 0, "Charts", chart_item<0>},
     {2, 1, "Chart of portfolio value", chart_item<1>},

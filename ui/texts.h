@@ -65,6 +65,10 @@ inline namespace desk_string {}
   X(app_string, include_portfolios_title, 179, 1, text, "Shift-F5 portfolios include: top-line title") \
   X(app_string, main_key_help, 180, 1, text, "bottom line of the main menu and of the on-line session") \
   X(app_string, no_graphics, 233, 1, text, "message box: a chart chosen without graphics") \
+  X(app_string, export_written, 554, 1, text, "Reports, export: where the journal and CSV files were written") \
+  X(app_string, export_files, 555, 1, text, "Reports, export: the names of the files written") \
+  X(app_string, export_here, 556, 1, text, "Reports, export: the directory when REPORT is the data directory") \
+  X(app_string, export_failed, 557, 1, text, "Reports, export: the files could not be written") \
   /* portfolios, securities, transactions, cash registers */ \
   X(screen_line, entry_headings, 100, 6, text, "transaction entry: the entry line's headings by heading set") \
   X(screen_line, lot_headings, 106, 1, text, "transaction entry and lot selection: lot headings") \
