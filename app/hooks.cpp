@@ -7,7 +7,7 @@
 #include "desk/calculator.h"
 #include "desk/desk.h"
 #include "portfolio/portfolio.h"
-#include "prices/alerts.h"
+#include "prices/alert_screens.h"
 #include "prices/hot_list_screens.h"
 #include "prices/prices.h"
 #include "research/research.h"

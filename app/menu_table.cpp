@@ -6,7 +6,7 @@
 #include "desk/desk.h"
 #include "online/online.h"
 #include "portfolio/portfolio.h"
-#include "prices/alerts.h"
+#include "prices/alert_screens.h"
 #include "prices/price_import.h"
 #include "prices/prices.h"
 #include "reports/reports.h"

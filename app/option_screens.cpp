@@ -74,7 +74,7 @@ KeyCode run_option_screen(UiState& s, std::span<OptionField> fields, const Optio
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
   w.open(true, screen.top, screen.left, screen.width, screen.height, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   draw_screen(s, screen.strings[0]);
   draw_screen(s, screen.strings[1]);
   for (const OptionField& f : fields) draw_option_field(s, f);

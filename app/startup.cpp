@@ -20,6 +20,8 @@
 #include "desk/desk.h"
 #include "online/online.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/screen_common.h"
+#include "prices/current_prices.h"
 #include "prices/prices.h"
 #include "research/research.h"
 #include "ui/help_topics.h"
@@ -69,7 +71,7 @@ void title_screen(System& s) {
     write_bottom_line(s, 3, screen_string(s, app_string::title_first_prompt));
     wait_raw_key(s);
   }
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   WindowGuard guard(s);
   select_window(s, s.windows.base_window);
   for (int i = 0; i < first_scr_lines; ++i) write_at(s, 2 + i, 1, lines[i]);
@@ -151,9 +153,8 @@ void start_up(System& s) {
   // 17: the subsystems that load settings and files of their own.
   online_first_setup(s);
   graphics_startup(s);
-  load_current_prices(s);
+  set_trading_dates(s);
   load_modem_settings(s);
-  load_help_index(s);
 
   // 18: the second pause; the space bar shows the getting-started help.
   write_bottom_line(s, 1, screen_string(s, ui_string::title_prompt));
@@ -171,6 +172,11 @@ void start_up(System& s) {
     fail_start_up(s, "memory.inf", why.empty() ? "cannot be read" : why.substr(why.find(": ") + 2));
   }
   require(s, load_master_lists(s), "port.inf, symbol.dat or cash.idx", "cannot be read");
+  show_master_damage(s);
+  // The holdings' values and the portfolios' totals follow the prices and
+  // holdings on disk, whatever a run cut short left unrevalued.
+  s.portfolio.pending_update = true;
+  flush_pending_update(s);
   require(s, load_alert_list(s), "alert.dat", "cannot be read");
   alert_startup_check(s);
 
@@ -188,7 +194,7 @@ void start_up(System& s) {
   leave_graphics(s);
   leave_graphics_mailbox(s);
   set_next_window_colors(s, 7, 0);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 0, 0, " ");
   s.pc.video.scroll_up(0, 0, VideoMemory::rows - 1, VideoMemory::cols - 1, 0, 0x07);
   s.pc.video.set_cursor(0, 0);

@@ -4,7 +4,7 @@
 // frame in which every cell changed.  The front-end draws on a
 // pseudo-terminal; bytes_per_frame is what came out of the other side per
 // redraw, the time is the conversion and the write.  A redraw that leaves
-// the picture as it was sends nothing (BM_PictureUnchanged).
+// the picture as it was sends nothing (kitty_unchanged).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,7 +43,10 @@ void draw_chart(GraphicsAdapter& g) {
   g.text(8, 2, "Portfolio: DEMO                                       Graphs/Charts", rom_font_8x14(), 15);
 }
 
-void BM_PictureFrame(benchmark::State& state, const char* protocol) {
+// Each redraw changes a pixel (the picture goes out whole) or, unchanged,
+// writes a pixel with what it held, as a window put back or a field
+// written again does: then nothing goes out.
+void BM_PictureFrame(benchmark::State& state, const char* protocol, bool changed) {
   Pty pty(25, 80);
   std::string why;
   auto term = open_on(pty, why);
@@ -61,41 +64,13 @@ void BM_PictureFrame(benchmark::State& state, const char* protocol) {
   std::size_t sent = 0;
   int frame = 0;
   for (auto _ : state) {
-    g.put_pixel(600, 340, frame++ % 16);  // a changed picture goes out whole
+    g.put_pixel(600, 340, changed ? frame++ % 16 : g.pixel(600, 340));
     term->present_graphics(g);
     term->poll_keys(keys, 0);
     sent += pty.take().size();
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   sent += pty.take().size();
-  state.counters["bytes_per_frame"] =
-      benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
-}
-
-// A window opened and closed again, or a field written with what it held:
-// the picture is as it was and nothing goes out.
-void BM_PictureUnchanged(benchmark::State& state, const char* protocol) {
-  Pty pty(25, 80);
-  std::string why;
-  auto term = open_on(pty, why);
-  if (!term) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  term->set_graphics_output(protocol);
-  GraphicsAdapter g;
-  draw_chart(g);
-  std::deque<KeyEvent> keys;
-  term->present_graphics(g);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  pty.take();
-  std::size_t sent = 0;
-  for (auto _ : state) {
-    g.put_pixel(600, 340, g.pixel(600, 340));
-    term->present_graphics(g);
-    term->poll_keys(keys, 0);
-    sent += pty.take().size();
-  }
   state.counters["bytes_per_frame"] =
       benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
 }
@@ -130,12 +105,12 @@ void BM_TextFrameEveryCell(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
 }
 
-BENCHMARK_CAPTURE(BM_PictureFrame, none, "none")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PictureFrame, symbols, "symbols")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PictureFrame, sixel, "sixel")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PictureFrame, kitty, "kitty")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PictureFrame, iterm2, "iterm2")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PictureUnchanged, kitty, "kitty")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PictureFrame, none, "none", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PictureFrame, symbols, "symbols", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PictureFrame, sixel, "sixel", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PictureFrame, kitty, "kitty", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PictureFrame, iterm2, "iterm2", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PictureFrame, kitty_unchanged, "kitty", false)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextFrameEveryCell)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,9 +11,12 @@
 //   roi-one        hledger roi for one holding (its account as the
 //                  investment, its gains as the profit and loss)
 //   roi-all        hledger roi for every holding at once (one investment)
-// The ratio: roi-one times the number of holdings (what hledger takes to
-// give every holding its rate) over returns.  The first holding's rates
-// are printed beside hledger's.
+// The ratios, of times measured in this run: roi-all over returns (one
+// rate for the whole set against ours for every holding and portfolio),
+// and roi-one over returns per holding (returns divided by the holdings).
+// What hledger would take to give every holding its rate is printed as an
+// estimate, said to be one (roi-one times the holdings; it is not run).
+// The first holding's rates are printed beside hledger's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -175,8 +178,14 @@ int run(const std::string& data_dir) {
     });
     std::printf("%-10s %9.3f ms   one holding\n", "roi-one", roi_one * 1e3);
     std::printf("%-10s %9.3f ms   every holding as one investment\n", "roi-all", roi_all * 1e3);
-    std::printf("ratio: hledger roi for each of the %zu holdings (%.0f s) is %.0fx the returns of all of them\n",
-                holdings, roi_one * static_cast<double>(holdings), roi_one * static_cast<double>(holdings) / returns_s);
+    const double per_holding = returns_s / static_cast<double>(holdings);
+    std::printf("ratio, measured: roi-all (one rate for the whole set) is %.1fx returns (a rate for each of "
+                "%zu holdings)\n",
+                roi_all / returns_s, holdings);
+    std::printf("ratio, measured: roi-one (one holding) is %.0fx returns per holding (%.3f ms)\n",
+                roi_one / per_holding, per_holding * 1e3);
+    std::printf("estimate, not run: roi-one for each of the %zu holdings would take about %.0f s\n", holdings,
+                roi_one * static_cast<double>(holdings));
     std::printf("%s in %s: money-weighted %s, time-weighted %s (yearly); hledger roi says:\n%s", sym.c_str(),
                 port.c_str(), return_text(one.money_weighted).c_str(), return_text(one.time_weighted).c_str(),
                 shown.c_str());

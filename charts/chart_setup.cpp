@@ -24,18 +24,6 @@
 namespace orx {
 namespace {
 
-// Keeps a help topic for the length of a window.
-class TopicGuard {
- public:
-  TopicGuard(System& s, int t) : s_(s) { push_help_topic(s, t); }
-  ~TopicGuard() { pop_help_topic(s_); }
-  TopicGuard(const TopicGuard&) = delete;
-  TopicGuard& operator=(const TopicGuard&) = delete;
-
- private:
-  System& s_;
-};
-
 // A selection list of the master files in text mode, the graphics picture
 // kept across it.
 void text_mode_list(System& s, int which) {
@@ -69,7 +57,7 @@ void draw_composition(System& s, GraphicsWindow& w, const CompositionSettings& c
 
 // True when accepted with F10; the settings are then the chart's.
 bool composition_window(System& s) {
-  TopicGuard help(s, topic::composition);
+  HelpTopicScope help(s, topic::composition);
   CompositionSettings c = s.charts.composition;
   std::size_t cols = 0;
   for (int i = 0; i <= 12; ++i)
@@ -123,7 +111,7 @@ bool composition_window(System& s) {
 // The securities of a price chart: one, or up to five with the first the
 // base of kind F.  False on Esc.
 bool securities_window(System& s, ChartKind kind, std::vector<std::string>& out) {
-  TopicGuard help(s, topic::securities);
+  HelpTopicScope help(s, topic::securities);
   const bool many = kind == ChartKind::comparison || kind == ChartKind::relative;
   const int count = many ? chart_series_count : 1;
   std::vector<std::string> names(static_cast<std::size_t>(count), std::string(file_name_width, ' '));
@@ -199,7 +187,7 @@ int period_width(int periods) { return periods > 999 ? 5 : 3; }
 // period or date.  True with the chosen dates; false on Esc.
 bool period_window(System& s, const std::string& range_first, const std::string& range_last,
                    std::string& first, std::string& last) {
-  TopicGuard help(s, topic::period);
+  HelpTopicScope help(s, topic::period);
   const int periods = trading_days_in(range_first, range_last);
   int p_first = 1, p_last = periods;
   // Narrow enough for the 40 columns of the 320-pixel mode.
@@ -321,7 +309,7 @@ int finish(System& s, int result, ChartSlot chart) {
 }  // namespace
 
 int choose_chart_kind(System& s) {
-  TopicGuard help(s, topic::kinds);
+  HelpTopicScope help(s, topic::kinds);
   return letter_menu(s, {chart_string::kind_menu, chart_string::kind_menu + 2, 6,
                          chart_string::kind_menu + 1},
                      -1);
@@ -335,7 +323,7 @@ int build_chart(System& s, int kind_index) {
     if (!composition_window(s)) return key::esc;
     int value = -1;
     {
-      TopicGuard help(s, topic::values);
+      HelpTopicScope help(s, topic::values);
       value = letter_menu(s, {chart_string::value_window, chart_string::value_window + 1, 4,
                               chart_string::value_window + 5},
                           s.charts.value_choice);
@@ -351,7 +339,7 @@ int build_chart(System& s, int kind_index) {
   }
   int style = 2;
   if (kind == ChartKind::price) {
-    TopicGuard help(s, topic::style);
+    HelpTopicScope help(s, topic::style);
     style = letter_menu(s, {chart_string::style_window, chart_string::style_window + 1, 4,
                             chart_string::style_window + 5},
                         s.charts.price_style);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "charts/charts.h"
 #include "charts/graphics.h"
@@ -16,6 +18,10 @@ namespace {
 int top_color(const System& s) { return s.pc.graphics.mode().colors - 1; }
 
 }  // namespace
+
+int GraphicsWindow::widest(const System& s) {
+  return std::max(1, s.pc.graphics.width() / slot_font(s, 0).width - 2);
+}
 
 GraphicsWindow::GraphicsWindow(System& s, int cols, int rows) : s_(s) {
   GraphicsAdapter& g = s.pc.graphics;
@@ -116,12 +122,49 @@ KeyCode GraphicsWindow::edit(int row, int col, int width, std::string& text, boo
   }
 }
 
+std::vector<std::string> wrapped_lines(std::string_view text, int cols) {
+  std::vector<std::string> lines;
+  const auto width = static_cast<std::size_t>(std::max(1, cols));
+  std::string line;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    std::size_t end = i;
+    while (end < text.size() && text[end] != ' ') ++end;
+    if (end == i) break;
+    std::string_view word = text.substr(i, end - i);
+    i = end;
+    for (;;) {
+      const std::size_t need = line.empty() ? word.size() : line.size() + 1 + word.size();
+      if (need <= width) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        break;
+      }
+      if (!line.empty()) {
+        lines.push_back(line);
+        line.clear();
+        continue;
+      }
+      lines.emplace_back(word.substr(0, width));
+      word.remove_prefix(width);
+      if (word.empty()) break;
+    }
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
 KeyCode chart_message_text(System& s, std::string_view line1) {
-  const std::string& line2 = screen_string(s, ui_string::press_a_key);
-  const int cols = static_cast<int>(std::max(line1.size(), line2.size()));
-  GraphicsWindow w(s, cols, 2);
-  w.put(0, std::max(0, (w.cols() - static_cast<int>(line1.size())) / 2), line1);
-  w.put(1, std::max(0, (w.cols() - static_cast<int>(line2.size())) / 2), line2);
+  const int widest = GraphicsWindow::widest(s);
+  std::vector<std::string> lines = wrapped_lines(line1, widest);
+  for (std::string& l : wrapped_lines(screen_string(s, ui_string::press_a_key), widest))
+    lines.push_back(std::move(l));
+  std::size_t cols = 0;
+  for (const std::string& l : lines) cols = std::max(cols, l.size());
+  GraphicsWindow w(s, static_cast<int>(cols), static_cast<int>(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    w.put(static_cast<int>(i), std::max(0, (w.cols() - static_cast<int>(lines[i].size())) / 2), lines[i]);
   return workspace_key(s);
 }
 

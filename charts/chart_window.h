@@ -27,6 +27,10 @@ class GraphicsWindow {
   GraphicsWindow(const GraphicsWindow&) = delete;
   GraphicsWindow& operator=(const GraphicsWindow&) = delete;
 
+  // The most text columns a window can have on the current graphics mode
+  // (38 at 320 pixels across with an 8-pixel font).
+  static int widest(const System& s);
+
   int cols() const { return cols_; }
   int rows() const { return rows_; }
   // Writes text at (row, col), cut to the window; highlighted text is drawn
@@ -50,8 +54,12 @@ class GraphicsWindow {
   void draw_frame();
 };
 
+// `text` cut into lines of at most `cols` characters at its blanks (a word
+// longer than that is cut where the line ends).
+std::vector<std::string> wrapped_lines(std::string_view text, int cols);
+
 // The refused chart's message window: screen string `string1` above string
-// 157, until a key.  Returns the key.
+// 157, each wrapped to the screen's width, until a key.  Returns the key.
 KeyCode chart_message(System& s, int string1);
 // The same with a text of its own.
 KeyCode chart_message_text(System& s, std::string_view line1);

@@ -294,21 +294,18 @@ void draw_price(System& s, const ChartSlot& c, const ChartLayout& l, const PlotM
       }
       if (l.volume.height > 0) {
         g.rectangle(l.volume.left, l.volume.top, l.volume.right(), l.volume.bottom(), top_color(g));
-        // "VOL" and the scale's top value at the panel's top; 0 at its
-        // foot when there is a row for it between.
-        std::string top = most > 0 ? axis_label(most, volume_step) : "0";
+        // "VOL" and the scale's top value in one label at the panel's top
+        // (thousands as K, millions as M, to fit the label column); 0 at
+        // its foot when there is a row for it.
+        const float unit = most >= 1e6F ? 1e6F : most >= 1e4F ? 1e3F : 1;
+        std::string top = "VOL " + axis_label(most / unit, std::max(1.0F, volume_step / unit)) +
+                          (unit == 1e6F ? "M" : unit == 1e3F ? "K" : "");
         if (top.size() < 8) top.insert(0, 8 - top.size(), ' ');
         g.line(l.volume.left - 3, l.volume.top, l.volume.left, l.volume.top, top_color(g));
         text_within(s, l.region.left + 2, l.volume.top, top, l.volume.left - 3, top_color(g));
-        if (l.volume.height >= 3 * f.height) {
-          text_within(s, l.region.left + 2 + 5 * f.width, l.volume.top + f.height + 1, "VOL", l.volume.left - 2,
-                      top_color(g));
+        if (l.volume.height >= 2 * f.height + 2)
           text_within(s, l.region.left + 2 + 7 * f.width, l.volume.bottom() - f.height + 1, "0", l.volume.left - 2,
                       top_color(g));
-        } else {
-          text_within(s, l.region.left + 2 + 5 * f.width, l.volume.bottom() - f.height + 1, "VOL",
-                      l.volume.left - 2, top_color(g));
-        }
       }
       break;
     }

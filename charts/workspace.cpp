@@ -28,17 +28,6 @@ namespace {
 
 constexpr int no_chart_printer = 4;
 
-class TopicGuard {
- public:
-  TopicGuard(System& s, int t) : s_(s) { push_help_topic(s, t); }
-  ~TopicGuard() { pop_help_topic(s_); }
-  TopicGuard(const TopicGuard&) = delete;
-  TopicGuard& operator=(const TopicGuard&) = delete;
-
- private:
-  System& s_;
-};
-
 ChartSlot* current(System& s) {
   const int c = s.charts.current_chart;
   if (c < 0 || c >= chart_slot_count) return nullptr;
@@ -108,7 +97,7 @@ std::string number_text(int n, int width) {
 
 // M: the method, the periods and the offset, then the average drawn.
 void average_window(System& s, int slot) {
-  TopicGuard help(s, topic::average);
+  HelpTopicScope help(s, topic::average);
   ChartSlot& c = s.charts.slots[static_cast<std::size_t>(slot)];
   const int n = static_cast<int>(analysis_series(c).size());
   if (n < 2) {
@@ -173,7 +162,7 @@ void average_window(System& s, int slot) {
 
 // Z: the first and last period shown, then the chart drawn over them.
 void zoom_window(System& s, int slot) {
-  TopicGuard help(s, topic::zoom);
+  HelpTopicScope help(s, topic::zoom);
   ChartSlot& c = s.charts.slots[static_cast<std::size_t>(slot)];
   int first = view_first(c) + 1, last = view_first(c) + view_count(c);
   {
@@ -208,7 +197,7 @@ void zoom_window(System& s, int slot) {
 // T: a note typed at a graphics cursor that the cursor keys move; each
 // character takes one cell of the ROM font.
 void note(System& s, int slot) {
-  TopicGuard help(s, topic::note);
+  HelpTopicScope help(s, topic::note);
   GraphicsAdapter& g = s.pc.graphics;
   const Font& f = slot_font(s, 0);
   const Rect r = region_rect(s.charts.slots[static_cast<std::size_t>(slot)].region, g.width(), g.height());
@@ -468,20 +457,25 @@ int graphics_settings_window(System& s) {
 }
 
 KeyCode not_available(System& s) {
+  // The title, the two lines of text and, after a blank row, the prompt;
+  // each wrapped to the widest window the graphics mode allows.
+  const int widest = GraphicsWindow::widest(s) - 2;
   std::vector<std::string> lines;
-  for (int i = 0; i < 4; ++i) lines.push_back(screen_string(s, workspace_string::not_available + i));
+  for (int i = 0; i < 4; ++i) {
+    if (i == 3) lines.emplace_back();
+    for (std::string& l : wrapped_lines(screen_string(s, workspace_string::not_available + i), widest))
+      lines.push_back(std::move(l));
+  }
   std::size_t cols = 0;
   for (const std::string& l : lines) cols = std::max(cols, l.size());
-  GraphicsWindow w(s, static_cast<int>(cols) + 2, 5);
-  for (int i = 0; i < 4; ++i) {
-    const std::string& l = lines[static_cast<std::size_t>(i)];
-    w.put(i == 3 ? 4 : i, std::max(0, (w.cols() - static_cast<int>(l.size())) / 2), l);
-  }
+  GraphicsWindow w(s, static_cast<int>(cols) + 2, static_cast<int>(lines.size()));
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    w.put(static_cast<int>(i), std::max(0, (w.cols() - static_cast<int>(lines[i].size())) / 2), lines[i]);
   return workspace_key(s);
 }
 
 int print_picture(System& s) {
-  TopicGuard help(s, topic::print);
+  HelpTopicScope help(s, topic::print);
   if (s.settings.graph_printer == no_chart_printer) {
     chart_message_text(s, "No chart printer is chosen (ALT-P).");
     return -1;
@@ -523,7 +517,9 @@ int save_picture(System& s) {
         }
       }
       why = file_error_message(s, f);
+      // The error is said below; a file begun is not left half written.
       release_file(s, f);
+      if (there == 0) static_cast<void>(remove_file(s, f, true));
       break;
     }
     if (why.empty()) why = "CHART001.PNG to CHART999.PNG are all taken";

@@ -627,8 +627,11 @@ bool write_unit_failed(const CoreState& s) { return s.files.unit_failed; }
 WriteUnit::WriteUnit(CoreState& s)
     : s_(s), began_(begin_write_unit(s) == 0), open_(began_) {}
 
-WriteUnit::~WriteUnit() {
+WriteUnit::~WriteUnit() { abandon(); }
+
+void WriteUnit::abandon() {
   if (!open_) return;
+  open_ = false;
   cancel_write_unit(s_);
   static_cast<void>(end_write_unit(s_));  // a cancelled unit ends failed, as the caller knows
 }

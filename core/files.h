@@ -267,8 +267,12 @@ class WriteUnit {
   // Whether the unit began: without it nothing the scope writes is
   // guarded, so a caller checks this before its first write.
   bool began() const { return began_; }
+  // Whether the unit is still open: begun, and neither committed nor abandoned.
+  bool is_open() const { return open_; }
   // 0, or -1 (the unit failed or was not begun).
   [[nodiscard]] int commit();
+  // Undoes the unit now and ends it, as leaving the scope would.
+  void abandon();
 
  private:
   CoreState& s_;

@@ -95,7 +95,7 @@ void draw_keypad(UiState& s, const Calculator& c) {
 }
 
 void draw_display(UiState& s, const Calculator& c) {
-  set_colors(s, 15, 4);
+  set_colors(s, highlight_colors);
   write_at(s, 0, 0, shown_display(c));
 }
 

@@ -89,7 +89,7 @@ void file_directory(UiState& s, int row, int col) {
   }
   set_colors(s, 15, 6);
   write_at(s, -1, bracket, "[" + padded(pattern, pattern_width).substr(0, pattern_width) + "]");
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
 
   std::vector<std::string> lines;
   if (list_files(s, pattern, lines, directory_entry_line, directory_max_files - 1) < 0) {

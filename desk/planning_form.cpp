@@ -17,7 +17,7 @@ PlanningFrame::PlanningFrame(UiState& s, int width, int height, int help_topic,
   if (help_topic >= 0) help_.emplace(s, help_topic);
   set_next_window_colors(s, 14, 0);
   window_.open(true, 1, 0, width, height, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   for (int n : layouts) draw_screen(s, n);
 }
 
@@ -49,7 +49,7 @@ std::string result_field_text(std::string_view text, int width) {
 }
 
 void show_result_text(UiState& s, int row, int col, std::string_view text, int width) {
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, row, col, result_field_text(text, width));
 }
 

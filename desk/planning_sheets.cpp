@@ -221,7 +221,7 @@ KeyCode averaging_worksheet(UiState& s) {
   set_colors(s, 15, 1);
   draw_screen(s, worksheet_layout_strings);
   draw_screen(s, worksheet_layout_strings + 1);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 0, 1, screen_string(s, worksheet_title_string));
   write_at(s, 18, 1, screen_string(s, worksheet_keys_string));
 

@@ -451,10 +451,14 @@ int dial_service(System& s, int service, int port) {
 }
 
 int hang_up(System& s, int port) {
-  wait_ticks(s, 36);
-  send_text(s, port, "+++");
-  await_ok(s, port);
-  drain_input(s, port, 3);
+  // Where the device tells that no call is up there is no data mode to
+  // escape from: the modem only goes on hook.
+  if (s.pc.serial.carrier(port) != 0) {
+    wait_ticks(s, 36);
+    send_text(s, port, "+++");
+    await_ok(s, port);
+    drain_input(s, port, 3);
+  }
   send_text(s, port, "ATH0\r");
   const bool ok = await_ok(s, port) == 0;
   if (!ok) drain_input(s, port, 5);

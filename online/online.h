@@ -1,7 +1,6 @@
-// The entry points of this subsystem that the start-up and the main loop call.
+// The entry points of the on-line subsystem that the start-up and the main loop call.
 //
-// Each returns at once until the screen or step behind it is built; a screen
-// returns the key that closed it (27 when it did nothing).
+// A screen returns the key that closed it (27 when it did nothing).
 #pragma once
 
 #include "system/system.h"

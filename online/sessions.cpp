@@ -30,7 +30,7 @@ namespace {
 
 constexpr int quick_quote_rows = 10;
 constexpr int first_list_row = 3;
-constexpr std::uint8_t field_color = 0x4F;
+constexpr std::uint8_t field_color = highlight_colors.attribute();
 constexpr int download_bytes = 2000;
 
 void reselect(System& s, int window) {

@@ -151,7 +151,7 @@ KeyCode edit_service_settings(System& s, int service) {
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
   w.open(true, 3, 3, 46, 12, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   draw_screen(s, online_string::modem_labels);
   draw_screen(s, online_string::modem_options);
   // 1. The password is copied aside and its field blanked.
@@ -220,7 +220,7 @@ int ask_missing_password(System& s, int service) {
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
   w.open(true, 8, 15, 50, 4, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 0, 1, format_one(screen_string(s, online_string::password_needs_key), service_names[service]));
   write_at(s, 1, 1, screen_string(s, online_string::password_type_again));
   write_at(s, 2, 1, "Password:");

@@ -84,7 +84,7 @@ void edit_flag_in_place(System& s, const ListCursor& c) {
   const int index = c.current();
   std::string letter = get_text(account_at(s, index).bytes, al::include.offset, 1);
   const int row = first_row + c.row;
-  set_colors(s, 15, 4);
+  set_colors(s, highlight_colors);
   write_at(s, row, include_column, "   ");
   int cursor = 0;
   const KeyCode k = edit_line(s, row, include_column, 1, cursor, EditType::any, true, false,

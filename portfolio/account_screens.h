@@ -26,7 +26,7 @@ KeyCode account_list_in_mode(System& s, int from_menu, int mode);
 KeyCode edit_account_form(System& s, AccountRecord& r);
 
 // The cash register of the account at index; returns the key that closed
-// it.  (Until the register is built: a message box.)
+// it.
 KeyCode run_cash_register(System& s, int account_index);
 
 }  // namespace orx

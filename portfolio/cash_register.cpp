@@ -31,15 +31,15 @@ class Change {
  public:
   explicit Change(System& s) : s_(s), file_(cash_file(s)) {}
   ~Change() {
-    if (began_) fail();
+    if (unit_ && unit_->is_open()) fail();
   }
 
   // Begins the unit, reads cash.inf and the account with this code.
   MasterResult begin(std::string_view account_code) {
     const int index = find_account(s_, account_code);
     if (index < 0) return MasterResult::not_found;
-    if (begin_write_unit(s_) < 0) return MasterResult::file_error;
-    began_ = true;
+    unit_.emplace(s_);
+    if (!unit_->began()) return MasterResult::file_error;
     header_ = s_.portfolio.master.cash_header.bytes;
     MasterResult r = master::read_list_header(s_, master::account_list_files(s_), header_);
     if (r != MasterResult::ok) return r;
@@ -138,8 +138,7 @@ class Change {
         r = MasterResult::file_error;
     }
     if (r == MasterResult::ok) {
-      began_ = false;
-      if (end_write_unit(s_) < 0) r = MasterResult::file_error;
+      if (unit_->commit() < 0) r = MasterResult::file_error;
     }
     if (r != MasterResult::ok) {
       fail();
@@ -155,10 +154,7 @@ class Change {
   void fail() {
     file_.release();
     if (!damage.empty()) s_.portfolio.master.damage = damage;
-    if (began_) {
-      master::abandon_unit(s_);
-      began_ = false;
-    }
+    if (unit_) unit_->abandon();
     const std::string kept = s_.portfolio.master.damage;
     const int current = master::record_at(s_.portfolio.master.accounts, s_.portfolio.current_account);
     master::reread(load_accounts(s_));
@@ -172,7 +168,7 @@ class Change {
   AccountRecord account_;
   chain::FreeList free_;
   int bound_ = 0;
-  bool began_ = false;
+  std::optional<WriteUnit> unit_;  // the change's unit, from begin()
 };
 
 // Record n of cash.tr for a change: inside the file, its own number.

@@ -33,30 +33,45 @@ constexpr int page_rows = 10;
 constexpr int edit_row = 20;
 constexpr int key_row = 22;
 
+namespace cl = cash_layout;
+
+// The code and its qualifier are shown and typed as one two-letter field.
+constexpr RecordField code_and_qualifier{cl::code.offset, cl::code.width + cl::qualifier.width};
+
 constexpr FieldSpec cash_row[] = {
-    {0, 4, 1, 0},   {8, 7, 6, 0},    {4, 4, 14, 0},   {19, 4, 19, 0},  {23, 2, 24, 0},
-    {25, 8, 27, 1}, {33, 19, 36, 0}, {52, 11, 56, 7}, {63, 11, 68, 7},
+    {cl::account_code.offset, cl::account_code.width, 1, 0},
+    {cl::symbol.offset, cl::symbol.width, 6, 0},
+    {cl::portfolio_code.offset, cl::portfolio_code.width, 14, 0},
+    {cl::broker_code.offset, cl::broker_code.width, 19, 0},
+    {code_and_qualifier.offset, code_and_qualifier.width, 24, 0},
+    {cl::date.offset, cl::date.width, 27, 1},
+    {cl::description.offset, cl::description.width, 36, 0},
+    {cl::amount.offset, cl::amount.width, 56, 7},
+    {cl::balance.offset, cl::balance.width, 68, 7},
 };
 
 // Entries 2 to 8 of the row on the edit line; the balance is shown only.
 constexpr FormField edit_fields[] = {
-    {edit_row, 6, 8, 7, 0, true, false},    {edit_row, 14, 4, 4, 0, true, false},
-    {edit_row, 19, 19, 4, 0, true, false},  {edit_row, 24, 23, 2, 0, true, false},
-    {edit_row, 27, 25, 8, 1, false, false}, {edit_row, 36, 33, 19, 0, true, false},
-    {edit_row, 56, 52, 11, 7, false, false},
+    {edit_row, 6, cl::symbol.offset, cl::symbol.width, 0, true, false},
+    {edit_row, 14, cl::portfolio_code.offset, cl::portfolio_code.width, 0, true, false},
+    {edit_row, 19, cl::broker_code.offset, cl::broker_code.width, 0, true, false},
+    {edit_row, 24, code_and_qualifier.offset, code_and_qualifier.width, 0, true, false},
+    {edit_row, 27, cl::date.offset, cl::date.width, 1, false, false},
+    {edit_row, 36, cl::description.offset, cl::description.width, 0, true, false},
+    {edit_row, 56, cl::amount.offset, cl::amount.width, 7, false, false},
 };
 
 // The edited record is saved with F2 when its symbol is blank or a
 // security's (whose type it takes).  Returns F2 (saved) or Esc / ALT-X.
 KeyCode edit_cash_record(System& s, CashRecord& r) {
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, edit_row, 0, std::string(80, ' '));
-  write_at(s, edit_row, 1, get_text(r.bytes, 0, 4));
+  write_at(s, edit_row, 1, field_text(r.bytes, cl::account_code));
   int field = 0;
   for (;;) {
     const KeyCode k = run_form(s, r.bytes, edit_fields, field);
     if (k != key::f2) {
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
       write_at(s, edit_row, 0, std::string(80, ' '));
       return k;
     }
@@ -72,7 +87,7 @@ KeyCode edit_cash_record(System& s, CashRecord& r) {
       }
       set_type_code(r, type_code(s.portfolio.master.securities[static_cast<std::size_t>(i)]));
     }
-    set_colors(s, 7, 0);
+    set_colors(s, normal_colors);
     write_at(s, edit_row, 0, std::string(80, ' '));
     return k;
   }
@@ -108,12 +123,12 @@ KeyCode run_cash_register(System& s, int account_index) {
 
   ScopedWindow w(s);
   w.open(true, 0, 0, 80, 25, Border::none);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   for (int r = 1; r < 25; ++r) write_at(s, r, 0, std::string(80, ' '));
   set_colors(s, 14, 0);
   write_at(s, title_row, 1, "CASH REGISTER  " + account);
   write_at(s, heading_row, 1, screen_string(s, screen_line::cash_headings));
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, key_row, 1, screen_string(s, screen_line::cash_keys));
 
   ListCursor c;

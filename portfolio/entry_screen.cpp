@@ -40,19 +40,28 @@ constexpr int keys_row = 23;
 enum EntryField { code_field = 0, date_field, quantity_field, price_field, commission_field,
                   amount_field };
 
+// The entry line edits the pending record's B side: what the user typed.
+// Three columns left of the design's, so that the gain (column 70 there,
+// 11 wide) ends inside the 78 columns of the window.
 constexpr FormField entry_fields[] = {
-    {entry_row, 11, 9, 1, 0, true, false},
-    {entry_row, 14, 91, 8, 1, false, false},
-    {entry_row, 23, 79, 12, 5, false, false},
-    {entry_row, 36, 99, 11, 6, false, false},
-    {entry_row, 48, 110, 8, 7, false, false},
-    {entry_row, 57, 118, 12, 7, false, false},
+    {entry_row, 8, tl::code.offset, tl::code.width, 0, true, false},
+    {entry_row, 11, tl::date_b.offset, tl::date_b.width, 1, false, false},
+    {entry_row, 20, tl::quantity_b.offset, tl::quantity_b.width, 5, false, false},
+    {entry_row, 33, tl::price_b.offset, tl::price_b.width, 6, false, false},
+    {entry_row, 45, tl::commission_b.offset, tl::commission_b.width, 7, false, false},
+    {entry_row, 54, tl::amount_b.offset, tl::amount_b.width, 7, false, false},
 };
-constexpr FieldSpec entry_gain = {68, 11, 70, 7};
+constexpr FieldSpec entry_gain = {tl::gain.offset, tl::gain.width, 67, 7};
 
+// A lot's row shows its A side: the lot as it stands.
 constexpr FieldSpec lot_row[] = {
-    {9, 1, 5, 0},    {13, 8, 8, 1},   {21, 12, 17, 5}, {33, 11, 30, 6},
-    {44, 8, 42, 7},  {56, 12, 51, 7}, {68, 11, 64, 7},
+    {tl::code.offset, tl::code.width, 5, 0},
+    {tl::date_a.offset, tl::date_a.width, 8, 1},
+    {tl::quantity_a.offset, tl::quantity_a.width, 17, 5},
+    {tl::price_a.offset, tl::price_a.width, 30, 6},
+    {tl::commission_a.offset, tl::commission_a.width, 42, 7},
+    {tl::amount_a.offset, tl::amount_a.width, 51, 7},
+    {tl::gain.offset, tl::gain.width, 64, 7},
 };
 
 void message_with_text(System& s, const std::string& text) {
@@ -97,7 +106,7 @@ void draw_lots(System& s, int first, int cursor, const std::vector<int>* marks) 
     set_colors(s, fg, bg);
     write_at(s, lot_first_row + r, 3, marked ? "*" : " ");
   }
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
 }
 
 std::string number_text(const System& s, double v, int decimals, int width) {
@@ -106,19 +115,22 @@ std::string number_text(const System& s, double v, int decimals, int width) {
 
 void draw_totals(System& s) {
   const HoldingTotals& t = s.portfolio.totals;
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
+  // Two rows: the five totals on one would run past the window's edge.
   write_at(s, totals_row, 1, std::string(77, ' '));
+  write_at(s, totals_row + 1, 1, std::string(77, ' '));
   write_at(s, totals_row, 1,
            "Long " + number_text(s, t.long_quantity, 2, 11) + "  Short " +
                number_text(s, t.short_quantity, 2, 11) + "  Avg " +
-               number_text(s, t.average_price, 4, 10) + "  Cost " +
-               number_text(s, t.total_cost, 2, 12) + "  Gain " +
+               number_text(s, t.average_price, 4, 10));
+  write_at(s, totals_row + 1, 1,
+           "Cost " + number_text(s, t.total_cost, 2, 11) + "  Gain  " +
                number_text(s, t.unrealized_gain, 2, 11));
 }
 
 void draw_entry_screen(System& s, const TransactionRecord& pending, int first) {
   const SecurityRecord* sec = current_security_record(s);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   for (int r = 1; r < 25; ++r) write_at(s, r, 0, std::string(80, ' '));
   set_colors(s, 14, 0);
   write_at(s, 1, 1, symbol(*sec) + " " + type_code(*sec) + " " + name(*sec));
@@ -127,7 +139,7 @@ void draw_entry_screen(System& s, const TransactionRecord& pending, int first) {
   write_at(s, lot_heading_row, 1, screen_string(s, screen_line::lot_headings));
   write_at(s, heading_row, 1,
            screen_string(s, screen_line::entry_headings + heading_set(code(pending), current_type(s))));
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, keys_row, 1, screen_string(s, screen_line::entry_keys));
   draw_lots(s, first, -1, nullptr);
   draw_totals(s);
@@ -161,11 +173,11 @@ KeyCode ask_destination(System& s, std::string& dest) {
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
   w.open(true, 16, 20, 40, 3, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 0, 1, "Transfer to portfolio:");
   std::string text = "    ";
   int cursor = 0;
-  const KeyCode k = edit_line(s, 0, 25, 4, cursor, EditType::code, true, false, text, ' ', 0x4F,
+  const KeyCode k = edit_line(s, 0, 25, 4, cursor, EditType::code, true, false, text, ' ', highlight_colors.attribute(),
                               {}, form_exit_keys);
   dest = text;
   return k;
@@ -206,7 +218,7 @@ int accept(System& s, TransactionRecord& pending) {
     std::vector<int> marks = auto_select_lots(s.portfolio.lots, c);
     if (marks.empty() || open_lots(s.portfolio.lots).size() != 1) {
       marks.clear();
-      if (select_lots(s, c, marks) != key::f2) return 0;
+      if (select_lots(s, c, quantity_b(pending), marks) != key::f2) return 0;
     }
     choices.selected_lots = marks;
     line = check_acceptance(s, pending, choices);
@@ -246,7 +258,7 @@ int accept(System& s, TransactionRecord& pending) {
 
 }  // namespace
 
-KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
+KeyCode select_lots(System& s, char code, double to_close, std::vector<int>& marks) {
   std::vector<TransactionRecord>& lots = s.portfolio.lots;
   HelpTopicScope help(s, lots_help_topic);
   ScopedWindow w(s);
@@ -254,7 +266,7 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
   w.open(true, 2, 0, 78, 12, Border::single_line);  // 80 columns with its frame
   set_colors(s, 14, 0);
   write_at(s, 0, 1, screen_string(s, screen_line::lot_headings));
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 9, 1, screen_string(s, screen_line::selection_keys));
   // Row 0 the headings, rows 1 to 7 a page of lots, row 9 the keys.
   int first = 0;
@@ -276,7 +288,17 @@ KeyCode select_lots(System& s, char code, std::vector<int>& marks) {
         set_colors(s, fg, bg);
         write_at(s, 1 + r, 2, marked ? "*" : " ");
       }
-      set_colors(s, 7, 0);
+      // Row 8: the quantity marked so far, against the quantity to close.
+      double marked_quantity = 0;
+      for (const TransactionRecord& lot : l)
+        if (std::find(marks.begin(), marks.end(), record_number(lot)) != marks.end())
+          marked_quantity += quantity_a(lot);
+      std::string total = "Marked " + number_text(s, marked_quantity, 2, 12);
+      if (code_in("SC", code)) total += "  of " + number_text(s, to_close, 2, 12) + " to close";
+      set_colors(s, 14, 0);
+      write_at(s, 8, 1, std::string(76, ' '));
+      write_at(s, 8, 1, total);
+      set_colors(s, normal_colors);
     }
     KeyCode k = wait_key(s, {});
     const int count = static_cast<int>(lots.size());
@@ -333,8 +355,8 @@ KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& cho
   set_next_window_colors(s, 14, 0);
   w.open_titled(true, 13, 20, 38, row + 2, Border::single_line, 14, 0, 7, 0,
                 receiving ? " RECEIVED INTO " : " PAID FROM ", std::nullopt);
-  set_colors(s, 7, 0);
-  // Line 137: the labels, separated by '|': account, broker, accrued
+  set_colors(s, normal_colors);
+  // The labels (account_labels), separated by '|': account, broker, accrued
   // interest, alert high, alert low.
   std::vector<std::string> labels;
   {

@@ -24,9 +24,10 @@ namespace orx {
 KeyCode transaction_entry(System& s);
 
 // The lot selection window for a transaction of `code` over the loaded
-// lot table: `marks` (record numbers) in and out.  F2 accepts (returns
-// F2), Esc or ALT-X leave with the marks as they stand.
-KeyCode select_lots(System& s, char code, std::vector<int>& marks);
+// lot table: `marks` (record numbers) in and out; the quantity marked so
+// far is shown against `to_close` (the quantity of a sale or cover).  F2
+// accepts (returns F2), Esc or ALT-X leave with the marks as they stand.
+KeyCode select_lots(System& s, char code, double to_close, std::vector<int>& marks);
 
 // The account window in its receiving or paying form: the account and
 // broker codes, the accrued interest for bonds, two price-alert limits.

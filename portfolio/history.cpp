@@ -172,7 +172,8 @@ double closing_gain(const TransactionRecord& r) {
 // failure the tables as the disk has them.
 HistoryResult conclude(System& s, WriteUnit& unit, HistoryResult result) {
   if (result == HistoryResult::done &&
-      (rebuild_holding_totals(s) < 0 || update_holding_record(s) < 0 || rebuild_history(s) < 0))
+      (rebuild_holding_totals(s) < 0 || update_holding_record(s) < 0 || rebuild_history(s) < 0 ||
+       revalue_portfolios(s) < 0))  // the totals in the same unit
     result = HistoryResult::file_error;
   if (result == HistoryResult::done && unit.commit() < 0) result = HistoryResult::file_error;
   if (result != HistoryResult::done) {

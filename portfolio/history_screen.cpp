@@ -95,7 +95,7 @@ KeyCode transaction_history(System& s) {
   std::vector<TransactionRecord> records;
   if (!load_history(s, records)) return key::esc;
   if (records.empty()) {
-    show_message(s, report_string::no_accounts_to_report);
+    show_message(s, report_string::nothing_to_show);
     return key::esc;
   }
   HelpTopicScope help(s, history_help_topic);
@@ -105,7 +105,7 @@ KeyCode transaction_history(System& s) {
                 std::nullopt);
   set_colors(s, 14, 0);
   write_at(s, heading_row, 1, screen_string(s, screen_line::history_headings));
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, key_row, 1, screen_string(s, screen_line::history_keys));
 
   ListCursor c;
@@ -139,11 +139,31 @@ KeyCode transaction_history(System& s) {
       TransactionRecord edited = r;
       set_colors(s, 14, 0);
       write_at(s, dialog_heading_row, 1, screen_string(s, screen_line::history_dialog_headings));
+      set_colors(s, normal_colors);
+      write_at(s, key_row, 0, std::string(78, ' '));
+      write_at(s, key_row, 1, screen_string(s, screen_line::history_dialog_keys));
       int field = 0;
-      const KeyCode e = run_form(s, edited.bytes, change_fields, field);
-      set_colors(s, 7, 0);
+      // The amounts follow as on the entry line: a changed quantity, price
+      // or commission gives the amount, a changed amount the price.
+      int changed = 0;
+      FormRules rules;
+      rules.on_key = [&changed](KeyCode, int f) {
+        changed = f;
+        return false;
+      };
+      const auto follow = [&] {
+        if (code(edited) == 'R' || changed < 1 || changed > 4) return;
+        recompute_amounts(edited, changed == 4 ? AmountMode::price_from_b : AmountMode::amount_from_b);
+        draw_form_fields(s, edited.bytes, change_fields, normal_colors.fg, normal_colors.bg);
+      };
+      rules.after_edit = [&](KeyCode, int&) { follow(); };
+      const KeyCode e = run_form(s, edited.bytes, change_fields, field, rules);
+      if (e == key::f2) follow();  // F2 in the field just typed
+      set_colors(s, normal_colors);
       write_at(s, dialog_heading_row, 0, std::string(78, ' '));
       write_at(s, dialog_row, 0, std::string(78, ' '));
+      write_at(s, key_row, 0, std::string(78, ' '));
+      write_at(s, key_row, 1, screen_string(s, screen_line::history_keys));
       if (e == key::alt_x) return ListAction::leave;
       if (e != key::f2) return ListAction::stay;
       result = change_transaction(s, number, edited);

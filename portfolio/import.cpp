@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "core/text.h"
 #include "system/system.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr std::uint8_t esc_ascii = 27;
 constexpr int rows_between_key_looks = 16;
-// The most rows one write unit of an import holds.
-constexpr int rows_per_batch = 256;
 
 // The column widths: symbol, name, type, code, date, quantity, price,
 // commission, amount.
@@ -111,7 +110,44 @@ std::optional<TransactionRecord> import_record(const std::vector<std::string>& c
 // What became of one row.
 enum class RowOutcome { posted, skipped, blank, end, failed };
 
-ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code) {
+std::uint32_t file_identity(const SeriesFile& file) {
+  std::uint32_t h = 2166136261u;
+  auto mix = [&](std::string_view bytes) {
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    h = (h ^ 0xFFu) * 16777619u;  // a separator between the pieces
+  };
+  if (!file.worksheet) {
+    for (const std::string& l : file.lines) mix(l);
+  } else {
+    for (const WorksheetCell& c : file.sheet.cells)
+      mix(std::to_string(c.column) + "," + std::to_string(c.row) + ":" + cell_text(c));
+  }
+  return h;
+}
+
+std::optional<ImportProgress> read_import_progress(System& s) {
+  DataFile marker;
+  set_file_name(marker, "", master::portfolio_path(s, import_progress_name));
+  if (file_exists(s, marker, true) != 1) return std::nullopt;
+  const std::optional<std::vector<std::string>> lines =
+      read_text_lines(s, master::portfolio_path(s, import_progress_name));
+  if (!lines || lines->empty()) return std::nullopt;
+  ImportProgress p;
+  char portfolio[8] = {};
+  unsigned identity = 0;
+  int name_at = 0;
+  if (std::sscanf((*lines)[0].c_str(), "ORXIMPORT %x %d %d %7s %n", &identity, &p.rows, &p.next_row,
+                  portfolio, &name_at) != 4 || name_at <= 0)
+    return std::nullopt;
+  p.identity = identity;
+  p.portfolio = portfolio;
+  p.file_name = (*lines)[0].substr(static_cast<std::size_t>(name_at));
+  return p;
+}
+
+ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code,
+                         int first_row, std::string_view file_name, int rows_per_unit) {
+  rows_per_unit = std::max(rows_per_unit, 1);
   ImportResult out;
   SeriesScan scan;
   const int rows = scan_series(file, scan);
@@ -168,6 +204,20 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     return RowOutcome::posted;
   };
 
+  // Where the import stands, kept in the unit of the rows it counts: a
+  // crash leaves it saying how far the posted rows go.
+  const std::uint32_t identity = file_identity(file);
+  const std::string portfolio_code =
+      trimmed(code(s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)]));
+  const auto mark = [&](int next_row) {
+    char line[96];
+    std::snprintf(line, sizeof line, "ORXIMPORT %08x %d %d %s ", identity, rows, next_row,
+                  portfolio_code.empty() ? "-" : portfolio_code.c_str());
+    const std::string text[] = {line + std::string(trimmed(file_name))};
+    return write_text_lines(s, master::portfolio_path(s, import_progress_name), text, true) == 0;
+  };
+  out.next_row = first_row;
+
   // The rows are posted in batches, each batch one write unit: a unit's
   // syncs are paid once for up to rows_per_batch rows.  A batch is
   // committed before an Esc stops the import and at the end.  When a row
@@ -177,10 +227,18 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
   int batch_first = 0;
   ImportResult at_batch_start = out;
   bool in_batch = false;
+  int next_row = first_row;  // the first row no unit has taken yet
   const auto commit_batch = [&] {
     if (!in_batch) return true;
     in_batch = false;
-    return end_write_unit(s) == 0;
+    if (!mark(next_row)) {
+      cancel_write_unit(s);
+      static_cast<void>(end_write_unit(s));
+      return false;
+    }
+    if (end_write_unit(s) != 0) return false;
+    out.next_row = next_row;
+    return true;
   };
   // The rows of the batch from its first one, each its own unit; false
   // when one of them fails (out says which).
@@ -188,18 +246,40 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     master::reload_after_failure(s);
     out = at_batch_start;
     for (int q = batch_first; q <= upto; ++q) {
+      if (begin_write_unit(s) != 0) {
+        out.status = -1;
+        out.error = "Row " + std::to_string(q + 1) + ": the files could not be written";
+        return false;
+      }
       const RowOutcome o = post_row(q);
-      if (o == RowOutcome::failed) return false;
+      const bool ok = o != RowOutcome::failed && !write_unit_failed(s) && mark(q + 1);
+      if (!ok) {
+        cancel_write_unit(s);
+        static_cast<void>(end_write_unit(s));
+        master::reload_after_failure(s);
+        if (out.error.empty()) {
+          out.status = -1;
+          out.error = "Row " + std::to_string(q + 1) + ": the files could not be written";
+        }
+        return false;
+      }
+      if (end_write_unit(s) != 0) {
+        master::reload_after_failure(s);
+        out.status = -1;
+        out.error = "Row " + std::to_string(q + 1) + ": the files could not be written";
+        return false;
+      }
+      out.next_row = q + 1;
       if (o == RowOutcome::end) break;
     }
     out.status = 0;
     out.error.clear();
     return true;
   };
-  for (int r = 0; r < rows; ++r) {
+  for (int r = first_row; r < rows; ++r) {
     // The notice says Esc stops: every few rows an Esc waiting stops the
     // import with the rows before it posted (any other key stays waiting).
-    if (r > 0 && r % rows_between_key_looks == 0 && s.pc.key_ready() &&
+    if (r > first_row && (r - first_row) % rows_between_key_looks == 0 && s.pc.key_ready() &&
         s.pc.peek_key().ascii == esc_ascii) {
       s.pc.read_key();
       if (!commit_batch() && !replay_batch(r - 1)) return out;
@@ -220,25 +300,46 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     if (o == RowOutcome::failed || (in_write_unit(s) && write_unit_failed(s))) {
       // The batch is rolled back whole; its rows go again one by one.
       cancel_write_unit(s);
-      commit_batch();
+      static_cast<void>(end_write_unit(s));
+      in_batch = false;
       if (!replay_batch(r)) return out;
+      next_row = r + 1;
       continue;
     }
+    next_row = r + 1;
     if (o == RowOutcome::end) break;
-    if (r - batch_first + 1 >= rows_per_batch && !commit_batch() && !replay_batch(r)) return out;
+    if (r - batch_first + 1 >= rows_per_unit && !commit_batch() && !replay_batch(r)) return out;
   }
-  if (!commit_batch()) replay_batch(rows - 1);
+  if (!commit_batch() && !replay_batch(next_row - 1)) return out;
+  // The whole file is in: nothing to go on with.
+  DataFile marker;
+  set_file_name(marker, "", master::portfolio_path(s, import_progress_name));
+  if (file_exists(s, marker, true) == 1) static_cast<void>(remove_file(s, marker, true));
+  out.next_row = rows;
   return out;
 }
 
-ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code) {
+ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code,
+                               const std::function<bool(const ImportProgress&)>& go_on,
+                               int rows_per_unit) {
   const std::optional<SeriesFile> file = load_series_file(s, trimmed(name));
   if (!file) {
     ImportResult out;
     out.error = "The file " + trimmed(name) + " could not be read";
     return out;
   }
-  return import_file(s, *file, account_code);
+  int first_row = 0;
+  if (go_on && s.portfolio.current_portfolio >= 0) {
+    const std::optional<ImportProgress> p = read_import_progress(s);
+    const std::string portfolio = trimmed(
+        code(s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)]));
+    if (p && p->identity == file_identity(*file) && p->portfolio == (portfolio.empty() ? "-" : portfolio) &&
+        p->next_row > 0 && go_on(*p))
+      first_row = p->next_row;
+  }
+  ImportResult r = import_file(s, *file, account_code, first_row, name, rows_per_unit);
+  r.first_row = first_row;
+  return r;
 }
 
 std::array<std::string, 2> import_notice(const ImportResult& r) {
@@ -303,8 +404,26 @@ int import_transactions(System& s) {
       break;
     }
   }
+  // An earlier import of the same file that stopped part-way: go on after
+  // its last posted row (Y), or start again (N).
+  const auto go_on = [&](const ImportProgress& p) {
+    std::string first = screen_string(s, screen_line::import_stopped);
+    if (const std::size_t at = first.find("%s"); at != std::string::npos)
+      first.replace(at, 2, std::to_string(p.next_row) + " of " + std::to_string(p.rows));
+    const int at = message_box(s, first, screen_string(s, screen_line::import_go_on));
+    bool yes = false;
+    for (;;) {
+      const KeyCode k = read_key_code(s);
+      const int c = std::toupper(k & 0xFF);
+      if (c == 'Y') yes = true;
+      if (c == 'Y' || c == 'N' || k == key::esc) break;
+      s.pc.beep();
+    }
+    close_message_box(s, at);
+    return yes;
+  };
   const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
-  const ImportResult r = import_named_file(s, name, account);
+  const ImportResult r = import_named_file(s, name, account, go_on);
   close_message_box(s, box);
   s.portfolio.pending_update = true;
   const std::array<std::string, 2> notice = import_notice(r);

@@ -26,6 +26,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +43,21 @@ struct SeriesFile;
 
 inline constexpr int import_columns = 9;
 
+// Where an import stands: IMPORT.POS in the portfolio directory, one line
+// "ORXIMPORT identity rows next-row portfolio name", written in the write
+// unit of the rows it counts and removed when the whole file is in.
+inline constexpr std::string_view import_progress_name = "IMPORT.POS";
+// The most rows one write unit of an import holds: the syncs of a unit are
+// paid once for as many rows.
+inline constexpr int import_rows_per_unit = 256;
+struct ImportProgress {
+  std::uint32_t identity = 0;  // of the file's contents (file_identity)
+  int rows = 0;                // the rows the file has
+  int next_row = 0;            // the first row not yet taken (from 0)
+  std::string portfolio;       // the code of the portfolio imported into ("-": blank)
+  std::string file_name;       // as typed
+};
+
 // What an import did.
 struct ImportResult {
   int status = 0;   // 0, or -1 when a posting failed (the rows before it stay posted)
@@ -48,6 +65,8 @@ struct ImportResult {
   int skipped = 0;
   int first_skipped_row = 0;  // from 1; 0 when none was skipped
   std::string first_skip_reason;
+  int first_row = 0;  // the row it began at (from 0): > 0 when it went on after an earlier run
+  int next_row = 0;   // the first row not taken: the rows count when the whole file is in
   std::string error;  // why the import stopped before the end ("" when it did not): the
                       // file could not be read or is damaged, a failed posting
 };
@@ -63,10 +82,26 @@ std::optional<TransactionRecord> import_record(const std::vector<std::string>& c
 
 // Posts every row of the file into the current portfolio with the cash to
 // account `account_code`.
-ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code);
+// A checksum of the file's rows: an earlier import's progress is of this
+// file only when it matches.
+std::uint32_t file_identity(const SeriesFile& file);
+// The progress an earlier import left (nothing when there is none, or it
+// does not read).
+std::optional<ImportProgress> read_import_progress(System& s);
+// Posts every row of the file from first_row on into the current portfolio
+// with the cash to account `account_code`; the progress names the file as
+// file_name.
+ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code,
+                         int first_row = 0, std::string_view file_name = {},
+                         int rows_per_unit = import_rows_per_unit);
 
 // Reads the file `name` once and imports it (import_file).
-ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code);
+// go_on: asked when an earlier import of the same file into the same
+// portfolio stopped part-way; true goes on after its last posted row,
+// false starts again.  Without it the import starts at the first row.
+ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code,
+                               const std::function<bool(const ImportProgress&)>& go_on = {},
+                               int rows_per_unit = import_rows_per_unit);
 
 // The two lines of the notice that ends an import.
 std::array<std::string, 2> import_notice(const ImportResult& r);

@@ -68,16 +68,16 @@ MasterResult reload_accounts(System& s, int keep) {
 // The end of every account change, inside its write unit: the chain
 // step's result, then the account file and the header, then the commit;
 // the tables follow the disk.  On any failure the unit rolls back.
-MasterResult finish_account_change(System& s, RecordFile& data,
+MasterResult finish_account_change(System& s, WriteUnit& unit, RecordFile& data,
                                    const master::ListFiles& l, const Bytes& header,
                                    MasterResult res, const std::string& damage, int keep) {
   if (res != MasterResult::ok) {
     if (!damage.empty()) s.portfolio.master.damage = damage;
-    return fail(s, res);
+    return fail(s, unit, res);
   }
   if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
-    return fail(s, MasterResult::file_error);
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+    return fail(s, unit, MasterResult::file_error);
+  if (unit.commit() < 0) return fail(s, MasterResult::file_error);
   s.portfolio.master.cash_header.bytes = header;
   return reload_accounts(s, keep);
 }
@@ -114,7 +114,8 @@ MasterResult add_account(System& s, AccountRecord r) {
   }
   const int keep = master::record_at(s.portfolio.master.accounts, s.portfolio.current_account);
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::vector<bool> live;
@@ -129,7 +130,7 @@ MasterResult add_account(System& s, AccountRecord r) {
       set_record_number(rec, static_cast<std::int16_t>(n));
       res = master::link_record(data, l, header, rec.bytes, prev_no, next_no);
     }
-    return finish_account_change(s, data, l, header, res, damage, keep);
+    return finish_account_change(s, unit, data, l, header, res, damage, keep);
   }
 }
 
@@ -144,17 +145,18 @@ MasterResult delete_account(System& s, int index) {
   Bytes header;
   if (const MasterResult h = fresh_header(s, l, header); h != MasterResult::ok) return fail(s, h);
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::optional<Bytes> bytes = data.read(n);
-    if (!bytes) return fail(s, MasterResult::file_error);
+    if (!bytes) return fail(s, unit, MasterResult::file_error);
     AccountRecord rec{std::move(*bytes)};
     MasterResult res = rewrite_cash_codes(s, header, rec, "");
     std::string damage;
     if (res == MasterResult::ok) res = master::unlink_record(data, l, header, rec.bytes, damage);
     if (res == MasterResult::ok) res = master::free_record(data, l, header, rec.bytes);
-    return finish_account_change(s, data, l, header, res, damage, keep);
+    return finish_account_change(s, unit, data, l, header, res, damage, keep);
   }
 }
 
@@ -175,11 +177,12 @@ MasterResult change_account(System& s, int index, AccountRecord edited) {
   if (const MasterResult h = fresh_header(s, l, header); h != MasterResult::ok) return fail(s, h);
   const bool fast = s.portfolio.master.accounts_sorted;
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::optional<Bytes> bytes = data.read(n);
-    if (!bytes) return fail(s, MasterResult::file_error);
+    if (!bytes) return fail(s, unit, MasterResult::file_error);
     // The file's record with the edited code and include flag: the links,
     // the cash chain and its latest date stay as the cash register keeps them.
     AccountRecord rec{std::move(*bytes)};
@@ -205,7 +208,7 @@ MasterResult change_account(System& s, int index, AccountRecord edited) {
     if (res == MasterResult::ok)
       res = moved ? master::link_record(data, l, header, rec.bytes, prev_no, next_no)
                   : (data.write(rec.bytes, n) < 0 ? MasterResult::file_error : MasterResult::ok);
-    return finish_account_change(s, data, l, header, res, damage, keep);
+    return finish_account_change(s, unit, data, l, header, res, damage, keep);
   }
 }
 

@@ -10,7 +10,6 @@
 #include "core/numbers.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transactions.h"
-#include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
 
@@ -128,11 +127,6 @@ int load_master_lists(System& s) {
   clear_current_portfolio(s);
   s.portfolio.current_account = -1;
   s.portfolio.master.damage = damage;
-  if (!damage.empty()) {
-    const int previous = message_box(s, damage, screen_string(s, ui_string::press_a_key));
-    s.pc.read_key();
-    close_message_box(s, previous);
-  }
   return 0;
 }
 

@@ -89,9 +89,9 @@ void reset_master_state(System& s);
 // Loads the portfolio list, the security list, the cash header and the
 // accounts, and buy.inf (portfolio/transactions.h); no portfolio is
 // current.  A file that cannot be read gives -1.
-// A damaged chain does not: what loaded before the damage stays, a
-// message box shows master.damage, and 0 is returned so the user can go
-// on and repair the data.
+// A damaged chain does not: what loaded before the damage stays,
+// master.damage says what is wrong (show_master_damage shows it), and 0 is
+// returned so the user can go on and repair the data.
 [[nodiscard]] int load_master_lists(System& s);
 
 // ------------------------------------------------------------- loading

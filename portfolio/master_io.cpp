@@ -437,6 +437,12 @@ MasterResult fail(System& s, MasterResult r) {
   return r;
 }
 
+MasterResult fail(System& s, WriteUnit& unit, MasterResult r) {
+  unit.abandon();
+  reload_after_failure(s);
+  return r;
+}
+
 bool refuse_incomplete_portfolios(System& s) {
   if (s.portfolio.master.portfolios_complete) return false;
   reread(load_portfolios(s));

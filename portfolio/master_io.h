@@ -183,6 +183,8 @@ inline void reread(MasterResult) {}
 // Fails the open unit (if any) with `r` and puts the tables back as the
 // disk has them.
 [[nodiscard]] MasterResult fail(System& s, MasterResult r);
+// The same for the caller's own unit.
+[[nodiscard]] MasterResult fail(System& s, WriteUnit& unit, MasterResult r);
 
 // A table whose last load failed or stopped at damage is read again first;
 // true when it is still incomplete: it is then not changed, since a change

@@ -68,11 +68,12 @@ MasterResult add_portfolio(System& s, PortfolioRecord r) {
   set_record_number(r, static_cast<std::int16_t>(n));
   const int keep = master::record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   if (create_type_table(s, new_code) < 0 || write_portfolio(s, r) < 0 ||
       create_holdings(s, new_code) < 0)
-    return fail(s, MasterResult::file_error);
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+    return fail(s, unit, MasterResult::file_error);
+  if (unit.commit() < 0) return fail(s, MasterResult::file_error);
 
   master::reread(load_portfolios(s));
   s.portfolio.current_portfolio = master::index_of_record(s.portfolio.master.portfolios, keep);
@@ -89,30 +90,31 @@ MasterResult delete_portfolio(System& s, int index) {
   const bool was_current = index == s.portfolio.current_portfolio;
   const int keep = master::record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   {
     if (remove_if_there(s, file_of(s, code(gone), ".sym")) < 0 ||
         remove_if_there(s, file_of(s, code(gone), ".typ")) < 0)
-      return fail(s, MasterResult::file_error);
+      return fail(s, unit, MasterResult::file_error);
     // Every later record moves down one place, up to the first blank one
     // (also past the loaded ones, so that nothing behind them is lost).
     RecordFile port(s, master::portfolio_path(s, "port.inf"),
                     static_cast<int>(portfolio_layout::length));
     const int total = port.record_total();
-    if (total <= n) return fail(s, MasterResult::file_error);
+    if (total <= n) return fail(s, unit, MasterResult::file_error);
     int last = n;
     for (int i = n; i + 1 < total; ++i) {
       std::optional<Bytes> rec = port.read(i + 1);
-      if (!rec) return fail(s, MasterResult::file_error);
+      if (!rec) return fail(s, unit, MasterResult::file_error);
       if ((*rec)[0] == ' ') break;
       put_i16(*rec, portfolio_layout::record_number.offset, static_cast<std::int16_t>(i));
-      if (port.write(*rec, i) < 0) return fail(s, MasterResult::file_error);
+      if (port.write(*rec, i) < 0) return fail(s, unit, MasterResult::file_error);
       last = i + 1;
     }
     if (port.write(blank_record(portfolio_layout::length), last) < 0 || port.close() < 0)
-      return fail(s, MasterResult::file_error);
+      return fail(s, unit, MasterResult::file_error);
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  if (unit.commit() < 0) return fail(s, MasterResult::file_error);
 
   master::reread(load_portfolios(s));
   if (was_current) {
@@ -142,8 +144,9 @@ MasterResult change_portfolio(System& s, int index, PortfolioRecord edited) {
   const bool was_current = index == s.portfolio.current_portfolio;
   const int keep = master::record_at(s.portfolio.master.portfolios, s.portfolio.current_portfolio);
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
-  if (write_portfolio(s, edited) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
+  if (write_portfolio(s, edited) < 0) return fail(s, unit, MasterResult::file_error);
   if (new_code != old_code) {
     for (std::string_view extension : {".sym", ".typ"}) {
       const std::string from = file_of(s, old_code, extension);
@@ -152,12 +155,12 @@ MasterResult change_portfolio(System& s, int index, PortfolioRecord edited) {
       DataFile f;
       set_file_name(f, "", from);
       const int there = file_exists(s, f, false);
-      if (there < 0) return fail(s, MasterResult::file_error);
+      if (there < 0) return fail(s, unit, MasterResult::file_error);
       if (there == 0) continue;
-      if (rename_file(s, f, to, false) < 0) return fail(s, MasterResult::file_error);
+      if (rename_file(s, f, to, false) < 0) return fail(s, unit, MasterResult::file_error);
     }
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  if (unit.commit() < 0) return fail(s, MasterResult::file_error);
 
   // The change is made.  A table that cannot be read again stays marked
   // incomplete; a portfolio that cannot be selected again is not current.

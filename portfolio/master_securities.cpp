@@ -113,37 +113,38 @@ MasterResult add_security(System& s, SecurityRecord r) {
     if (duplicate) return MasterResult::duplicate_symbol;
   }
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   int n = -1;
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::vector<bool> live;
     MasterResult res = MasterResult::ok;
     if (get_i16(header, l.free_head.offset) != no_record) res = master::live_records(data, l, header, s.portfolio.master.securities, live);
-    if (res != MasterResult::ok) return fail(s, res);
+    if (res != MasterResult::ok) return fail(s, unit, res);
     std::string damage;
     n = master::take_record(data, l, header, live, res, damage);
     if (n < 0) {
       s.portfolio.master.damage = damage;
-      return fail(s, res);
+      return fail(s, unit, res);
     }
     if (!fast) {
       res = master::find_place_on_disk(data, l, header, key, -1, prev_no, next_no, damage);
       if (res != MasterResult::ok) {
         if (res == MasterResult::damaged) s.portfolio.master.damage = damage;
-        return fail(s, res);
+        return fail(s, unit, res);
       }
     }
     set_record_number(r, static_cast<std::int16_t>(n));
     set_price_record(r, static_cast<std::int16_t>(n));
     set_profile_record(r, no_record);
     res = master::link_record(data, l, header, r.bytes, prev_no, next_no);
-    if (res != MasterResult::ok || data.close() < 0) return fail(s, MasterResult::file_error);
-    if (master::write_list_header(s, l, header) < 0) return fail(s, MasterResult::file_error);
+    if (res != MasterResult::ok || data.close() < 0) return fail(s, unit, MasterResult::file_error);
+    if (master::write_list_header(s, l, header) < 0) return fail(s, unit, MasterResult::file_error);
 
     RecordFile price = price_file(s);
     if (price.write(new_price_record(r), n) < 0 || price.close() < 0)
-      return fail(s, MasterResult::file_error);
+      return fail(s, unit, MasterResult::file_error);
     const HoldingRecord holding = new_holding_record(r);
     for (const PortfolioRecord& p : s.portfolio.master.portfolios) {
       if (!code_names_files(code(p))) continue;  // its files are never touched
@@ -151,15 +152,15 @@ MasterResult add_security(System& s, SecurityRecord r) {
       // new one: a gap of zero bytes would read as lots linked at record 0.
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
       const int held = sym.record_total();
-      if (held < 0) return fail(s, MasterResult::file_error);
+      if (held < 0) return fail(s, unit, MasterResult::file_error);
       int k = held;
       for (const HoldingRecord& h : master::fresh_holdings(s, held, n))
-        if (sym.write(h.bytes, k++) < 0) return fail(s, MasterResult::file_error);
+        if (sym.write(h.bytes, k++) < 0) return fail(s, unit, MasterResult::file_error);
       if (sym.write(holding.bytes, n) < 0 || sym.close() < 0)
-        return fail(s, MasterResult::file_error);
+        return fail(s, unit, MasterResult::file_error);
     }
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  if (unit.commit() < 0) return fail(s, MasterResult::file_error);
 
   s.portfolio.master.security_header.bytes = header;
   if (!table_follows(s)) {
@@ -218,7 +219,8 @@ MasterResult change_security(System& s, int index, SecurityRecord edited) {
   if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
     return fail(s, h);
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::string damage;
@@ -230,36 +232,36 @@ MasterResult change_security(System& s, int index, SecurityRecord edited) {
         res = master::link_record(data, l, header, edited.bytes, prev_no, next_no);
       if (res != MasterResult::ok) {
         if (res == MasterResult::damaged) s.portfolio.master.damage = damage;
-        return fail(s, res);
+        return fail(s, unit, res);
       }
     } else if (data.write(edited.bytes, n) < 0) {
-      return fail(s, MasterResult::file_error);
+      return fail(s, unit, MasterResult::file_error);
     }
     if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
-      return fail(s, MasterResult::file_error);
+      return fail(s, unit, MasterResult::file_error);
 
     // The price record and the holdings carry the symbol, type and name.
     RecordFile price = price_file(s);
     const int priced = price.record_total();
-    if (priced < 0) return fail(s, MasterResult::file_error);
+    if (priced < 0) return fail(s, unit, MasterResult::file_error);
     const int written = n < priced
                             ? price.write_part(n, price_layout::security_part, price_security_part(edited))
                             : price.write(new_price_record(edited), n);
-    if (written < 0 || price.close() < 0) return fail(s, MasterResult::file_error);
+    if (written < 0 || price.close() < 0) return fail(s, unit, MasterResult::file_error);
     for (const PortfolioRecord& p : s.portfolio.master.portfolios) {
       if (!code_names_files(code(p))) continue;  // its files are never touched
       RecordFile sym(s, sym_name(s, p), static_cast<int>(holding_layout::length));
       const int held = sym.record_total();
-      if (held < 0) return fail(s, MasterResult::file_error);
+      if (held < 0) return fail(s, unit, MasterResult::file_error);
       if (n >= held) continue;  // shown as a new holding, which has the copies
       for (const FieldCopy& c : holding_from_security_map)
         if (sym.write_part(n, RecordField{c.destination, c.length},
                            ByteView(edited.bytes).subspan(c.source, c.length)) < 0)
-          return fail(s, MasterResult::file_error);
-      if (sym.close() < 0) return fail(s, MasterResult::file_error);
+          return fail(s, unit, MasterResult::file_error);
+      if (sym.close() < 0) return fail(s, unit, MasterResult::file_error);
     }
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  if (unit.commit() < 0) return fail(s, MasterResult::file_error);
   s.portfolio.master.security_header.bytes = header;
   if (table_follows(s)) {
     follow_in_tables(s, l, index, &edited);
@@ -284,7 +286,8 @@ MasterResult delete_security(System& s, int index) {
   if (const MasterResult h = master::read_list_header(s, l, header); h != MasterResult::ok)
     return fail(s, h);
 
-  if (begin_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  WriteUnit unit(s);
+  if (!unit.began()) return fail(s, MasterResult::file_error);
   {
     RecordFile data(s, l.data_name, l.record_length);
     std::string damage;
@@ -295,12 +298,12 @@ MasterResult delete_security(System& s, int index) {
     }
     if (res != MasterResult::ok) {
       if (res == MasterResult::damaged) s.portfolio.master.damage = damage;
-      return fail(s, res);
+      return fail(s, unit, res);
     }
     if (data.close() < 0 || master::write_list_header(s, l, header) < 0)
-      return fail(s, MasterResult::file_error);
+      return fail(s, unit, MasterResult::file_error);
   }
-  if (end_write_unit(s) < 0) return fail(s, MasterResult::file_error);
+  if (unit.commit() < 0) return fail(s, MasterResult::file_error);
   s.portfolio.master.security_header.bytes = header;
   if (table_follows(s)) {
     follow_in_tables(s, l, index, nullptr);

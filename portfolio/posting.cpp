@@ -446,19 +446,22 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
       window && !blank(c.account_code) && find_account(s, padded(c.account_code, 4)) < 0;
   if (new_account && account_table_full(s)) return refused(out, screen_line::account_table_full);
 
-  MasterResult r = begin_write_unit(s) < 0 ? MasterResult::file_error : MasterResult::ok;
-  if (r == MasterResult::ok) r = run_posting(ps, pending, c, dest, new_account);
-  if (r == MasterResult::ok && write_unit_failed(s)) r = MasterResult::file_error;
-  if (r == MasterResult::ok) {
-    if (end_write_unit(s) < 0) r = MasterResult::file_error;
-  } else {
-    master::abandon_unit(s);
+  MasterResult r = MasterResult::file_error;
+  {
+    WriteUnit unit(s);  // not committed: undone at the end of the scope
+    if (unit.began()) r = run_posting(ps, pending, c, dest, new_account);
+    // The portfolios' totals and the holdings' values follow in the same
+    // unit: a crash never leaves a posting in the files with stale totals.
+    if (r == MasterResult::ok && revalue_portfolios(s) < 0) r = MasterResult::file_error;
+    if (r == MasterResult::ok && write_unit_failed(s)) r = MasterResult::file_error;
+    if (r == MasterResult::ok && unit.commit() < 0) r = MasterResult::file_error;
   }
   if (r != MasterResult::ok) {
     // Nothing of the unit stays: the tables are read again from disk.
     const std::string damage = r == MasterResult::damaged ? s.portfolio.master.damage : "";
     master::reread(load_transaction_header(s));
     master::reread(load_accounts(s));
+    master::reread(load_portfolios(s));
     master::reread(load_holdings(s));
     out = PostingResult{};
     out.outcome = PostingOutcome::failed;
@@ -468,7 +471,6 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
     return out;
   }
   out.outcome = PostingOutcome::posted;
-  s.portfolio.pending_update = true;
   s.portfolio.portfolio_changed = true;
   if (code_in(gain_shown_codes, k)) out.message_line = screen_line::realized_gain;
   return out;

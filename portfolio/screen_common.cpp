@@ -15,13 +15,13 @@ void open_master_window(System& s, ScopedWindow& w, int top, int left, int width
                         int height, int layout) {
   set_next_window_colors(s, 14, 0);
   w.open(true, top, left, width, height, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   draw_screen(s, layout);
 }
 
 void write_key_lines(System& s, int row, int width, int a, int b) {
   const std::string blank(static_cast<std::size_t>(width), ' ');
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, row, 0, blank);
   write_at(s, row + 1, 0, blank);
   write_at(s, row, 1, screen_string(s, a));
@@ -58,6 +58,14 @@ MasterResult run_master_change(System& s, const std::function<MasterResult()>& c
 
 void show_message(System& s, int line) {
   message_box_wait(s, line, ui_string::press_a_key);
+}
+
+void show_master_damage(System& s) {
+  const std::string& damage = s.portfolio.master.damage;
+  if (damage.empty()) return;
+  const int previous = message_box(s, damage, screen_string(s, ui_string::press_a_key));
+  s.pc.read_key();
+  close_message_box(s, previous);
 }
 
 bool confirm_delete(System& s) {

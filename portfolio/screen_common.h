@@ -46,6 +46,10 @@ MasterResult run_master_change(System& s, const std::function<MasterResult()>& c
 // Shows a message line with line 157 and waits for a key.
 void show_message(System& s, int line);
 
+// Shows what a load of the master lists found damaged (master.damage), if
+// anything, and waits for a key.
+void show_master_damage(System& s);
+
 // Asks before a delete: true when the user pressed Y.
 bool confirm_delete(System& s);
 

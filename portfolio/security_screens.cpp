@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "portfolio/entry_screen.h"
 #include "portfolio/master_list.h"
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
-#include "ui/form.h"
 #include "portfolio/screen_common.h"
 #include "portfolio/type_screens.h"
+#include "ui/form.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
@@ -183,6 +185,13 @@ int security_work(System& s, int from_menu, int screen) {
       }
     }
   }
+}
+
+KeyCode run_security_work_screen(System& s, SecurityWork screen) {
+  if (screen == SecurityWork::entry) return transaction_entry(s);
+  if (screen == SecurityWork::history) return transaction_history(s);
+  if (screen == SecurityWork::splits) return split_screen(s);
+  return message_box_wait(s, screen_line::no_security_screen, ui_string::press_a_key);
 }
 
 }  // namespace orx

@@ -26,8 +26,8 @@ enum class SecurityWork { entry = 0, splits = 1, history = 2 };
 // list and copies the chosen code.
 KeyCode edit_security_form(System& s, SecurityRecord& r);
 
-// The screen security_work hands the chosen security to; returns the key
-// that closed it.  (Until those screens are built: a message box.)
+// The screen security_work hands the chosen security to (transaction entry,
+// splits, the history); returns the key that closed it.
 KeyCode run_security_work_screen(System& s, SecurityWork screen);
 
 }  // namespace orx

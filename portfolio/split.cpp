@@ -157,14 +157,16 @@ SplitResult apply_split(System& s, int security_index, const SplitParameters& gi
       revalue_holding(*h, price);
       if (write_holding(s, pi, *h) < 0) result = SplitResult::file_error;
     }
+    // The portfolios' totals in the same unit.
+    if (result == SplitResult::done && revalue_portfolios(s) < 0) result = SplitResult::file_error;
     if (result == SplitResult::done && unit.commit() < 0) result = SplitResult::file_error;
   }
   // The tables as the disk has them now (after a failure: as before).
   const std::string damage = m.damage;
   master::reread(load_transaction_header(s));
+  master::reread(load_portfolios(s));
   if (s.portfolio.current_portfolio >= 0) master::reread(load_holdings(s));
   if (result == SplitResult::done) {
-    s.portfolio.pending_update = true;
     if (s.portfolio.current_security == security_index && s.portfolio.current_holding >= 0)
       rebuild_holding_totals(s);
   }

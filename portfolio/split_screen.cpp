@@ -57,7 +57,7 @@ void draw_preview(System& s, ByteView buf) {
   double factor = 0;
   const SplitResult r = split_factor(parameters_of(buf), factor);
   const double price = s.portfolio.totals.price;
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 8, 1, std::string(56, ' '));
   write_at(s, 8, 1, "Old price " + format_number(s.numbers, price, 4, 10) + "   New price " +
                         (r == SplitResult::done ? format_number(s.numbers, price / factor, 4, 10)
@@ -120,7 +120,7 @@ KeyCode split_screen(System& s) {
                 " SPLITS AND STOCK DIVIDENDS ", std::nullopt);
   set_colors(s, 14, 0);
   write_at(s, 0, 1, symbol(*sec) + " " + name(*sec));
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   // The labels of the five fields, separated by '|'.
   const std::string& labels = screen_string(s, screen_line::split_labels);
   std::size_t start = 0;

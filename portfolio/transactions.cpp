@@ -85,8 +85,8 @@ class Change {
 
   // Begins the unit and reads the header.  ok or the failure.
   MasterResult begin() {
-    if (begin_write_unit(s_) < 0) return MasterResult::file_error;
-    began_ = true;
+    unit_.emplace(s_);
+    if (!unit_->began()) return MasterResult::file_error;
     const MasterResult r = read_header(s_, header_);
     if (r != MasterResult::ok) return r;
     free_.count = record_count(header_);
@@ -112,8 +112,7 @@ class Change {
       if (write_header(s_, header_) < 0) r = MasterResult::file_error;
     }
     if (r == MasterResult::ok) {
-      began_ = false;
-      if (end_write_unit(s_) < 0) r = MasterResult::file_error;
+      if (unit_->commit() < 0) r = MasterResult::file_error;
       else s_.portfolio.transaction_header = header_;
     }
     if (r != MasterResult::ok) fail(r);
@@ -121,7 +120,7 @@ class Change {
   }
 
   ~Change() {
-    if (began_) fail(MasterResult::file_error);
+    if (unit_ && unit_->is_open()) fail(MasterResult::file_error);
   }
 
  private:
@@ -130,10 +129,7 @@ class Change {
   void fail(MasterResult) {
     file_.release();
     if (!damage.empty()) s_.portfolio.master.damage = damage;
-    if (began_) {
-      master::abandon_unit(s_);
-      began_ = false;
-    }
+    if (unit_) unit_->abandon();
     const std::string kept = s_.portfolio.master.damage;
     master::reread(load_transaction_header(s_));
     s_.portfolio.master.damage = kept;
@@ -144,7 +140,7 @@ class Change {
   TransactionHeader header_;
   chain::FreeList free_;
   int bound_ = 0;
-  bool began_ = false;
+  std::optional<WriteUnit> unit_;  // the change's unit, from begin()
 };
 
 // Reads lot `n` of buy.tr for a change: inside the file, carrying its own

@@ -108,7 +108,7 @@ void draw_grid(System& s, const Grid& g) {
       draw_record_field(s, row, col + f.column, fg, bg, r.bytes, f.offset, f.length, f.format);
     }
   }
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, detail_row, 0, std::string(grid_width, ' '));
   if (g.cursor < static_cast<int>(g.types.size())) {
     const TypeRecord& r = s.portfolio.master.types[static_cast<std::size_t>(g.types[static_cast<std::size_t>(g.cursor)])];
@@ -192,7 +192,7 @@ TypeChoice choose_some_all_none(System& s) {
       write_at(s, i, 0, std::string(choice_width, ' '));
       write_at(s, i, 1, screen_string(s, choice_lines[i]));
     }
-    set_colors(s, 7, 0);
+    set_colors(s, normal_colors);
     const KeyCode k = wait_key(s, {});
     if (k == key::esc || k == key::alt_x) return TypeChoice::cancel;
     if (k == key::enter) return static_cast<TypeChoice>(n);

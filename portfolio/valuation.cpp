@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/price_record.h"
 #include "portfolio/master_io.h"
+#include "portfolio/portfolio.h"
 #include "portfolio/transactions.h"
 
 namespace orx {
@@ -142,6 +143,10 @@ int update_holding_record(System& s) {
   }
   p.pending_update = true;
   return 0;
+}
+
+void flush_pending_update(System& s) {
+  if (s.portfolio.pending_update) revalue_portfolios(s);
 }
 
 }  // namespace orx

@@ -13,6 +13,7 @@
 #include "portfolio/cash_register.h"
 #include "portfolio/history.h"
 #include "portfolio/master_files.h"
+#include "portfolio/screen_common.h"
 #include "portfolio/transactions.h"
 #include "reports/option_list.h"
 #include "reports/record_filter.h"
@@ -132,7 +133,7 @@ int year_end(System& s) {
   if (result < 0) {
     // The unit rolled back: the tables follow the files again (a list the
     // read finds damaged refuses its changes from now on).
-    static_cast<void>(load_master_lists(s));
+    if (load_master_lists(s) == 0) show_master_damage(s);
   }
   return result;
 }

@@ -1,5 +1,6 @@
 // Price alerts: the alert list (alert.inf, alert.dat), the check that
-// lights " Action " and " Price " on the top line, and the ALT-A screen.
+// lights " Action " and " Price " on the top line (drawn by the screens of
+// prices/alert_screens.h).
 //
 // AlertRecord, 80 bytes:
 //    0  8  due date mm/dd/yy (blank: none)      23 11 first limit (double):
@@ -17,7 +18,6 @@
 
 #include "system/system.h"
 #include "core/record.h"
-#include "ui/keys.h"
 
 namespace orx {
 
@@ -49,14 +49,8 @@ int append_alert(System& s, const Bytes& alert);
 // Removes the alert: the later ones move up a place and are rewritten.
 int delete_alert(System& s, int position);
 
-// Clears both indicators and lights them again from the alerts.
-void check_alerts(System& s);
-// Draws the indicators as they stand (after the top line was redrawn).
-void draw_alert_indicators(System& s);
-
-// The ALT-A screen; returns the key that ended it.
-KeyCode alert_list(System& s);
-// The entry line of one alert on row 20; F2 when saved into rec.
-KeyCode edit_alert(System& s, Bytes& rec, int position);
+// Sets which indicators the alerts light (s.prices.action_lit: an alert
+// is due; price_lit: a watched price reached a limit).  Draws nothing.
+void evaluate_alerts(System& s);
 
 }  // namespace orx

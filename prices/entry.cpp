@@ -1,15 +1,11 @@
 // The start-up steps of the price subsystem and its main-menu entries.
+#include "prices/alert_screens.h"
 #include "prices/alerts.h"
 #include "prices/current_prices.h"
 #include "prices/history_screens.h"
 #include "prices/prices.h"
 
 namespace orx {
-
-int load_current_prices(System& s) {
-  set_trading_dates(s);
-  return 0;
-}
 
 int load_alert_list(System& s) { return load_alerts(s); }
 

@@ -418,7 +418,6 @@ HistoryDay day_of_price(ByteView rec) {
 }  // namespace
 
 int copy_current_prices(System& s, std::vector<HistoryEntry>& list) {
-  message_box_wait(s, price_string::copying_prices, ui_string::press_a_key);
   // Every entry's price record first, then the copy.
   std::vector<std::optional<Bytes>> prices;
   for (const HistoryEntry& e : list) {
@@ -439,7 +438,6 @@ int copy_current_prices(System& s, std::vector<HistoryEntry>& list) {
     if (!is_valid_date_text(date)) continue;
     if (store_history_day(s, e, date, day_of_price(*prices[k])) < 0) return -1;
   }
-  message_box_wait(s, price_string::prices_copied, ui_string::press_a_key);
   return 0;
 }
 

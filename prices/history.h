@@ -160,8 +160,8 @@ std::vector<HistoryEntry> history_list(System& s, const std::vector<HistoryEntry
                                        int market_index);
 
 // Copies the current prices into the slots of their price dates for every
-// entry of the list whose method digit is '0' (message boxes 229 and 217
-// around it).  0 or -1.
+// entry of the list whose method digit is '0'.  0 or -1.  (The price
+// history screen says before and after that it copies.)
 int copy_current_prices(System& s, std::vector<HistoryEntry>& list);
 
 // The entries of the list that need data for the range: those whose kept

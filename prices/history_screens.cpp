@@ -153,7 +153,7 @@ KeyCode history_setup(System& s, int market_index, HistoryHeader& header) {
       std::string edited = text;
       int cursor = 0;
       const KeyCode k = edit_line(s, 2, 20, 3, cursor, EditType::integer, false, false, edited,
-                                  ' ', 0x4F, "", exits);
+                                  ' ', highlight_colors.attribute(), "", exits);
       const int typed = parse_count(edited, 3);
       if (typed >= hl::min_days && typed <= hl::max_days) days = typed;
       std::snprintf(text, sizeof text, "%3d", days);
@@ -299,13 +299,13 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
     if (slot < c.count) {
       std::array<std::string, 4> texts;
       if (row_texts(slot, texts) < 0) {
-        set_colors(s, 7, 0);
+        set_colors(s, normal_colors);
         return false;
       }
       write_at(s, 2 + r, 0, history_slot_date(start, slot));
       for (int i = 0; i < 4; ++i) write_at(s, 2 + r, columns[i], texts[static_cast<std::size_t>(i)]);
     }
-    set_colors(s, 7, 0);
+    set_colors(s, normal_colors);
     return true;
   };
   const std::string exits = make_key_set({key::f2, key::alt_x, key::tab, key::shift_tab});
@@ -328,7 +328,7 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
     for (;;) {
       int cursor = 0;
       const KeyCode f = edit_line(s, 2 + c.row, columns[field], 11, cursor, EditType::number,
-                                  false, false, typed[static_cast<std::size_t>(field)], ' ', 0x4F,
+                                  false, false, typed[static_cast<std::size_t>(field)], ' ', highlight_colors.attribute(),
                                   "", exits);
       if (f == key::esc || f == key::alt_x) break;
       if (f == key::f2 || (f == key::enter && field == 3)) {
@@ -367,7 +367,7 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
 
 KeyCode history_date_range(System& s, std::string& from, std::string& to) {
   ScopedWindow w(s);
-  w.open_titled(true, 8, 20, 32, 3, Border::single_line, 7, 0, 7, 0, " DATE RANGE ",
+  w.open_titled(true, 8, 20, 36, 3, Border::single_line, 7, 0, 7, 0, " DATE RANGE ",
                 screen_string(s, ui_string::continue_cancel_keys));
   char line[40];
   std::snprintf(line, sizeof line, "FROM  %s  TO  %s", from.c_str(), to.c_str());
@@ -380,7 +380,7 @@ KeyCode history_date_range(System& s, std::string& from, std::string& to) {
     std::string text = date;
     int cursor = 0;
     const KeyCode k = edit_line(s, 1, field == 0 ? 9 : 23, 8, cursor, EditType::date, false,
-                                false, text, ' ', 0x4F, "", exits);
+                                false, text, ' ', highlight_colors.attribute(), "", exits);
     if (k == key::esc || k == key::alt_x) return key::esc;
     if (text != date) {
       if (is_business_day(text)) {
@@ -499,7 +499,7 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
       write_at(s, 3 + r, 0,
                i < c.count ? list_row(list[static_cast<std::size_t>(i)])
                            : with_bars(list_separators, 64));
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
     }
     select_window(s, entry_window);
     draw_entry_window(s, market_index, c.current() >= 0
@@ -606,7 +606,9 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
         } else if (choice == 1) {
           automatic_history_update(s, list);
         } else if (choice == 2) {
-          copy_current_prices(s, list);
+          message_box_wait(s, price_string::copying_prices, ui_string::press_a_key);
+          if (copy_current_prices(s, list) == 0)
+            message_box_wait(s, price_string::prices_copied, ui_string::press_a_key);
         }
         select_window(s, list_window);
         if (!reload()) goto done;

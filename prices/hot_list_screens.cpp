@@ -123,7 +123,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
       if (i >= static_cast<int>(list.size())) break;
       set_colors(s, r == row ? 15 : 7, r == row ? 4 : 0);
       write_at(s, r, 1, list[static_cast<std::size_t>(i)]);
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
     }
   };
   auto clamp = [&] {

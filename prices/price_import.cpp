@@ -17,6 +17,8 @@
 #include "core/record.h"
 #include "core/text.h"
 #include "portfolio/master_files.h"
+#include "portfolio/master_io.h"
+#include "portfolio/valuation.h"
 #include "portfolio/records.h"
 #include "prices/current_prices.h"
 #include "prices/history.h"
@@ -430,31 +432,31 @@ int import_price_lines(System& s, std::string_view file_name, const std::vector<
     return -1;
   }
   const PriceImportReport counted = r;
-  WriteUnit unit(s);
-  if (!unit.began()) {
-    r.problem = "the import could not begin";
-    return -1;
-  }
-  int done = 0;
-  for (auto& [index, days] : known) {
-    const SecurityRecord sec = s.portfolio.master.securities[static_cast<std::size_t>(index)];
-    if (store_security(s, sec, *days, *entries, r) < 0) {
-      r = counted;
-      r.problem = "a file could not be written: nothing of this file was stored";
-      return -1;
+  // The file in one unit; the holdings are revalued at the new prices
+  // inside it, so that no crash leaves a price without the values it makes.
+  const auto store_all = [&]() -> bool {
+    WriteUnit unit(s);
+    if (!unit.began()) return false;
+    int done = 0;
+    for (auto& [index, days] : known) {
+      const SecurityRecord sec = s.portfolio.master.securities[static_cast<std::size_t>(index)];
+      if (store_security(s, sec, *days, *entries, r) < 0) return false;
+      ++done;
+      if (progress && done < static_cast<int>(known.size()) &&
+          !progress(done, static_cast<int>(known.size()))) {
+        r.stopped = true;
+        break;
+      }
     }
-    ++done;
-    if (progress && done < static_cast<int>(known.size()) && !progress(done, static_cast<int>(known.size()))) {
-      r.stopped = true;
-      break;
-    }
-  }
-  if (unit.commit() < 0) {
+    if (r.securities > 0 && revalue_portfolios(s) < 0) return false;
+    return unit.commit() == 0;
+  };
+  if (!store_all()) {
+    master::reload_after_failure(s);
     r = counted;
     r.problem = "a file could not be written: nothing of this file was stored";
     return -1;
   }
-  if (r.securities > 0) s.portfolio.pending_update = true;
   check_price_alerts(s);
   return 0;
 }

@@ -16,7 +16,8 @@
 // price in price.cur, unless price.cur already holds a later one; every
 // day that lies inside the kept range of a history entry of the security
 // goes into that entry's slot in HISTORY.PRC, and the entry's last date
-// moves on to the latest stored.  A file is one write unit.  Rows that
+// moves on to the latest stored.  A file is one write unit, with the
+// revaluation of the holdings at its new prices.  Rows that
 // cannot be read and symbols that are not in the security master are
 // skipped and reported.
 #pragma once
@@ -78,9 +79,9 @@ struct PriceImportReport {
 // stops the import there (what came before is kept).
 using ImportProgress = std::function<bool(int done, int total)>;
 
-// Imports one file's lines as one write unit, then runs the alert check
-// and leaves the revaluation pending.  0, or -1 when nothing was stored
-// (report.problem says why).
+// Imports one file's lines as one write unit, the holdings revalued at
+// the new prices inside it, then runs the alert check.  0, or -1 when
+// nothing was stored (report.problem says why).
 int import_price_lines(System& s, std::string_view file_name, const std::vector<std::string>& lines,
                        PriceImportReport& report, const ImportProgress& progress = {});
 

@@ -4,7 +4,7 @@
 
 #include "core/numbers.h"
 #include "portfolio/master_files.h"
-#include "prices/alerts.h"
+#include "prices/alert_screens.h"
 #include "prices/current_prices.h"
 #include "prices/prices.h"
 #include "reports/option_list.h"
@@ -41,7 +41,7 @@ void draw_price_list_row(System& s, int row, const Bytes* rec, bool highlight) {
     std::replace(line.begin(), line.end(), '!', '\xB3');
     write_at(s, row, 0, line);
   }
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
 }
 
 // The detail window's labels and values of the record.
@@ -64,7 +64,7 @@ void draw_price_detail(System& s, ByteView rec) {
 KeyCode trading_date_dialog(System& s) {
   push_help_topic(s, help_trading_date);
   ScopedWindow w(s);
-  w.open_titled(true, 2, 2, 25, 4, Border::single_line, 7, 0, 7, 0, " CURRENT TRADING DATE ",
+  w.open_titled(true, 2, 2, 36, 4, Border::single_line, 7, 0, 7, 0, " CURRENT TRADING DATE ",
                 screen_string(s, ui_string::continue_cancel_keys));
   const std::string exits = make_key_set({key::f10, key::alt_x});
   KeyCode k = 0;
@@ -72,7 +72,7 @@ KeyCode trading_date_dialog(System& s) {
     write_at(s, 1, 4, "DATE  " + s.prices.trading_date);
     std::string text = s.prices.trading_date;
     int cursor = 0;
-    k = edit_line(s, 1, 10, 8, cursor, EditType::date, false, false, text, ' ', 0x4F, "", exits);
+    k = edit_line(s, 1, 10, 8, cursor, EditType::date, false, false, text, ' ', highlight_colors.attribute(), "", exits);
     if (k == key::alt_x) break;
     if (text != s.prices.trading_date) {
       if (is_business_day(text) && date_key(text) >= date_key(earliest_trading_date)) {

@@ -1,15 +1,12 @@
-// The entry points of this subsystem that the start-up and the main loop call.
+// The entry points of the price subsystem that the start-up and the main loop call.
 //
-// Each returns at once until the screen or step behind it is built; a screen
-// returns the key that closed it (27 when it did nothing).
+// A screen returns the key that closed it (27 when it did nothing).
 #pragma once
 
 #include "system/system.h"
 
 namespace orx {
 
-// opens the current-price file at start-up; 0 or -1
-int load_current_prices(System& s);
 // loads the price-alert list; 0 or -1
 int load_alert_list(System& s);
 // checks the alerts once at start-up

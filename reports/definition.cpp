@@ -8,7 +8,6 @@
 #include "core/numbers.h"
 #include "reports/field_reference.h"
 #include "reports/option_list.h"
-#include "ui/message_box.h"
 #include "ui/screen.h"
 
 namespace orx {
@@ -242,13 +241,14 @@ int save_definition(System& s, std::string_view name) {
   return write_text_lines(s, report_file_name(s, name), lines);
 }
 
-int load_definition(System& s, std::string_view name) {
+int read_definition(System& s, std::string_view name, std::string& refused) {
+  refused.clear();
   const std::string full = report_file_name(s, name);
   const auto lines = read_text_lines(s, full);
   if (!lines) return -1;
   const std::string problem = parse_definition(s.reports, *lines);
   if (problem.empty()) return 0;
-  message_box_wait(s, "REPORT DEFINITION " + full + " IS REFUSED:", problem);
+  refused = problem;
   return -1;
 }
 

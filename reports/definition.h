@@ -70,10 +70,13 @@ int last_column_end(const ReportsState& r);
 std::vector<std::string> format_definition(const ReportsState& r);
 std::string parse_definition(ReportsState& r, std::span<const std::string> lines);
 
-// The files themselves, in the report directory.  0 or -1; a damaged
-// definition is refused with a message naming the file.
-int save_definition(System& s, std::string_view name);
-int load_definition(System& s, std::string_view name);
+// The files themselves, in the report directory.  0 or -1.  A definition
+// that cannot be read gives -1 after the disk dialog, with `refused` empty;
+// a damaged one is refused, the layout left as it was, with `refused`
+// saying what is wrong.  (load_definition in
+// reports/report_writer.h shows the refusal.)
+[[nodiscard]] int save_definition(System& s, std::string_view name);
+[[nodiscard]] int read_definition(System& s, std::string_view name, std::string& refused);
 
 
 }  // namespace orx

@@ -92,7 +92,7 @@ class LayoutEditor {
 
   void draw() {
     ReportsState& r = s_.reports;
-    set_colors(s_, 7, 0);
+    set_colors(s_, normal_colors);
     clear_window(s_);
     write_at(s_, 1, 1, r.titles[static_cast<std::size_t>(title_top_)]);
     write_at(s_, 2, 1, r.titles[static_cast<std::size_t>(title_top_ + 1)]);
@@ -114,7 +114,7 @@ class LayoutEditor {
         }
         text.resize(24, ' ');
         write_at(s_, list_first_row + i, 1 + c * list_spacing, text);
-        if (lit) set_colors(s_, 7, 0);
+        if (lit) set_colors(s_, normal_colors);
       }
     }
     move_cursor(s_, cursor_row, 1 + cursor_);
@@ -246,13 +246,13 @@ int grouping_window(System& s) {
   ScopedWindow win(s);
   win.open(true, 5, 5, 28, 13, Border::single_line);
   for (;;) {
-    set_colors(s, 7, 0);
+    set_colors(s, normal_colors);
     clear_window(s);
     for (int i = 0; i < group_kind_count; ++i) {
       write_at(s, 2 * i + 1, 2, kinds[i]);
       if (i == at) set_colors(s, highlight_fg, highlight_bg);
       write_at(s, 2 * i + 1, 19, std::string(1, entry[static_cast<std::size_t>(i)]));
-      set_colors(s, 7, 0);
+      set_colors(s, normal_colors);
     }
     write_at(s, 2 * group_kind_count + 1, 2, screen_string(s, report_string::grouping_keys));
     move_cursor(s, 2 * at + 1, 19);

@@ -204,7 +204,7 @@ int transaction_report(System& s) {
   ReportsState& r = s.reports;
   int rc = open_output(s, std::max(80, last_column_end(r)));
   if (rc == 0 && s.portfolio.master.accounts.empty()) {
-    message_box_wait(s, report_string::no_accounts_to_report, ui_string::press_a_key);
+    message_box_wait(s, report_string::nothing_to_show, ui_string::press_a_key);
     rc = esc;
   }
   Walk w{s, {}, {}, {}, {}, false, 0};
@@ -261,9 +261,18 @@ int report_writer(System& s, int /*from_menu*/) {
     for (int l = 0; l < group_level_count; ++l)
       r.options[static_cast<std::size_t>(first_group_level_index + l)] = -1;
     if (report_option(r, ';') == 1 && grouping_window(s) == esc) return esc;
-    if (report_option(r, '7') != 0) save_definition(s, r.file_names[1]);
+    // A save that fails has had its disk dialog; the report runs all the same.
+    if (report_option(r, '7') != 0) static_cast<void>(save_definition(s, r.file_names[1]));
   }
   return report_option(r, ';') == 0 ? security_report(s) : transaction_report(s);
+}
+
+int load_definition(System& s, std::string_view name) {
+  std::string refused;
+  if (read_definition(s, name, refused) == 0) return 0;
+  if (!refused.empty())
+    message_box_wait(s, "REPORT DEFINITION " + report_file_name(s, name) + " IS REFUSED:", refused);
+  return -1;
 }
 
 }  // namespace orx

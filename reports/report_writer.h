@@ -20,6 +20,10 @@ inline constexpr int group_kind_count = 5;
 
 // The security report and the transaction report of the composed columns.
 // 0, or ESC when the report stopped.
+// Reads a definition (read_definition) and shows a refusal in a message
+// box: its file on the first line, what is wrong on the second.  0 or -1.
+int load_definition(System& s, std::string_view name);
+
 int security_report(System& s);
 int transaction_report(System& s);
 

@@ -9,6 +9,7 @@
 #include "core/text.h"
 #include "portfolio/master_files.h"
 #include "reports/definition.h"
+#include "reports/report_writer.h"
 #include "reports/option_list.h"
 #include "reports/record_filter.h"
 #include "reports/report_output.h"

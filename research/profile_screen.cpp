@@ -161,7 +161,7 @@ bool ProfileScreen::edit(int n, KeyCode& k) {
   static constexpr auto exit_bytes = fixed_key_set(exit_key_list);
   const std::string_view exits{exit_bytes.data(), std::size(exit_key_list)};
   k = edit_line(s_, first_view_row + f.line - 1 - top_, form_column + f.column, f.length, cursor, type, n == symbol_field, false, text, ' ',
-                0x4F, "", exits);
+                highlight_colors.attribute(), "", exits);
   if (k == key::esc || text == shown) return false;
   const std::string typed = padded(upper(text), len);
   if (number && typed.rfind(not_available, 0) == 0) {

@@ -138,7 +138,7 @@ KeyCode CriteriaEntry::run() {
     text.resize(static_cast<std::size_t>(width_of(i)), ' ');
     int cursor = 0;
     const KeyCode k = edit_line(s_, first_criterion_row + row_of(i) - 1, column_of(i), width_of(i),
-                                cursor, EditType::number, false, false, text, ' ', 0x4F, "", exits);
+                                cursor, EditType::number, false, false, text, ' ', highlight_colors.attribute(), "", exits);
     if (k == key::esc || k == key::alt_x) return key::esc;
     leave_input(i, text);
     switch (k) {

@@ -235,12 +235,13 @@ int write_all(System& s, const BenchSet& set, std::string& why) {
 }  // namespace
 
 int write_bench_files(System& s, const BenchSet& set, std::string& why) {
-  if (begin_write_unit(s) < 0) {
+  WriteUnit unit(s);
+  if (!unit.began()) {
     why = "cannot begin a write unit";
     return -1;
   }
   const int result = write_all(s, set, why);
-  if (end_write_unit(s) < 0 && result == 0) {
+  if (unit.commit() < 0 && result == 0) {
     why = "cannot commit";
     return -1;
   }

@@ -56,7 +56,7 @@ char file_error_dialog(UiState& s, bool printer, std::string_view name, std::str
   ScopedWindow window(s);  // remembers the current window, reselects it on every path
   set_next_window_colors(s, 14, 0);
   window.open(true, dialog_top, dialog_left, dialog_width, dialog_height, Border::double_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
 
   const std::string disk = disk_to_ask_for(s, shown);
   if (!disk.empty()) {

@@ -30,7 +30,7 @@ constexpr int box_width = 12;
 constexpr int box_rows = 10;
 constexpr int name_row = 5;
 constexpr int name_col = 15;
-constexpr std::uint8_t field_color = 0x4F;  // 15 on 4
+constexpr std::uint8_t field_color = highlight_colors.attribute();
 
 // DOS errors the search reports through the disk-error dialog.
 constexpr int first_reported_error = 1;
@@ -194,18 +194,18 @@ KeyCode file_picker(UiState& s, int row, int col, std::string_view title, std::s
     } else {
       for (;;) {
         if (top != drawn_top) {
-          set_colors(s, 7, 0);
+          set_colors(s, normal_colors);
           for (int r = 0; r < visible; ++r)
             write_at(s, r, 0, format_83_name(names[static_cast<std::size_t>(top + r)]));
           drawn_top = top;
         }
         if (highlighted >= 0) {
-          set_colors(s, 7, 0);
+          set_colors(s, normal_colors);
           paint_attributes(s, highlighted, 0, box_width);
         }
-        set_colors(s, 15, 4);
+        set_colors(s, highlight_colors);
         paint_attributes(s, cur, 0, box_width);
-        set_colors(s, 7, 0);
+        set_colors(s, normal_colors);
         highlighted = cur;
         if (first_pass) {  // the name field has the focus first
           first_pass = false;

@@ -10,15 +10,16 @@
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
 namespace {
 
-constexpr int field_fg = 7;
-constexpr int field_bg = 0;
-constexpr int edit_fg = 15;
-constexpr int edit_bg = 4;
+constexpr int field_fg = normal_colors.fg;
+constexpr int field_bg = normal_colors.bg;
+constexpr int edit_fg = highlight_colors.fg;
+constexpr int edit_bg = highlight_colors.bg;
 constexpr std::size_t date_chars = 8;
 
 KeyCode edit_flag_letter(UiState& s, ByteSpan record, const FormField& f) {
@@ -28,7 +29,7 @@ KeyCode edit_flag_letter(UiState& s, ByteSpan record, const FormField& f) {
   write_at(s, f.row, f.column, std::string(static_cast<std::size_t>(f.length), ' '));
   int cursor = 0;
   const KeyCode k = edit_line(s, f.row, f.column, 1, cursor, EditType::any, true, false, letter, ' ',
-                              static_cast<std::uint8_t>(edit_bg * 16 + edit_fg), {},
+                              highlight_colors.attribute(), {},
                               form_exit_keys);
   if (k != key::esc) put_text(record, f.offset, 3, include_flag_text(letter[0]));
   return k;
@@ -55,7 +56,7 @@ void draw_field(UiState& s, ByteView record, const FormField& f, int fg, int bg)
 void draw_form_fields(UiState& s, ByteView record, std::span<const FormField> fields, int fg,
                       int bg) {
   for (const FormField& f : fields) draw_field(s, record, f, fg, bg);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
 }
 
 KeyCode run_form(UiState& s, ByteSpan record, std::span<const FormField> fields, int& field,

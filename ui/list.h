@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "core/record.h"
+#include "ui/colors.h"
 #include "ui/keys.h"
 #include "ui/list_search.h"
 
@@ -57,10 +58,10 @@ enum class ListAction {
 struct ListRows {
   int top_row = 0;  // window row of the page's first row
   int width = 0;    // cells of a row, painted in the row's colours first
-  int fg = 7;       // ordinary rows
-  int bg = 0;
-  int highlight_fg = 15;  // the cursor row
-  int highlight_bg = 4;
+  int fg = normal_colors.fg;  // ordinary rows
+  int bg = normal_colors.bg;
+  int highlight_fg = highlight_colors.fg;  // the cursor row
+  int highlight_bg = highlight_colors.bg;
   // Entries in the table now; asked before every page is drawn.
   std::function<int()> count;
   // Draws entry index on a row already blank in fg on bg.

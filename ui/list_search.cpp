@@ -49,7 +49,7 @@ int find_in_list(UiState& s, std::span<const std::string> entries, int count, in
   ScopedWindow box(s);
   set_next_window_colors(s, 14, 0);
   box.open(true, 13, 20, 40, 5, Border::single_line);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   write_at(s, 0, 1, screen_string(s, ui_string::find_title));
   write_at(s, 2, 1, screen_string(s, ui_string::find_prompt));
   write_at(s, 4, 1, screen_string(s, ui_string::continue_cancel_keys));

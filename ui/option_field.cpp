@@ -22,7 +22,7 @@ void paint_choice(UiState& s, const OptionField& f, int i, int fg, int bg) {
   set_colors(s, fg, bg);
   paint_attributes(s, f.choice_row(i), f.columns[static_cast<std::size_t>(i)],
                    f.widths[static_cast<std::size_t>(i)]);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
 }
 
 }  // namespace

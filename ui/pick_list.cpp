@@ -24,9 +24,9 @@ KeyCode pick_from_list(UiState& s, const PickListSpec& list, int& choice) {
 
   int current = std::clamp(choice, 0, count - 1);
   for (;;) {
-    set_colors(s, 15, 4);
+    set_colors(s, highlight_colors);
     paint_attributes(s, current, 0, width);
-    set_colors(s, 7, 0);
+    set_colors(s, normal_colors);
     const KeyCode k = wait_key(s, {});  // letters come upper-case
     paint_attributes(s, current, 0, width);
     if (k == key::enter || k == key::esc || k == key::alt_x) {

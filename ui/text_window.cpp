@@ -131,7 +131,7 @@ void TextView::draw_frame_texts() {
   if (col + static_cast<int>(text.size()) < label) text.resize(label - col, '\xCD');
   write_at(s_, -1, col, text);
   write_at(s_, -1, label, " Line:   ");
-  set_colors(s_, 7, 0);
+  set_colors(s_, normal_colors);
 }
 
 void TextView::show_line_number() {
@@ -140,11 +140,11 @@ void TextView::show_line_number() {
   std::snprintf(number, sizeof number, "%d  ", cur_ + 1);
   set_colors(s_, 15, 6);
   write_at(s_, -1, width() - 5, number);
-  set_colors(s_, 7, 0);
+  set_colors(s_, normal_colors);
 }
 
 void TextView::redraw() {
-  set_colors(s_, 7, 0);
+  set_colors(s_, normal_colors);
   for (int r = 0; r < height(); ++r) {
     const int i = top_ + r;
     std::string shown;
@@ -227,7 +227,7 @@ void TextView::run() {
   FlagScope busy(s_.keys.busy.memo_pad);
   entry_window_ = current_window(s_);
   if (framed_) open_frame();
-  set_colors(s_, 7, 0);
+  set_colors(s_, normal_colors);
   redraw();
 
   const std::string& keys = spec_.key_set;
@@ -455,7 +455,7 @@ KeyCode window_resizer(UiState& s, int row, int col, int& width, int& height) {
     const std::string before = f.text;
     int p = 0;
     const KeyCode k = edit_line(s, 1, f.column, 2, p, EditType::integer, false, true, f.text, ' ',
-                                0x4F, {}, exits);
+                                highlight_colors.attribute(), {}, exits);
     if (k == key::esc) return key::esc;
     const auto v = field_value(f.text);
     if (!v || *v < f.low || *v > f.high) {

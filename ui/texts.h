@@ -9,16 +9,17 @@
 //   text    each string of the entry holds text;
 //   blank   the string is empty on purpose (the program draws nothing);
 //   shared  text, and the number is knowingly covered by another entry too
-//           (a name for one item of a run, the same message on two screens
-//           of two subsystems).
-// A number covered by two entries that are not both `shared` is a fault
-// (a text taken over from another screen); so is a `text` entry whose
-// string is blank.  tests/ui/texts_test.cpp holds both to the shipped
+//           (a name for one item of a run, or a run with a deliberately
+//           blank line in it).
+// A number covered by two entries that are not all `shared` or `blank` is
+// a fault (a text taken over from another screen); so is a blank string
+// that no `blank` entry covers.  One text shown on several screens keeps
+// one name.  tests/ui/texts_test.cpp holds both to the shipped
 // files and scans the sources for bare numbers.
 //
-// New texts take numbers no entry covers (each helper branch has its own
-// range of the free strings 366..599); a new help topic is appended at the
-// end of HELP.INF and named here.
+// A new text takes a number no entry covers (of the free strings past the
+// last one in use), never one another screen shows; a new help topic is
+// appended at the end of HELP.INF and named here.
 //
 // The spaces `help_topics` and `desk_string` are inline: their names are
 // used unqualified in the namespace orx.
@@ -89,10 +90,11 @@ inline namespace desk_string {}
   X(screen_line, history_keys, 141, 1, text, "transaction history: key line") \
   X(screen_line, cash_confirm_delete, 152, 1, text, "cash register: Alt-D delete confirmation") \
   X(screen_line, history_dialog_headings, 153, 1, text, "transaction history: the change dialogue's headings") \
+  X(screen_line, history_dialog_keys, 367, 1, text, "transaction history: the change dialogue's key line") \
   X(screen_line, blank_portfolio_code, 209, 1, text, "portfolio form: blank code") \
   X(screen_line, bad_portfolio_type, 210, 1, text, "portfolio form: bad type") \
   X(screen_line, no_current_portfolio, 211, 1, text, "message box: no portfolio chosen") \
-  X(screen_line, duplicate_symbol, 212, 1, shared, "security form and price history entry: the symbol is taken") \
+  X(screen_line, duplicate_symbol, 212, 1, text, "security form and price history entry: the symbol is taken") \
   X(screen_line, unknown_type, 213, 1, text, "security form: type not in the type table") \
   X(screen_line, blank_symbol, 214, 1, text, "security form: blank symbol") \
   X(screen_line, split_labels, 216, 1, text, "splits and stock dividends: the field labels") \
@@ -114,6 +116,8 @@ inline namespace desk_string {}
   X(screen_line, account_table_full, 239, 1, text, "account form and transaction entry: list or file full") \
   X(screen_line, duplicate_account, 240, 1, text, "account form: code taken") \
   X(screen_line, unknown_account, 276, 1, text, "transaction import: the account code names no account") \
+  X(screen_line, import_stopped, 420, 1, text, "transaction import: an earlier import of the file stopped part-way") \
+  X(screen_line, import_go_on, 421, 1, text, "transaction import: go on after it or start again") \
   X(screen_line, portfolio_list_layout, 310, 1, text, "portfolio list: layout") \
   X(screen_line, security_list_layout, 311, 1, text, "security list: layout") \
   X(screen_line, account_list_layout, 312, 1, text, "account list: layout") \
@@ -143,16 +147,16 @@ inline namespace desk_string {}
   X(price_string, alerts_title, 28, 1, text, "price alerts: title") \
   X(price_string, alerts_headings, 29, 1, text, "price alerts: column headings") \
   X(price_string, alerts_keys, 30, 1, text, "price alerts: key line") \
-  X(price_string, quote_headings, 107, 1, shared, "price list and on-line quotes: column headings") \
-  X(price_string, quote_rules, 108, 1, shared, "price list and on-line quotes: the rule under the headings") \
+  X(price_string, quote_headings, 107, 1, text, "price list and on-line quotes: column headings") \
+  X(price_string, quote_rules, 108, 1, text, "price list and on-line quotes: the rule under the headings") \
   X(price_string, history_list_layout, 117, 1, text, "price history list: layout") \
   X(price_string, history_entry_layout, 118, 1, text, "price history entry: layout") \
   X(price_string, price_labels, 132, 6, text, "price entry: labels by price group") \
   X(price_string, history_confirm_delete, 151, 1, text, "price history entry: Alt-D delete confirmation") \
   X(price_string, history_start_prompt, 168, 1, text, "price history entry: the start date's prompt") \
-  X(price_string, no_securities_selected, 206, 1, shared, "price list and on-line session: nothing selected") \
+  X(price_string, no_securities_selected, 206, 1, text, "price list and on-line session: nothing selected") \
   X(price_string, high_last_low, 207, 1, text, "price entry: high, last and low disagree") \
-  X(price_string, not_a_security, 215, 1, shared, "hot lists, price history entry and cash register: unknown or listed symbol") \
+  X(price_string, not_a_security, 215, 1, text, "hot lists, price history entry and cash register: unknown or listed symbol") \
   X(price_string, prices_copied, 217, 1, text, "price history: the current prices were copied") \
   X(price_string, index_type_only, 228, 1, text, "price history entry: the market index must be of type OI") \
   X(price_string, copying_prices, 229, 1, text, "price history: copying the current prices") \
@@ -177,7 +181,7 @@ inline namespace desk_string {}
   X(online_string, hang_up_failed, 270, 1, text, "session status: the hang-up failed") \
   X(online_string, hang_up_retry, 271, 1, text, "session status: retrying the hang-up") \
   X(online_string, connecting, 272, 1, text, "session status: connecting through the network") \
-  X(online_string, selecting_library, 273, 1, shared, "session status and history download: selecting the library") \
+  X(online_string, selecting_library, 273, 1, text, "session status and history download: selecting the library") \
   X(online_string, sending_symbols, 274, 1, text, "session status: sending the symbols") \
   X(online_string, logging_off, 275, 1, text, "session status: logging off") \
   X(online_string, line_hardware, 460, 1, text, "modem monitor: the line holds 7 data bits and even parity") \
@@ -207,8 +211,8 @@ inline namespace desk_string {}
   X(report_string, inside_column, 205, 1, text, "report layout editor: a position inside a column") \
   X(report_string, no_column, 236, 1, text, "report layout editor: no column placed") \
   X(report_string, page_pause, 366, 1, text, "report output: the page pause") \
+  X(report_string, nothing_to_show, 235, 1, text, "report writer and transaction history: nothing to show") \
   X(report_string, no_start_date, 440, 1, text, "report option lists and report titles: a blank start date, no lower bound") \
-  X(report_string, no_accounts_to_report, 235, 1, shared, "report writer and transaction history: nothing to show") \
   X(std_report_string, holdings_by_portfolio, 181, 1, text, "standard reports: definition name") \
   X(std_report_string, holdings_gains, 182, 1, text, "standard reports: definition name") \
   X(std_report_string, portfolio_label, 186, 1, text, "standard reports: label") \
@@ -337,6 +341,12 @@ inline namespace desk_string {}
   X(help_topics, returns_report_topic, 72, 1, text, "returns report")
 // clang-format on
 
+// Each entry reopens its space; the two inline ones stay inline (a plain
+// reopening of an inline namespace keeps it inline, which clang reports).
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winline-namespace-reopened-noninline"
+#endif
 #define ORX_TEXT_CONSTANT(space, name, first, count, use, shown_on) \
   namespace space {                                                \
   inline constexpr int name = first;                               \
@@ -344,5 +354,8 @@ inline namespace desk_string {}
 ORX_SCREEN_TEXTS(ORX_TEXT_CONSTANT)
 ORX_HELP_TOPICS(ORX_TEXT_CONSTANT)
 #undef ORX_TEXT_CONSTANT
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 }  // namespace orx

@@ -120,7 +120,7 @@ void write_bar(UiState& s, int row, int col, std::string_view text) {
   set_colors(s, 15, 1);
   paint_attributes(s, row, 0, VideoMemory::cols);
   write_at(s, row, col, text);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   select_window(s, previous);
 }
 
@@ -481,7 +481,7 @@ int open_base_window(UiState& s) {
   set_colors(s, 15, 1);
   paint_attributes(s, 0, 0, VideoMemory::cols);
   paint_attributes(s, VideoMemory::rows - 1, 0, VideoMemory::cols);
-  set_colors(s, 7, 0);
+  set_colors(s, normal_colors);
   move_cursor(s, 0, 0);
   s.windows.base_window = index;
   return index;

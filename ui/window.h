@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/video.h"
+#include "ui/colors.h"
 
 namespace orx {
 
@@ -183,6 +184,7 @@ bool color_mode(const UiState& s);
 // monochrome: any non-zero bg gives 0 on 7, else 7 on 0.  Attribute =
 // bg * 16 + fg, plus 128 (blink) when the requested fg was 16 or more.
 void set_colors(UiState& s, int fg, int bg);
+inline void set_colors(UiState& s, ColorPair c) { set_colors(s, c.fg, c.bg); }
 
 // The colours the next open_window applies.  On a monochrome adapter any
 // non-zero bg becomes 0 on 7, else 7 on 0.

@@ -16,6 +16,7 @@
 #include "prices/history.h"
 #include "reports/definition.h"
 #include "reports/option_list.h"
+#include "reports/report_writer.h"
 #include "ui/keys.h"
 #include "ui/text_window.h"
 #include "ui/window.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "charts/chart_data.h"
+#include "charts/chart_window.h"
 #include "charts/charts.h"
 #include "charts/draw.h"
 #include "charts/graphics.h"
@@ -601,10 +602,16 @@ TEST_F(Workspace, bar_labels_of_many_groups_stay_apart) {
 }
 
 TEST_F(Workspace, the_volume_panel_has_a_scale) {
-  lay_out({{price_chart(ChartKind::high_low_close, 60), 1}});
-  const std::string text = picture_text(s->pc.graphics);
-  EXPECT_NE(text.find("VOL"), std::string::npos);
-  EXPECT_NE(text.find("    2000"), std::string::npos) << "the round value above the most volume, 1499";
+  // The top of the scale: a round value above the most volume, in the
+  // label column beside "VOL" whole or in a quarter.
+  ChartSlot big = price_chart(ChartKind::high_low_close, 60);
+  for (float& v : big.series[3]) v *= 183;  // at most 274317
+  for (const auto& [chart, want] : {std::pair{price_chart(ChartKind::high_low_close, 60), "VOL 2000"},
+                                    std::pair{big, "VOL 400K"}})
+    for (const int region : {1, 9}) {
+      lay_out({{chart, region}});
+      EXPECT_NE(picture_text(s->pc.graphics).find(want), std::string::npos) << want << " in region " << region;
+    }
   leave_graphics(*s);
 }
 
@@ -698,6 +705,23 @@ TEST_F(Workspace, a_fifth_chart_takes_the_place_of_the_one_in_its_region_or_the_
   });
   front.press(key::esc);
   EXPECT_EQ(run_workspace(*s, 0), 1);
+}
+
+TEST(ChartWindowText, lines_wrap_at_blanks_to_the_window_width) {
+  struct Case {
+    const char* text;
+    int cols;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"This key does not work on the current chart.", 38,
+       {"This key does not work on the current", "chart."}},
+      {"F1 lists the keys of each kind of chart.", 80, {"F1 lists the keys of each kind of chart."}},
+      {"  two  blanks  ", 20, {"two blanks"}},
+      {"abcdefghij kl", 4, {"abcd", "efgh", "ij", "kl"}},  // a word longer than a line
+      {"", 10, {""}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wrapped_lines(c.text, c.cols), c.lines) << c.text;
 }
 
 TEST_F(Workspace, keys_that_do_not_apply_open_the_not_available_window) {

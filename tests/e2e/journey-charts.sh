@@ -10,16 +10,21 @@ orx_fresh_data "$bin"
 # The graphics type: EGA (line 6 of KVCONFIG.DAT).
 sed -i '6s/.*/1/' "$ORX_TMP/KVCONFIG.DAT"
 
-orx_start "$bin"
-orx_wait_for "O R M E L U X"
-orx_keys Enter
-orx_wait_for "space bar for help"
-orx_keys Enter
-orx_wait_for "YR-END"
-orx_keys Escape
-orx_wait_for "Transaction entry"
-orx_keys Right Right
-orx_wait_for "Chart of portfolio value"
+# A run started and taken to the charts' pull-down menu.
+start_at_charts_menu() {
+  orx_start "$bin"
+  orx_wait_for "O R M E L U X"
+  orx_keys Enter
+  orx_wait_for "space bar for help"
+  orx_keys Enter
+  orx_wait_for "YR-END"
+  orx_keys Escape
+  orx_wait_for "Transaction entry"
+  orx_keys Right Right
+  orx_wait_for "Chart of portfolio value"
+}
+
+start_at_charts_menu
 sleep 0.3
 before=$(orx_screen)
 
@@ -62,16 +67,11 @@ orx_wait_for "[exit 0] [tty same]"
 
 # GRAPHICS = none: the kind menu and the top line as text, no drawing.
 echo "GRAPHICS = none" >>"$ORX_TMP/DEVICES.DAT"
-orx_start "$bin"
-orx_wait_for "O R M E L U X"
-orx_keys Enter
-orx_wait_for "space bar for help"
-orx_keys Enter
-orx_wait_for "YR-END"
-orx_keys Escape
-orx_wait_for "Transaction entry"
-orx_keys Right Right
-orx_wait_for "Chart of portfolio value"
+# The first run's tmux server gone before the second starts.
+orx_tmux kill-server >/dev/null 2>&1
+for (( i = 0; i < 50; i++ )); do orx_tmux list-sessions >/dev/null 2>&1 || break; sleep 0.1; done
+sleep 0.5
+start_at_charts_menu
 orx_keys c
 orx_wait_for "CHART KIND"
 orx_wait_for "Graphs/Charts"

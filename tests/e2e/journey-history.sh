@@ -96,10 +96,10 @@ orx_keys Enter
 orx_wait_for "WARNER"
 orx_keys Enter
 orx_wait_for "MODEM MONITOR"
-orx_wait_gone "MODEM MONITOR" "$ORX_SESSION_TIMEOUT"
-orx_wait_for "HISTORICAL PRICES"
-sleep 0.3
-orx_screen | grep -F "COPFEN" | grep -qF "03/12/90 03/19/90" || orx_fail "the download did not move COPFEN's last date"
+# The session's windows can close and open again on the way: its end is
+# COPFEN's last date moved on in the list.
+orx_wait_for "Copperfen Mining Co       03/12/90 03/19/90" "$ORX_SESSION_TIMEOUT"
+orx_wait_gone "MODEM MONITOR"
 orx_keys Home Down M-h
 orx_wait_for "COPFEN PRICE HISTORY"
 orx_screen | grep -F "03/19/90" | grep -F "8.63" | grep -qF "35200" || orx_fail "the downloaded day is not shown"

@@ -29,7 +29,7 @@ orx_keys Enter
 orx_wait_for "21.1875"                # the new price of the preview
 orx_keys F2
 orx_wait_for "CHOOSE A LINE"
-orx_expect "A  All portfolios"
+orx_wait_for "A  All portfolios"
 orx_keys F10
 orx_wait_for "Applied to 4 portfolios"
 orx_keys Enter

@@ -23,7 +23,7 @@ orx_wait_for "Transaction entry"
 orx_keys F8
 orx_wait_for "PORTFOLIO: GROW"
 orx_wait_for "Brambleton Gearworks"
-top | grep -qF "Action Price" || orx_fail "the demo alerts do not light both indicators"
+orx_wait_for "Action Price"          # both indicators lit by the demo alerts
 
 # ALT-A: the second alert (LARKSP, crossed) deleted.
 orx_keys M-a
@@ -33,7 +33,10 @@ orx_keys Down M-d
 orx_wait_gone "Larkspire above"
 orx_keys Escape
 orx_wait_gone "PRICE ALERTS"
-sleep 0.3
+for (( i = 0; i < ORX_TIMEOUT * 10; i++ )); do
+  top | grep -qF "Action" && ! top | grep -qF "Price" && break
+  sleep 0.1
+done
 top | grep -qF "Action" || orx_fail "the due alert no longer lights Action"
 top | grep -qF "Price" && orx_fail "Price still lit without the crossed alert"
 
@@ -60,7 +63,7 @@ orx_wait_for "Historical market index"
 # top line shows the alert the typed price crossed.
 orx_keys F8
 orx_wait_for "Brambleton Gearworks"
-top | grep -qF "Action Price" || orx_fail "the typed price did not light Price"
+orx_wait_for "Action Price"          # the typed price crossed the other alert
 orx_keys Down Down Down Enter
 orx_wait_for "Historical market index"
 orx_keys F8

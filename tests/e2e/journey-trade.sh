@@ -44,6 +44,7 @@ orx_keys F2
 orx_wait_for "MARK / UNMARK"
 orx_keys Down Enter
 orx_wait_for " *  B"
+orx_expect "Marked       100.00  of        50.00 to close"
 orx_keys F2
 orx_wait_for "Account code:"
 orx_literal HRB1; orx_keys F2

@@ -22,12 +22,12 @@ orx_wait_for "Growth stocks"
 orx_keys Enter
 orx_wait_for "Year-end processing"
 orx_keys y
-orx_wait_for "Cut-off:"
+orx_wait_for "C Cut-off"
 orx_keys c c
 orx_literal "01/31/90"; orx_keys Enter
-orx_wait_for "Cut-off:  01/31/90"
+orx_wait_for "C Cut-off 01/31/90"
 orx_keys F10
-orx_wait_gone "Cut-off:" 30
+orx_wait_gone "C Cut-off" 30
 orx_wait_for "Import transactions"   # the menu again
 orx_keys M-q
 orx_wait_for "[exit 0] [tty same]"

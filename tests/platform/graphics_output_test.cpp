@@ -176,6 +176,10 @@ TEST_F(GraphicsTerminal, a_picture_is_sent_when_it_changed_and_the_text_comes_ba
   t->present_graphics(g);  // unchanged: nothing
   std::this_thread::sleep_for(30ms);
   EXPECT_EQ(pty.take(), "");
+  g.fill_rect(0, 0, 319, 174, 14);  // drawn again as it was (a window put back): nothing
+  t->present_graphics(g);
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(pty.take(), "");
   g.put_pixel(600, 300, 12);
   t->present_graphics(g);
   EXPECT_NE(pty.wait_for("\x1b[25;1H").find("\x1b[1;1H"), std::string::npos);

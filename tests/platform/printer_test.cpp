@@ -68,6 +68,30 @@ TEST(Printer, CommandGetsTheCharactersWithoutAShell) {
             1);
 }
 
+TEST(Printer, EachDocumentIsAJobOfItsOwn) {
+  // A printer file: one numbered file a document beside it, nothing
+  // appended to the port's file.
+  TempDir tmp;
+  put_file(tmp / "chart-001.png", "taken");
+  Devices devices(tmp.str());
+  ASSERT_EQ(devices.set("LPT1", "chart.prn"), 0);
+  ASSERT_EQ(devices.set("LPT2", "|/usr/bin/tee -a " + (tmp / "jobs")), 0);
+  PrinterPorts lpt(devices, nullptr);
+  std::string written;
+  ASSERT_EQ(lpt.print_document(0, {'o', 'n', 'e'}, ".png", &written), 0);
+  EXPECT_EQ(written, tmp / "chart-002.png");
+  ASSERT_EQ(lpt.print_document(0, {'t', 'w', 'o'}, ".png", &written), 0);
+  EXPECT_EQ(get_file(tmp / "chart-002.png"), "one");
+  EXPECT_EQ(get_file(tmp / "chart-003.png"), "two");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "chart.prn"));
+  // A command: the document on its input, which is closed after it.
+  ASSERT_EQ(lpt.print_document(1, {'a', 'b'}, ".png", &written), 0);
+  EXPECT_EQ(written, "");
+  EXPECT_EQ(get_file(tmp / "jobs"), "ab");
+  EXPECT_EQ(lpt.print_document(2, {'x'}, ".png", &written), 0) << "LPT3's default file";
+  EXPECT_EQ(get_file(tmp / "LPT3-001.png"), "x");
+}
+
 TEST(Printer, DeadOrStuckCommandsTimeOut) {
   TempDir tmp;
   Devices devices(tmp.str());

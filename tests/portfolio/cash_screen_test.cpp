@@ -66,7 +66,9 @@ TEST_F(CashScreen, AddChangeAndDeleteKeepDateOrderAndBalances) {
   shot_then('y');
   front.press(key::esc);
   EXPECT_EQ(run_cash_register(*s, 0), key::esc);
+  ASSERT_FALSE(line(152).empty());
   EXPECT_TRUE(shows(1, line(152))) << shots[1];
+  EXPECT_TRUE(shows(1, line(154))) << shots[1];
   EXPECT_EQ(register_rows(), (std::vector<Row>{{"04/01/88", 1000, 1000}}));
 }
 

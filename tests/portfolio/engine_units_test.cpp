@@ -86,6 +86,12 @@ std::vector<int> register_of(System& s) {
 const Change changes[] = {
     {"Purchase", "AAA",
      [](System& s, const Set&) { return posted(s, pending(s, 'B', "03/01/88", 20, 11, 5), in_aa()); }},
+    // After every kill of a sale the restart finds the portfolios' totals
+    // agreeing with their holdings (the check of every run).
+    {"Sale", "AAA",
+     [](System& s, const Set& k) {
+       return posted(s, pending(s, 'S', "03/01/88", 20, 15, 6), in_aa({k.jan}));
+     }},
     {"ShortSale", "AAA",
      [](System& s, const Set&) { return posted(s, pending(s, 'H', "03/01/88", 20, 11, 5), in_aa()); }},
     {"ReinvestedDividend", "AAA",

@@ -3,6 +3,7 @@
 // message, Esc in the account window posting nothing.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,33 @@ TEST_F(EntryScreen, ABuyTypedOnTheEntryLineOpensALotAndPaysFromTheAccount) {
   EXPECT_FALSE(s->portfolio.pending_update);  // flushed on leaving
 }
 
+TEST_F(EntryScreen, TheTotalsAndTheGainColumnEndInsideTheScreen) {
+  lot("01/04/88", 100, 10);
+  shot_then(key::esc);
+  EXPECT_EQ(transaction_entry(*s), key::esc);
+  ASSERT_EQ(shots.size(), 1u);
+  std::vector<std::string> rows;
+  std::istringstream in(shots[0]);
+  for (std::string r; std::getline(in, r);) rows.push_back(r);
+  ASSERT_EQ(rows.size(), 25u);
+  auto row_with = [&](const std::string& text) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].find(text) != std::string::npos) return i;
+    return rows.size();
+  };
+  const std::size_t totals = row_with("Long ");
+  ASSERT_LT(totals + 1, rows.size()) << shots[0];
+  EXPECT_NE(rows[totals].find("Long      100.00  Short        0.00  Avg    10.0000"), std::string::npos);
+  EXPECT_NE(rows[totals + 1].find("Cost     1000.00  Gain         0.00"), std::string::npos) << shots[0];
+  const std::size_t heading = row_with("Trans Code");
+  ASSERT_LT(heading + 1, rows.size()) << shots[0];
+  // The heading's last word and the entry line's gain are whole, inside
+  // the screen's 80 columns.
+  auto trimmed = [](std::string r) { return r.erase(r.find_last_not_of(' ') + 1); };
+  EXPECT_TRUE(trimmed(rows[heading]).ends_with(" Amount       Gain")) << rows[heading];
+  EXPECT_TRUE(trimmed(rows[heading + 1]).ends_with(" 0.00         0.00        0.00")) << rows[heading + 1];
+}
+
 TEST_F(EntryScreen, ASaleOf150OverTwoMarkedLotsTakesTheJanuaryLotFirst) {
   lot("01/01/88", 100, 10);
   lot("02/01/88", 100, 12);
@@ -98,6 +126,7 @@ TEST_F(EntryScreen, ASaleOf150OverTwoMarkedLotsTakesTheJanuaryLotFirst) {
   EXPECT_TRUE(front.script_done());
   ASSERT_EQ(shots.size(), 2u);
   EXPECT_EQ(std::count(shots[0].begin(), shots[0].end(), '*'), 2) << shots[0];
+  EXPECT_TRUE(shows(0, "Marked       200.00  of       150.00 to close")) << shots[0];
   EXPECT_TRUE(shows(1, "Realized Gain:")) << shots[1];
   EXPECT_TRUE(shows(1, "650.00")) << shots[1];  // 100 x 5 + 50 x 3
   EXPECT_EQ(open_quantities(), std::vector<double>{50});
@@ -228,7 +257,7 @@ TEST_F(EntryScreen, ALotTheCodeCannotCloseIsNotMarked) {
   front.press(key::enter);
   shot_then(' ');
   front.press(key::esc);
-  EXPECT_EQ(select_lots(*s, 'C', marks), key::esc);
+  EXPECT_EQ(select_lots(*s, 'C', 10, marks), key::esc);
   EXPECT_TRUE(shows(0, line(225)));
   EXPECT_TRUE(marks.empty());
 }

@@ -1,6 +1,6 @@
 // The transaction-history screen: nothing to show, a closing record
 // deleted (its quantity goes back to the lot), a lot's price and amount
-// changed with its adjustment cash record.
+// changed through the change dialogue with its adjustment cash record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,12 +79,21 @@ TEST_F(HistoryScreen, DeletingASaleGivesItsQuantityBackToTheLot) {
 
 TEST_F(HistoryScreen, AChangedAmountPostsItsAdjustment) {
   post('B', "01/04/88", 100, 10);
-  front.press(key::f3).press(key::tab).press(key::tab);
+  front.press(key::f3);
+  shot_then(key::tab);  // the dialogue: its headings over its fields, its own key line
+  front.press(key::tab);
   front.press(key::alt_b).type("12").press(key::tab).press(key::tab);
   front.press(key::alt_b).type("1200").press(key::f2);
-  front.press(key::esc);
+  shot_then(key::esc);  // the list's keys again
   EXPECT_EQ(transaction_history(*s), key::esc);
   EXPECT_TRUE(front.script_done());
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(shows(0, line(153))) << shots[0];
+  EXPECT_TRUE(shows(0, "01/04/88          100       10.00     0.00      1000.00 AA")) << shots[0];
+  EXPECT_TRUE(shows(0, line(367))) << shots[0];
+  EXPECT_FALSE(shows(0, line(141))) << shots[0];
+  EXPECT_TRUE(shows(1, line(141))) << shots[1];
+  EXPECT_FALSE(shows(1, line(367))) << shots[1];
   ASSERT_EQ(rebuild_holding_totals(*s), 0);
   ASSERT_EQ(s->portfolio.lots.size(), 1u);
   EXPECT_DOUBLE_EQ(amount_a(s->portfolio.lots[0]), 1200);
@@ -93,6 +102,22 @@ TEST_F(HistoryScreen, AChangedAmountPostsItsAdjustment) {
   EXPECT_EQ(description(c[1]).substr(0, 10), "ADJUSTMENT");
   EXPECT_DOUBLE_EQ(amount(c[1]), 200);
   EXPECT_DOUBLE_EQ(balance(c[1]), -1200);
+}
+
+TEST_F(HistoryScreen, AChangedPriceOfASaleRecomputesItsAmountGainAndAdjustment) {
+  post('B', "01/04/88", 100, 10);
+  post('S', "02/01/88", 40, 12);  // 480: a gain of 80
+  front.press(key::end).press(key::up).press(key::f3);
+  front.press(key::tab).press(key::tab).type("13").press(key::f2);  // typed over 12
+  front.press(key::esc);
+  EXPECT_EQ(transaction_history(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  const std::vector<CashRecord> c = cash();
+  ASSERT_EQ(c.size(), 3u);
+  EXPECT_EQ(description(c[2]).substr(0, 10), "ADJUSTMENT");
+  EXPECT_DOUBLE_EQ(amount(c[2]), 40);  // 40 x 13 = 520
+  EXPECT_DOUBLE_EQ(balance(c[2]), -1000 + 520);
+  EXPECT_DOUBLE_EQ(realized_gain(*current_holding_record(*s)), 120);
 }
 
 }  // namespace

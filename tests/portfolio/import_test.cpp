@@ -78,7 +78,7 @@ TEST_F(Import, TextRowsBecomeLotsWithTheirCashAtTheSecuritysOwnType) {
   const std::vector<CashRecord> c = cash();
   ASSERT_EQ(c.size(), 2u);
   EXPECT_DOUBLE_EQ(balance(c[1]), -1075 - 260);
-  EXPECT_TRUE(s->portfolio.pending_update);
+  EXPECT_FALSE(s->portfolio.pending_update) << "each row revalued the portfolios in its own unit";
   expect_consistent(dir);
 }
 
@@ -183,10 +183,12 @@ class ImportUnits : public Import {
     }
     put_files(start);
   }
-  // How many whole rows the files hold now (-1: not a state after whole rows).
+  // How many whole rows the files hold now (-1: not a state after whole rows);
+  // where the import stood (IMPORT.POS) is looked at by the tests that go on.
   int rows_posted() const {
     Files now = files();
     now.erase("ORMELUX.JNL");
+    now.erase("IMPORT.POS");
     for (std::size_t k = 0; k < states.size(); ++k)
       if (now == states[k]) return static_cast<int>(k);
     return -1;
@@ -227,6 +229,63 @@ TEST_F(ImportUnits, AFailedStepStopsTheImportAndKeepsTheRowsBefore) {
         }
       });
   EXPECT_GT(faults, 5);
+}
+
+// An import cut short by a kill, at any write, leaves where it stood with
+// the rows it posted; a second run of the same file goes on after them, so
+// that every row is posted once.
+TEST_F(ImportUnits, ASecondRunAfterAKillPostsNoRowTwice) {
+  const auto go_on = [](const ImportProgress&) { return true; };
+  int resumed = 0;
+  const int kills = for_each_kill(
+      *this,
+      [](System& sys) { return import_named_file(sys, "imp2.txt", "AA", {}, 1).posted == 2; },
+      [&](const KillRun& run) {
+        if (!run.killed) return;
+        const int before = rows_posted();
+        ASSERT_GE(before, 0);
+        const ImportResult again = import_named_file(*s, "imp2.txt", "AA", go_on, 1);
+        EXPECT_EQ(again.first_row, before) << "it goes on after the rows posted";
+        EXPECT_EQ(again.posted, 2 - before);
+        EXPECT_EQ(rows_posted(), 2) << "step " << run.step;
+        resumed += before > 0;
+        expect_consistent(dir);
+      });
+  EXPECT_GT(kills, 5);
+  EXPECT_GT(resumed, 0) << "some kills came after the first row's unit";
+}
+
+// An import stopped by Esc goes on after its last row the next time, or
+// starts again when the user says so; a whole import leaves nothing to go
+// on with.
+TEST_F(ImportUnits, ASecondRunGoesOnOrStartsAgain) {
+  std::string rows;
+  for (int i = 0; i < 20; ++i) rows += "AAA AcmeCorp S B 03/01/89 1 10 0 0\n";
+  for (const bool go_on : {true, false}) {
+    SCOPED_TRACE(go_on ? "goes on" : "starts again");
+    put_files(start);
+    write("many.txt", rows);
+    restart();
+    front.press(key::esc);
+    const ImportResult first = import_named_file(*s, "many.txt", "AA");
+    ASSERT_EQ(first.posted, 16) << first.error;
+    int asked = 0;
+    const ImportResult again = import_named_file(*s, "many.txt", "AA", [&](const ImportProgress& p) {
+      ++asked;
+      EXPECT_EQ(p.rows, 20);
+      EXPECT_EQ(p.next_row, 16);
+      return go_on;
+    });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(again.first_row, go_on ? 16 : 0);
+    EXPECT_EQ(again.posted, go_on ? 4 : 20);
+    const ImportResult third = import_named_file(*s, "many.txt", "AA", [&](const ImportProgress&) {
+      ADD_FAILURE() << "a whole import leaves nothing to go on with";
+      return true;
+    });
+    EXPECT_EQ(third.posted, 20);
+    expect_consistent(dir);
+  }
 }
 
 // The demo set's sample file imported into a demo portfolio: its three
@@ -305,6 +364,32 @@ TEST_F(ImportForm, EscDuringTheImportStopsBeforeTheNextRow) {
   EXPECT_EQ(r.posted, 16);
   EXPECT_EQ(r.error, "Stopped by Esc before row 17");
   EXPECT_TRUE(front.script_done());
+}
+
+// The form asks whether to go on after an import of the same file that
+// stopped part-way, and Y goes on after its last posted row.
+TEST_F(ImportForm, AnImportStoppedPartWayIsOfferedToGoOn) {
+  std::string rows;
+  for (int i = 0; i < 20; ++i) rows += "AAA AcmeCorp S B 03/01/89 1 10 0 0\n";
+  write("many.txt", rows);
+  front.press(key::esc);
+  ASSERT_EQ(import_named_file(*s, "many.txt", "AA").posted, 16);
+  front.type("many.txt").press(key::tab).type("aa").press(key::f10);
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("stopped after row 16 of 20"), std::string::npos) << screen_text(v);
+  });
+  front.type("y");
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("Rows posted: 4   Rows skipped: 0"), std::string::npos)
+        << screen_text(v);
+  });
+  front.press(key::enter);
+  EXPECT_EQ(import_transactions(*s), 0);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_GE(select_security(*s, find_security(*s, pad("AAA", 7))), 0);
+  std::vector<TransactionRecord> lots;
+  ASSERT_EQ(load_lots(*s, *current_holding_record(*s), lots), MasterResult::ok);
+  EXPECT_EQ(lots.size(), 20u);
 }
 
 TEST_F(ImportForm, EscLeavesWithNothingRead) {

@@ -6,6 +6,7 @@
 
 #include "platform/faults.h"
 #include "portfolio/master_fixture.h"
+#include "portfolio/screen_common.h"
 #include "support/fault_rerun.h"
 #include "support/kill_rerun.h"
 #include "ui/window.h"
@@ -82,8 +83,10 @@ TEST_F(MasterDamage, StartUpShowsTheDamageAndGoesOn) {
   init_display(*s);
   open_base_window(*s);
   std::string shown;
-  front.check([&](const VideoMemory& v) { shown = screen_text(v); }).press(13);
   EXPECT_EQ(load_master_lists(*s), 0);
+  EXPECT_NE(s->portfolio.master.damage.find("comes back"), std::string::npos);
+  front.check([&](const VideoMemory& v) { shown = screen_text(v); }).press(13);
+  show_master_damage(*s);
   EXPECT_NE(shown.find("comes back"), std::string::npos) << shown;
   EXPECT_EQ(s->portfolio.master.portfolios.size(), 1u);
   EXPECT_EQ(symbols(), (std::vector<std::string>{"A      ", "B      "}));

@@ -208,7 +208,7 @@ TEST_F(Posting, SaleOf150FromTwoLotsOf100TakesTheEarlierOnATie) {
   EXPECT_NEAR(amount(c[2]) + amount(c[3]), 1490 + 745, 1e-9);
   EXPECT_EQ(description(c[2]), padded("SOLD", 19));
   EXPECT_NEAR(balance(c[3]), -1010 - 1210 + 1490 + 745, 1e-9);
-  EXPECT_TRUE(s->portfolio.pending_update);
+  EXPECT_FALSE(s->portfolio.pending_update) << "the posting revalued the portfolios in its own unit";
 }
 
 TEST_F(Posting, SellingTheWholeLongQuantityEmptiesEveryLot) {

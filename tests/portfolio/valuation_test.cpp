@@ -322,7 +322,7 @@ TEST_F(Valuation, ATwoForOneSplitDoublesTheLotAndAppendsItsNewShares) {
   EXPECT_EQ(quantity(h), 210);
   EXPECT_NEAR(cost(h), 5400, 1e-9);
   EXPECT_NEAR(market_value(h), 210 * 25, 1e-9);
-  EXPECT_TRUE(s->portfolio.pending_update);
+  EXPECT_FALSE(s->portfolio.pending_update) << "the split revalued the portfolios in its own unit";
   expect_consistent(dir);
 }
 
@@ -600,6 +600,9 @@ TEST_F(Valuation, ChangingASplitsRecordRealizesNothing) {
 // ------------------------------------------------------ faults, kills
 
 TEST_F(Valuation, ASplitIsAllOrNothingUnderAFaultAtEveryStep) {
+  // The prices set here are not yet revalued: the set before holds stale
+  // totals on purpose.
+  check_options.totals_against_holdings = false;
   set_price(0, 50, "03/01/88");
   const int a = buy("01/04/88", 100, 50);
   select(1);
@@ -620,6 +623,9 @@ TEST_F(Valuation, ASplitIsAllOrNothingUnderAFaultAtEveryStep) {
 }
 
 TEST_F(Valuation, TheFlushIsAllOrNothingUnderAFaultAtEveryStep) {
+  // The prices set here are not yet revalued: the set before holds stale
+  // totals on purpose.
+  check_options.totals_against_holdings = false;
   buy("01/04/88", 100, 10);
   select(1);
   buy("01/04/88", 30, 40);
@@ -637,7 +643,10 @@ TEST_F(Valuation, TheFlushIsAllOrNothingUnderAFaultAtEveryStep) {
   EXPECT_GT(fired, 5);
 }
 
-TEST_F(Valuation, AKillAtAnyWriteOfASplitOrAFlushLeavesBeforeOrAfter) {
+TEST_F(Valuation, AKillAtAnyWriteOfASplitLeavesBeforeOrAfterWithItsTotals) {
+  // The prices set here are not yet revalued: the set before holds stale
+  // totals on purpose.
+  check_options.totals_against_holdings = false;
   set_price(0, 50, "03/01/88");
   buy("01/04/88", 100, 50);
   select(2);
@@ -656,14 +665,8 @@ TEST_F(Valuation, AKillAtAnyWriteOfASplitOrAFlushLeavesBeforeOrAfter) {
         EXPECT_TRUE(run.killed || is_after) << "a run to its end is whole";
       });
   EXPECT_GT(kills, 5);
-  put_files(split);
-  kills = for_each_kill(
-      *this, [&](System& sys) { return revalue_portfolios(sys) == 0; },
-      [&](const KillRun& run) {
-        const bool is_after = expect_before_or_after(files(), split, flushed);
-        EXPECT_TRUE(run.killed || is_after) << "a run to its end is whole";
-      });
-  EXPECT_GT(kills, 2);
+  // The split's own unit revalued the portfolios: nothing is left to flush.
+  EXPECT_EQ(flushed, split);
 }
 
 }  // namespace

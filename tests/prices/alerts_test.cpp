@@ -1,5 +1,6 @@
 // The alert check and its indicators, the alert files, the alerts a
 // posting's account window writes.
+#include "prices/alert_screens.h"
 #include "prices/prices_fixture.h"
 #include "ui/window.h"
 

@@ -1,6 +1,7 @@
 // The field tables, the business-day arithmetic, the trading-date dialog,
 // keyboard entry of a price and the price list's paging.
 #include <chrono>
+#include <sstream>
 
 #include "prices/prices.h"
 #include "prices/prices_fixture.h"
@@ -69,6 +70,37 @@ TEST(PriceFields, GroupsAndTheRateFloat) {
   EXPECT_EQ(format_field(n, rec, 56, 7, 12), "   4.25");
 }
 
+// Each group's detail window with the widest values in every field: every
+// label of its screen string is still whole beside them.
+TEST_F(PricesTest, NoDetailValueDrawsOverALabel) {
+  for (int group = 0; group <= 5; ++group) {
+    SCOPED_TRACE(group);
+    Bytes rec = blank_record(price_layout::length);
+    const int first_type_of_group[] = {0, 5, 7, 11, 16, 18};
+    rec[price_layout::type_index.offset] = static_cast<std::uint8_t>(first_type_of_group[group]);
+    ASSERT_EQ(price_group(rec), group);
+    for (const PriceField& f : price_fields(group).subspan(3)) {
+      const auto at = static_cast<std::size_t>(f.offset);
+      if (f.format == 1) put_text(rec, at, 8, "01/10/24");
+      else if (f.format == 12) put_f32(rec, at, 1234.5f);
+      else if (f.format == 2) put_f64(rec, at, 99999999999.0);
+      else put_f64(rec, at, 12345678.5);
+    }
+    ScopedWindow w(*s);
+    w.open(true, 17, 5, 69, 5, Border::single_line);
+    draw_price_detail(*s, rec);
+    const std::string labels = screen_string(*s, price_string::price_labels + group);
+    const std::size_t bar = labels.find('|');
+    const std::pair<int, std::string> rows[] = {{2, labels.substr(0, bar)}, {4, labels.substr(bar + 1)}};
+    for (const auto& [row, text] : rows) {
+      const std::string shown = row_bytes(pc->video, 18 + row, 6, 67);
+      std::istringstream words(text);
+      for (std::string label; words >> label;)
+        EXPECT_NE(shown.find(" " + label + " "), std::string::npos) << label << " in [" << shown << "]";
+    }
+  }
+}
+
 class TradingDates : public PricesTest {};
 
 TEST_F(TradingDates, StartUpMovesAWeekendBackToFriday) {
@@ -85,9 +117,11 @@ TEST_F(TradingDates, DialogTakesAWeekdayOfThisCenturyAndRefusesWeekendsAndOldYea
   front.type("01/05/24").press(13);           // a Friday: taken
   front.type("01/06/24").press(13).press(13);  // a Saturday: refused, message
   front.type("12/31/86").press(13).press(13);  // before 1987: refused
-  front.press(key::f10);
+  std::string footer;
+  front.check([&](const VideoMemory& v) { footer = row_text(v, 7); }).press(key::f10);
   EXPECT_EQ(trading_date_dialog(*s), key::f10);
   EXPECT_EQ(s->prices.trading_date, "01/05/24");
+  EXPECT_NE(footer.find("<F10> CONTINUE   <ESC> CANCEL\u2500"), std::string::npos) << footer;
 }
 
 class PriceEntry : public PricesTest {
@@ -115,6 +149,22 @@ TEST_F(PriceEntry, BlankHighAndLowSkipTheRangeCheckAndABlankDateTakesTheTradingD
   EXPECT_TRUE(s->portfolio.pending_update);
 }
 
+// A price typed as the screens show prices: a whole number and a fraction
+// parted by a blank, a fraction alone, a decimal.
+TEST_F(PriceEntry, MixedFractionsAreTakenAsTheScreensShowThem) {
+  struct Case {
+    const char* typed;
+    double last;
+  };
+  for (const Case c : {Case{"96 17/32", 96.53125}, Case{"12 1/8", 12.125}, Case{"3/4", 0.75},
+                       Case{"-2 1/4", -2.25}, Case{"12.5", 12.5}}) {
+    SCOPED_TRACE(c.typed);
+    front.type(c.typed).press(key::f2);
+    EXPECT_EQ(edit("AAA"), key::f2);
+    EXPECT_DOUBLE_EQ(get_f64(price_of("AAA"), 45), c.last);
+  }
+}
+
 TEST_F(PriceEntry, ZeroHighAndLowSkipTheRangeCheck) {
   set_price("AAA", 10, 0, 0);
   front.type("12").press(key::f2);
@@ -138,6 +188,14 @@ TEST_F(PriceEntry, AChangedDateMovesTheTradingDate) {
   EXPECT_EQ(edit("AAA"), key::f2);
   EXPECT_EQ(s->prices.trading_date, "01/03/24");
   EXPECT_EQ(get_text(price_of("AAA"), 37, 8), "01/03/24");
+}
+
+TEST_F(PriceEntry, ABlankedDateTakesTheTradingDate) {
+  set_price("AAA", 10, -1, -1, "01/02/24");
+  // A new last price, then the date blanked.
+  front.type("12").press(13).press(13).press(13).press(13).press(key::alt_b).press(key::f2);
+  EXPECT_EQ(edit("AAA"), key::f2);
+  EXPECT_EQ(get_text(price_of("AAA"), 37, 8), "01/10/24");
 }
 
 TEST_F(PriceEntry, EscWritesNothing) {

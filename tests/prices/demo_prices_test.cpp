@@ -1,6 +1,7 @@
 // The demo data set's alerts and hot list, as the program finds them.
 #include <filesystem>
 
+#include "prices/alert_screens.h"
 #include "prices/history.h"
 #include "prices/hot_lists.h"
 #include "prices/prices_fixture.h"

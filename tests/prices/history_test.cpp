@@ -269,8 +269,7 @@ TEST_F(History, TheCopyFillsMethodZeroEntriesAndReadsARateAsAFloat) {
   track("BND", "01/08/24");
   track("xom", "01/08/24");
   std::vector<HistoryEntry> list = history_list(*s, all(), 0);
-  front.press(key::enter).press(key::enter);  // the two message boxes
-  ASSERT_EQ(copy_current_prices(*s, list), 0);
+  ASSERT_EQ(copy_current_prices(*s, list), 0);  // no message box: the screen says it
   const std::vector<HistoryEntry> now = all();
   HistoryDay d;
   ASSERT_EQ(read_day(*s, now[0], 1, d), 1);
@@ -353,6 +352,7 @@ TEST_F(History, TheDateRangeTakesWeekdaysInOrder) {
   EXPECT_EQ(history_date_range(*s, from, to), key::f10);
   EXPECT_TRUE(shows(0, line(246)));
   EXPECT_TRUE(shows(1, line(247)));
+  EXPECT_TRUE(shows(0, "<F10> CONTINUE   <ESC> CANCEL\u2500")) << "the footer whole";
   EXPECT_EQ(from, "01/03/24");
   EXPECT_EQ(to, "01/05/24");
 }
@@ -366,9 +366,10 @@ TEST_F(History, AnEntryAddedOnTheScreenAndADayTyped) {
   front.press(key::f2).type("AAA").press(key::enter).press(key::enter).press(key::enter);
   front.type("01/08/24").press(key::f2);
   shot();
-  // The day window: down to slot 2, Enter, high, low, close, volume.
+  // The day window: down to slot 2, Enter, high, low, close, volume; the
+  // close typed as the screens show fractions.
   front.press(key::alt_h).press(key::down).press(key::down).press(key::enter);
-  front.type("11").press(key::tab).type("9").press(key::tab).type("10").press(key::tab);
+  front.type("11").press(key::tab).type("9").press(key::tab).type("10 17/32").press(key::tab);
   front.type("500").press(key::enter);
   shot();
   front.press(key::esc).press(key::esc);
@@ -385,7 +386,7 @@ TEST_F(History, AnEntryAddedOnTheScreenAndADayTyped) {
   ASSERT_EQ(read_day(*s, now[0], 2, d), 1);
   EXPECT_FLOAT_EQ(d.high, 11);
   EXPECT_FLOAT_EQ(d.low, 9);
-  EXPECT_FLOAT_EQ(d.close, 10);
+  EXPECT_FLOAT_EQ(d.close, 10.53125f);
   EXPECT_FLOAT_EQ(d.volume, 500);
   EXPECT_EQ(s->prices.history_start_date, "01/08/24");
 }

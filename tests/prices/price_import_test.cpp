@@ -110,7 +110,9 @@ TEST_F(PriceImport, AHistoryFileFillsTheHistoryAndItsLatestDayIsTheCurrentPrice)
   EXPECT_EQ(r.skipped.size(), 1u);
   EXPECT_EQ(r.history_days, 2);
   EXPECT_EQ(r.outside_history, 1) << "03/19/90 lies past the kept range";
-  EXPECT_TRUE(s->portfolio.pending_update);
+  // The holdings were revalued in the same unit (the check at the end
+  // holds their market values to the new prices).
+  EXPECT_FALSE(s->portfolio.pending_update);
   restart();
   const Bytes p = price_of("BRAMGW");
   EXPECT_EQ(field_text(p, price_layout::date), "03/19/90");

@@ -2,12 +2,15 @@
 // damaged files, the hot-list choice.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "reports/option_list.h"
 #include "reports/state.h"
+#include "ui/texts.h"
 #include "reports_fixture.h"
 
 namespace orx::test {
@@ -301,6 +304,40 @@ TEST_F(ReportsTest, TheShippedSplitListChoosesAllOrSelectedPortfolios) {
   EXPECT_EQ(run_window("split.inf"), key::f10);
   EXPECT_EQ(option('0'), 1);
   EXPECT_FALSE(included(s->portfolio.master.portfolios[0]));
+}
+
+}  // namespace
+}  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+// Every option-list file that ships: each line starts with the letter that
+// chooses it (A for the first), and the window holds the key line whole.
+TEST(ShippedOptionLists, EveryLineCarriesItsLetterAndTheKeyLineFits) {
+  const char* root = std::getenv("ORX_SOURCE_DIR");
+  const std::string data = std::string(root != nullptr ? root : ORX_SOURCE_DIR_DEFAULT) + "/data/";
+  auto read_lines = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  };
+  const std::vector<std::string> strings = read_lines(data + "screen.inf");
+  ASSERT_GT(strings.size(), static_cast<std::size_t>(report_string::option_list_keys) + 1);
+  const std::string& keys = strings[static_cast<std::size_t>(report_string::option_list_keys) + 1];
+  for (const char* name : {"rwriter.inf", "trcodes.inf", "split.inf", "yearend.inf", "HOTLIST.INF",
+                           "RETURNS.INF", "RPT.INF", "SELPRICE.INF"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = read_lines(data + name);
+    const OptionListParse p = parse_option_list(lines);
+    ASSERT_TRUE(p.list) << p.problem;
+    for (std::size_t k = 0; k < p.list->lines.size(); ++k) {
+      const std::string& text = p.list->lines[k].text;
+      EXPECT_EQ(text.substr(0, 2), std::string(1, static_cast<char>('A' + k)) + " ") << text;
+    }
+    EXPECT_LT(keys.size(), static_cast<std::size_t>(p.list->width - 2)) << "the key line ends inside";
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "portfolio/master_files.h"
 #include "portfolio/transactions.h"
 #include "reports/definition.h"
+#include "reports/report_writer.h"
 #include "reports/report_output.h"
 #include "reports/returns_report.h"
 #include "reports/worksheet_reader.h"

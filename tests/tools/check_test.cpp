@@ -319,6 +319,13 @@ TEST_F(CheckTransactions, EachDamageOfTheTransactionFilesIsNamed) {
       {"a holding cost its lots do not add up to",
        [](Check& t) { t.poke("P1.sym", 160, 0, 57, f64(99)); }, "P1.sym", 0,
        "has a cost of 99.00, but its open lots add up to 0.00"},
+      {"a market value its quantity at no price does not give",
+       [](Check& t) { t.poke("P1.sym", 160, 0, 68, f64(50)); }, "P1.sym", 0,
+       "has a market value of 50.00, but its quantity of 10.0000 at the current price 0.0000 is "
+       "worth 0.00"},
+      {"a portfolio total its holdings do not add up to",
+       [](Check& t) { t.poke("port.inf", 120, 0, 31, f64(2200)); }, "port.inf", 0,
+       "holds a total cost of 2200.00, but its holdings add up to 0.00"},
       {"a realized gain its closings do not add up to",
        [](Check& t) { t.poke("buy.tr", 180, 4, 68, f64(3)); }, "P1.sym", 0,
        "realized gain of 7.00, but the closings of its lots add up to 8.00"},

@@ -166,6 +166,8 @@ const std::map<std::string, std::vector<int>> numbered_arguments = {
     {"chart_message", {1}},    {"write_key_lines", {3, 4}}, {"open_master_window", {-1}},
     {"set_help_topic", {1}},   {"push_help_topic", {1}},   {"show_help", {1}},
     {"help_item", {1}},
+    // objects whose constructor takes one: "HelpTopicScope help(s, 25)"
+    {"HelpTopicScope", {1}},   {"TopicGuard", {1}},        {"PlanningFrame", {3, 4}},
 };
 
 // The top-level arguments of the call whose "(" is at text[open].
@@ -198,19 +200,22 @@ std::vector<std::string> bare_numbers(const std::string& file, const std::string
   // A number alone or leading a sum ("132 + group"); -1 means none, and so
   // does 0 where a screen string is meant (0 is a help topic).
   static const std::regex number(R"(^\(?\s*\d+\b)");
-  static const std::regex call(R"(\b([A-Za-z_]\w*)\s*\()");
+  // A call "name(", or an object made "Type name(".
+  static const std::regex call(R"(\b([A-Z]\w*)\s+[a-z_]\w*\s*\(|\b([A-Za-z_]\w*)\s*\()");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
-    const auto routine = numbered_arguments.find((*it)[1].str());
+    const std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+    const auto routine = numbered_arguments.find(name);
     if (routine == numbered_arguments.end()) continue;
     const std::size_t open = static_cast<std::size_t>(it->position(0) + it->length(0) - 1);
     const std::vector<std::string> args = call_arguments(text, open);
     for (int index : routine->second) {
       const int i = index < 0 ? static_cast<int>(args.size()) + index : index;
       if (i < 0 || i >= static_cast<int>(args.size())) continue;
-      const std::string& a = args[static_cast<std::size_t>(i)];
+      std::string a = args[static_cast<std::size_t>(i)];
+      if (!a.empty() && a.front() == '{') a.erase(0, a.find_first_not_of("{ "));  // a list's first
       const bool topic = routine->first.find("help") != std::string::npos;
       if (a == "-1" || (a == "0" && !topic)) continue;
-      if (std::regex_search(a, number)) found.push_back(line_of(open) + ": " + (*it)[1].str() + "(... " + a + " ...)");
+      if (std::regex_search(a, number)) found.push_back(line_of(open) + ": " + name + "(... " + a + " ...)");
     }
   }
   // A constant of its own for a text or topic number.
@@ -267,16 +272,21 @@ void f(System& s, int n) {
   open_master_window(s, w, 12, 20, 42, 7, screen_line::import_form);
   set_help_topic(s, 25);
   reason = 215;
+  PlanningFrame frame(s, 30, 11, -1, {45, desk_string::growth_layout_strings + 1});
+  HelpTopicScope help(s, split_help_topic);
+  return screen_string(s, 215);
 }
 )";
   const std::vector<std::string> found = bare_numbers("x.cpp", source);
-  ASSERT_EQ(found.size(), 6u) << joined(found);
+  ASSERT_EQ(found.size(), 8u) << joined(found);
   EXPECT_NE(found[0].find("x.cpp:5: message_box_wait(... 246"), std::string::npos) << found[0];
   EXPECT_NE(found[1].find("157"), std::string::npos) << found[1];
   EXPECT_NE(found[2].find("x.cpp:7: draw_screen(... 132 + n"), std::string::npos) << found[2];
   EXPECT_NE(found[3].find("set_help_topic(... 25"), std::string::npos) << found[3];
-  EXPECT_NE(found[4].find("x.cpp:2: keys_line"), std::string::npos) << found[4];
-  EXPECT_NE(found[5].find("x.cpp:10: reason = 215"), std::string::npos) << found[5];
+  EXPECT_NE(found[4].find("x.cpp:11: PlanningFrame(... 45"), std::string::npos) << found[4];
+  EXPECT_NE(found[5].find("x.cpp:13: screen_string(... 215"), std::string::npos) << found[5];
+  EXPECT_NE(found[6].find("x.cpp:2: keys_line"), std::string::npos) << found[6];
+  EXPECT_NE(found[7].find("x.cpp:10: reason = 215"), std::string::npos) << found[7];
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "portfolio/transaction_records.h"
+#include "portfolio/valuation.h"
 #include "charts/chart_data.h"
 #include "core/numbers.h"
 #include "online/settings.h"
@@ -435,20 +436,61 @@ class Checker {
     out_.portfolios = static_cast<int>(loaded.size());
     for (const Loaded& l : loaded) {
       if (!l.files_ok) continue;
-      check_holdings(l.p, securities);
+      const std::vector<HoldingRecord> holdings = check_holdings(l.p, securities);
+      if (options_.totals_against_holdings) check_totals(f.name, l.record, l.p, holdings, securities);
       check_types(l.p);
     }
   }
 
-  void check_holdings(const PortfolioRecord& p, const ListReport& securities) {
+  // Each holding's market value against its quantity at the current price
+  // of price.cur (times the type's multiplier), and the portfolio's totals
+  // against its holdings: what the revaluation of a posting leaves.
+  void check_totals(const std::string& port_inf, int record, const PortfolioRecord& p,
+                    const std::vector<HoldingRecord>& holdings, const ListReport& securities) {
+    if (!prices_) prices_ = load(master::portfolio_path(s_, "price.cur"));
+    if (!prices_->readable || holdings.size() != securities.live.size()) return;
+    const std::size_t len = price_layout::length;
+    const std::string sym = master::portfolio_path(s_, portfolio_file_name(code(p), ".sym"));
+    double cost_sum = 0, value_sum = 0, gain_sum = 0;
+    for (std::size_t i = 0; i < holdings.size(); ++i) {
+      const HoldingRecord& h = holdings[i];
+      const int n = price_record(SecurityRecord{securities.live[i]});
+      const std::size_t at = static_cast<std::size_t>(n) * len;
+      const double price = n >= 0 && at + len <= prices_->bytes.size()
+                               ? price_of_record(ByteView(prices_->bytes).subspan(at, len)).price
+                               : 0.0;
+      const double value = price * quantity(h) * price_multiplier(type_code(h));
+      if (!about_equal(market_value(h), value))
+        problem(sym, securities.where[i],
+                format("has a market value of %.2f, but its quantity of %.4f at the current price "
+                       "%.4f is worth %.2f",
+                       market_value(h), quantity(h), price, value));
+      cost_sum += cost(h);
+      value_sum += market_value(h);
+      gain_sum += total_gain(h);
+    }
+    const struct {
+      const char* what;
+      double stored, sum;
+    } totals[] = {{"total cost", total_cost(p), cost_sum},
+                  {"total market value", total_value(p), value_sum},
+                  {"total gain", total_gain(p), gain_sum}};
+    for (const auto& t : totals)
+      if (!about_equal(t.stored, t.sum))
+        problem(port_inf, record, format("holds a %s of %.2f, but its holdings add up to %.2f",
+                                         t.what, t.stored, t.sum));
+  }
+
+  std::vector<HoldingRecord> check_holdings(const PortfolioRecord& p, const ListReport& securities) {
     const std::string name = master::portfolio_path(s_, portfolio_file_name(code(p), ".sym"));
     const FileData f = load(name);
     if (!f.present) {
       problem(name, -1, format("is missing: portfolio \"%s\" has no holdings file",
                                shown(master::key_of(p.bytes, portfolio_layout::code)).c_str()));
-      return;
+      return {};
     }
-    if (!f.readable || !securities.usable) return;
+    if (!f.readable || !securities.usable) return {};
+    std::vector<HoldingRecord> read;
     const std::size_t len = holding_layout::length;
     whole_records(f, len);
     const int total = f.records(len);
@@ -462,8 +504,9 @@ class Checker {
     for (std::size_t i = 0; i < securities.live.size(); ++i) {
       const SecurityRecord sec{securities.live[i]};
       const int n = securities.where[i];  // its position, whatever number it carries
-      if (n >= total) continue;           // reported above
+      if (n >= total) continue;           // reported above (and no totals checked)
       const HoldingRecord h{Bytes(f.record(n, len).begin(), f.record(n, len).end())};
+      read.push_back(h);
       lot_owners_.push_back(LotOwner{name, n, first_lot(h), last_lot(h),
                                      shown(master::key_of(h.bytes, holding_layout::symbol)) + " in " +
                                          shown(master::key_of(p.bytes, portfolio_layout::code)),
@@ -482,6 +525,7 @@ class Checker {
         break;
       }
     }
+    return read;
   }
 
   void check_types(const PortfolioRecord& p) {
@@ -990,6 +1034,7 @@ class Checker {
   Capacities cap_{32767, 32767, 32767, 32767, 32767};
   // The live holdings, as heads of their lot chains.
   std::vector<LotOwner> lot_owners_;
+  std::optional<FileData> prices_;  // price.cur, read once
 };
 
 }  // namespace

@@ -17,7 +17,9 @@
 //                             balances that add up, the latest date; the
 //                             free chain
 //   port.inf                  the portfolios: density, own numbers, codes
-//   CODE.sym, CODE.typ        each portfolio's holdings and type table
+//   CODE.sym, CODE.typ        each portfolio's holdings and type table;
+//                             each holding's market value at the price of
+//                             price.cur, the portfolio's totals of port.inf
 //   memory.inf                the capacities the counts must stay within
 //   *.DEF, the option lists,  the user's settings, selections and report
 //   MODEM.DAT, alert.inf /    definitions, each read as the program reads
@@ -62,6 +64,9 @@ struct CheckOptions {
   // file routines below the posting, which chain lots without bringing
   // the holding up to date, leaves this out.)
   bool holdings_against_lots = true;
+  // Each holding's market value against its quantity at the current price,
+  // and each portfolio's totals against its holdings.
+  bool totals_against_holdings = true;
 };
 
 // Checks the data set in the Linux directory `data_dir` (absolute or
