@@ -2,17 +2,19 @@
 // record numbers allow: the set of tools/bench_set.h (20 portfolios x 500
 // securities, 20,000 lots and 6,667 sales, each posted with its cash
 // record: about 26,700 records in cash.tr, whose 16-bit record numbers end
-// at 32,767), grouped by portfolio and then by brokerage account (400 leaf
-// groups, each scanning every account's chain), with a market-value column
-// that reads each row's current price, to a text file.
+// at 32,767), with a market-value column that reads each row's current
+// price, to a text file; grouped by portfolio and then by symbol (10,000
+// leaf groups), and grouped by brokerage account alone, in the same run.
 //
-// Prints the time of one report (the median of its runs), its lines and
-// the time per cash record scanned.
+// Prints the time of each report (the median of its runs), its lines, the
+// time per cash record, and the ratio of the two-level grouping to the
+// account-only one.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,29 +83,43 @@ int run(const std::string& data_dir) {
   r.options['D' - '0'] = 1;
   r.options[';' - '0'] = 1;
   r.start_date = "12/31/30";
-  for (int l = 0; l < group_level_count; ++l) r.options[static_cast<std::size_t>(first_group_level_index + l)] = -1;
-  r.options[first_group_level_index] = 1;      // portfolio
-  r.options[first_group_level_index + 1] = 4;  // brokerage account
   r.options['9' - '0'] = 1;
   r.file_names[3] = "bench.rpt   ";
 
-  std::vector<double> times;
-  int lines = 0;
-  for (int i = 0; i < 3; ++i) {
-    front.pause_ticks(1).press(27);  // the viewer at the end
-    const auto t0 = Clock::now();
-    if (transaction_report(*s) != 0) {
-      std::fprintf(stderr, "report_bench: the report stopped\n");
-      return 1;
+  struct Timed {
+    double s = 0;
+    int lines = 0;
+  };
+  const auto time_report = [&](std::initializer_list<std::int16_t> kinds) -> std::optional<Timed> {
+    for (int l = 0; l < group_level_count; ++l)
+      r.options[static_cast<std::size_t>(first_group_level_index + l)] = -1;
+    int l = 0;
+    for (std::int16_t k : kinds) r.options[static_cast<std::size_t>(first_group_level_index + l++)] = k;
+    std::vector<double> times;
+    Timed out;
+    for (int i = 0; i < 3; ++i) {
+      front.pause_ticks(1).press(27);  // the viewer at the end
+      const auto t0 = Clock::now();
+      if (transaction_report(*s) != 0) {
+        std::fprintf(stderr, "report_bench: the report stopped\n");
+        return std::nullopt;
+      }
+      times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+      out.lines = r.output.lines_output;
     }
-    times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-    lines = r.output.lines_output;
-  }
-  std::sort(times.begin(), times.end());
-  const double t = times[times.size() / 2];
-  std::printf("transaction report, 2 levels: %.3f s, %d lines, %zu cash records, %.2f us per record scanned\n",
-              t, lines, static_cast<std::size_t>(records),
-              t * 1e6 / (static_cast<double>(records) * bench::portfolios));
+    std::sort(times.begin(), times.end());
+    out.s = times[times.size() / 2];
+    return out;
+  };
+  const auto two_levels = time_report({1, 2});  // portfolio, then symbol
+  const auto by_account = time_report({4});     // brokerage account
+  if (!two_levels || !by_account) return 1;
+  for (const auto& [name, t] : {std::pair{"portfolio, symbol", *two_levels},
+                                std::pair{"account", *by_account}})
+    std::printf("transaction report by %-18s %8.3f s  %6d lines  %zu cash records  %.2f us per record\n",
+                name, t.s, t.lines, static_cast<std::size_t>(records),
+                t.s * 1e6 / static_cast<double>(records));
+  std::printf("portfolio, symbol / account alone: %.2fx\n", two_levels->s / by_account->s);
   s.reset();
   pc.reset();
   fs::remove_all(dir, ec);

@@ -8,8 +8,12 @@
 // Each run of the report is the whole of it as the user starts it: the
 // definition loaded, the option list ended by F10, every holding read
 // and its row written to the report file, the totals, and the viewer
-// opened on the file (closed by the script).  Prints the median time of
-// each, and the ratios of the peers to the report.
+// opened on the file (closed by the script).  Beside it, a minimal loop
+// reads the same holdings through the same record files and writes the
+// same rows (the same fields, formats and positions as the shipped
+// definition) to a file, with no definition, option list or viewer.
+// Prints the median time of each, the ratio of the report to the minimal
+// loop and the ratios of the peers to the report.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,7 +30,10 @@
 #include "platform/headless.h"
 #include "platform/pc.h"
 #include "portfolio/master_files.h"
+#include "core/numbers.h"
+#include "portfolio/master_io.h"
 #include "reports/reports.h"
+#include "reports/standard_reports.h"
 #include "tools/bench_set.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -105,6 +112,78 @@ int run(const std::string& data_dir) {
     return front.script_done();
   });
 
+  // The columns of HOLDPORT.DEF: row offset, width, display format and
+  // position in the line.
+  struct Field {
+    std::size_t offset;
+    int width;
+    int format;
+    std::size_t start;
+    bool totaled;
+  };
+  constexpr Field fields[] = {{0, 7, 0, 0, false},     {9, 16, 0, 8, false},
+                              {34, 10, 5, 25, false},  {57, 11, 7, 36, true},
+                              {68, 11, 7, 48, true},   {109, 11, 7, 60, true},
+                              {160, 7, 7, 72, false}};
+  const auto total_line = [&](const double* totals) {
+    std::string line(80, ' ');
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+      if (fields[i].totaled)
+        line.replace(fields[i].start, static_cast<std::size_t>(fields[i].width),
+                     format_number(s->numbers, totals[i], 2, fields[i].width));
+    return line;
+  };
+  const std::string minimal_out = (dir / "minimal.rpt").string();
+  int minimal_lines = 0;
+  const double minimal = median_s(11, [&] {
+    FILE* out = std::fopen(minimal_out.c_str(), "w");
+    if (!out) return false;
+    const MasterLists& m = s->portfolio.master;
+    double grand[std::size(fields)] = {};
+    minimal_lines = 0;
+    for (const PortfolioRecord& p : m.portfolios) {
+      master::RecordFile f(*s, master::portfolio_path(*s, portfolio_file_name(code(p), ".sym")),
+                           static_cast<int>(holding_layout::length));
+      double group[std::size(fields)] = {};
+      bool printed = false;
+      for (const SecurityRecord& sec : m.securities) {
+        auto rec = f.read(record_number(sec));
+        if (!rec) return false;
+        HoldingRecord h;
+        h.bytes = std::move(*rec);
+        h.bytes.resize(holding_layout::length, ' ');
+        if (holding_is_empty(h, true)) continue;
+        if (!printed) {
+          std::fprintf(out, "Portfolio: %s\n", code(p).c_str());
+          printed = true;
+          ++minimal_lines;
+        }
+        const Bytes row = make_holding_row(h, total_value(p));
+        std::string line(80, ' ');
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+          const Field& c = fields[i];
+          const std::string cell = format_field(s->numbers, row, c.offset, c.width, c.format);
+          line.replace(c.start, std::min(cell.size(), static_cast<std::size_t>(c.width)), cell);
+          if (c.totaled) {
+            const double v = field_value(s->numbers, row, c.offset, c.width, c.format).value_or(0);
+            group[i] += v;
+            grand[i] += v;
+          }
+        }
+        line.push_back('\n');
+        std::fwrite(line.data(), 1, line.size(), out);
+        ++minimal_lines;
+      }
+      if (printed) {
+        std::fprintf(out, "%s\n\n", total_line(group).c_str());
+        minimal_lines += 2;
+      }
+    }
+    std::fprintf(out, "%s\n", total_line(grand).c_str());
+    ++minimal_lines;
+    return std::fclose(out) == 0;
+  });
+
   const auto peer = [&](const char* program) -> double {
     if (std::system((std::string("command -v ") + program + " > /dev/null").c_str()) != 0) return -1;
     const std::string command = std::string(program) + " -f " + journal + " bal -V > /dev/null 2>&1";
@@ -114,6 +193,8 @@ int run(const std::string& data_dir) {
   const double ledger = peer("ledger");
 
   std::printf("%-24s %9.3f ms   %d lines\n", "holdings by portfolio", report * 1e3, lines);
+  std::printf("%-24s %9.3f ms   %d lines; the report is %.2fx the loop\n", "minimal loop",
+              minimal * 1e3, minimal_lines, report / minimal);
   for (const auto& [name, t] : {std::pair{"hledger bal -V", hledger}, std::pair{"ledger bal -V", ledger}}) {
     if (t < 0)
       std::printf("%-24s   (not installed: make bench installs it)\n", name);

@@ -31,6 +31,19 @@ void HeldWrites::put(const std::string& path, std::uint64_t offset, const std::u
     bytes_ += n;
     return;
   }
+  if (std::next(first) == last && first->first <= offset) {
+    // One extent that starts at or before the write (a record rewritten,
+    // or the next one of a run): it takes the bytes in place, growing at
+    // its end when the write reaches past it.
+    std::vector<std::uint8_t>& bytes = first->second;
+    const std::size_t at = static_cast<std::size_t>(offset - first->first);
+    if (at + n > bytes.size()) {
+      bytes_ += at + n - bytes.size();
+      bytes.resize(at + n);
+    }
+    std::memcpy(bytes.data() + at, data, n);
+    return;
+  }
   std::vector<std::uint8_t> joined(hi - lo, 0);
   for (auto it = first; it != last; ++it) {
     std::memcpy(joined.data() + (it->first - lo), it->second.data(), it->second.size());

@@ -229,6 +229,7 @@ int Journal::begin_unit() {
   if (exists(path_) && recover() != 0) return -1;
   in_unit_ = true;
   failed_ = false;
+  pending_.clear();
   tracked_.clear();
   close_readers();
   touched_.clear();
@@ -311,19 +312,18 @@ int Journal::append(const Entry& e) {
   put_u(out, payload.size(), 4);
   put_u(out, crc32(payload.data(), payload.size()), 4);
   out.insert(out.end(), payload.begin(), payload.end());
-  if (before_append) before_append(fd_, out);
-  if (injected(fault_ops::write)) return -1;  // nothing of it written
-  if (!write_all(fd_, out.data(), out.size())) {
-    fail_own(errno);
-    // Cut the torn tail off so that a retry (the disk has room again)
-    // appends where recovery reads.  When even that fails, nothing after
-    // it would count: the unit can only be rolled back.
-    if (::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)
-      failed_ = true;
-    return -1;
+  if (before_append) {
+    // A crash test may write part of this entry and die: what is waiting
+    // goes first, so the torn entry ends the journal as it would.
+    if (flush_pending() != 0) return -1;
+    before_append(fd_, out);
   }
-  good_end_ += out.size();
+  if (injected(fault_ops::write)) return -1;  // nothing of it written
+  // Entries wait in memory and reach the journal together, before its sync
+  // (nothing they protect reaches a data file before that).
+  pending_.insert(pending_.end(), out.begin(), out.end());
   dirty_ = true;
+  if (pending_.size() >= max_pending_bytes && flush_pending() != 0) return -1;
   if (e.kind != Kind::Progress) entries_.push_back(e);
   return 0;
 }
@@ -469,7 +469,28 @@ int Journal::before_rename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int Journal::flush_pending() {
+  if (pending_.empty()) return 0;
+  if (fd_ < 0 && open_journal() != 0) return -1;
+  if (!write_all(fd_, pending_.data(), pending_.size())) {
+    fail_own(errno);
+    // The entries that did not reach the journal protect writes that are
+    // still held: the unit can only be rolled back.  The torn tail is cut
+    // off so that the progress entries of that rollback land where
+    // recovery reads.
+    pending_.clear();
+    if (::ftruncate(fd_, static_cast<off_t>(good_end_)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)
+      close_journal();
+    failed_ = true;
+    return -1;
+  }
+  good_end_ += pending_.size();
+  pending_.clear();
+  return 0;
+}
+
 int Journal::sync_journal() {
+  if (flush_pending() != 0) return -1;
   if (fd_ < 0 || (!dirty_ && dir_synced_)) return 0;
   if (dirty_) {
     if (injected(fault_ops::sync)) return -1;
@@ -594,6 +615,7 @@ int Journal::commit_unit() {
 int Journal::rollback_unit() {
   if (!in_unit_) return -1;
   if (drop_held) drop_held();  // never written: nothing of them to undo
+  pending_.clear();            // the entries of those writes alone
   int rc = 0;
   if (!entries_.empty() || fd_ >= 0) {
     failed_ = false;  // progress entries may be appended after a failed one

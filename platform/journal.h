@@ -145,7 +145,8 @@ class Journal final : public WriteObserver {
 
   int open_journal();
   int append(const Entry& e);  // written, not synced (dirty_)
-  int sync_journal();          // fdatasync when dirty_, and the directory once
+  int sync_journal();          // flush_pending, fdatasync when dirty_, and the directory once
+  int flush_pending();         // writes the entries waiting in pending_
   Tracked* track(const std::string& file);  // records State on first touch; null on failure
   int save_range(const std::string& file, Tracked& t, std::uint64_t from, std::uint64_t to);
   // The unit keeps each data file it reads before-images from open: fd, or
@@ -170,6 +171,8 @@ class Journal final : public WriteObserver {
   bool own_failed_ = false;  // it was the journal's own file
   bool undoing_ = false;     // in undo(): the fault seam is not asked
   bool dirty_ = false;       // appended since the last sync
+  std::vector<std::uint8_t> pending_;  // whole entries not yet written to the journal
+  static constexpr std::size_t max_pending_bytes = std::size_t{1} << 20;
   bool dir_synced_ = true;   // the journal's name is on disk
   int syncs_ = 0;
   std::map<std::string, Tracked> tracked_;

@@ -185,12 +185,37 @@ std::optional<std::vector<std::string>> unscramble_lines(std::string_view bytes)
   return out;
 }
 
-std::string worksheet_cell(std::string_view reference, int column, int row, std::string_view shown,
-                           int width, double value, int date_order) {
-  if (reference_numeric(reference)) return number_cell(column, row, value);
-  if (reference_format(reference) == 1)
+namespace {
+
+std::string worksheet_cell_of(bool numeric, int format, int column, int row, std::string_view shown,
+                              int width, double value, int date_order) {
+  if (numeric) return number_cell(column, row, value);
+  if (format == 1)
     if (auto d = date_cell(column, row, date_from_display(shown, date_order))) return *d;
   return label_cell(column, row, shown, width);
+}
+
+// The column's parsed reference, parsed when the output has none for its
+// text yet; null when it cannot be parsed.
+const ParsedColumn* parsed_column(ReportOutput& o, std::size_t i, const ReportColumn& col) {
+  if (o.parsed_columns.size() <= i) o.parsed_columns.resize(i + 1);
+  ParsedColumn& p = o.parsed_columns[i];
+  if (p.root && p.reference == col.reference) return &p;
+  ReferenceParse parse = parse_reference(col.reference);
+  if (!parse.root) return nullptr;
+  p.reference = col.reference;
+  p.root = std::move(parse.root);
+  p.numeric = reference_numeric(col.reference);
+  p.format = reference_format(col.reference);
+  return &p;
+}
+
+}  // namespace
+
+std::string worksheet_cell(std::string_view reference, int column, int row, std::string_view shown,
+                           int width, double value, int date_order) {
+  return worksheet_cell_of(reference_numeric(reference), reference_format(reference), column, row,
+                           shown, width, value, date_order);
 }
 
 std::string title_line(const ReportsState& r, std::string_view title, std::string_view no_start,
@@ -306,9 +331,9 @@ int output_row(System& s, int b, long r) {
   std::string line(layout_width, ' ');
   for (std::size_t i = 0; i < rs.columns.size(); ++i) {
     ReportColumn& col = rs.columns[i];
-    ReferenceParse p = parse_reference(col.reference);
-    if (!p.root) return stop(s);
-    ReferenceValue v = evaluate_reference(*p.root, c);
+    const ParsedColumn* p = parsed_column(o, i, col);
+    if (!p) return stop(s);
+    ReferenceValue v = evaluate_reference(*p->root, c);
     if (!v.ok) {
       if (!v.problem.empty())
         message_box_wait(s, "REPORT COLUMN " + std::to_string(i + 1) + " CANNOT BE SHOWN:",
@@ -321,8 +346,9 @@ int output_row(System& s, int b, long r) {
     digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
     const double value = parse_number(digits, col.width);
     if (o.to_file && o.kind == OutputFileKind::worksheet)
-      o.worksheet.write(worksheet_cell(col.reference, static_cast<int>(i), o.worksheet.row, cell,
-                                       col.width, value, s.numbers.date_order));
+      o.worksheet.write(worksheet_cell_of(p->numeric, p->format, static_cast<int>(i),
+                                          o.worksheet.row, cell, col.width, value,
+                                          s.numbers.date_order));
     line.replace(static_cast<std::size_t>(col.start), cell.size(), cell);
     // Totals add the values, not their rounded texts: rounded once, when shown.
     const double exact = v.value.value_or(value);

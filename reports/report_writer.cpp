@@ -1,14 +1,19 @@
 // The report writer's flow and its two reports.
 //
-// The transaction report walks its grouping levels from level 1: at each
-// level every key of its kind in turn, until the last level in use, whose
-// key makes a leaf group.  A leaf group scans every account's chain of
-// cash records (read once for the whole report) and keeps the records
-// whose fields equal every set group key and pass the record filter; a
-// group without a kept record prints nothing, not even its labels.
+// The transaction report groups by its levels from level 1: each level
+// lists the keys of its kind, and a leaf group is one key of every level,
+// the groups in the order of the lists, level 1 slowest.  Every account's
+// chain of cash records is read once; each record that passes the record
+// filter is placed, in one pass, under the group whose keys its fields
+// equal (looked up by key, not compared with every group), and the rows
+// are sorted by group, keeping within a group the accounts' order and
+// each chain's order.  A group without a row prints nothing, not even its
+// labels.  A market value reads each symbol's price once.
 #include "reports/report_writer.h"
 
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 #include "core/numbers.h"
 #include "core/text.h"
@@ -50,44 +55,126 @@ std::string group_field(const CashRecord& c, int kind) {
   }
 }
 
+// One row of the report: the index of its key in each level's list
+// (level 1 first), the account whose chain holds it and the record.
+struct Placed {
+  std::array<int, group_level_count> key{};
+  std::size_t account = 0;
+  const CashRecord* record = nullptr;
+};
+
 struct Walk {
   System& s;
   std::vector<int> levels;                          // kinds in use, level 1 first
   std::vector<std::vector<CashRecord>> chains;      // per account, in list order
-  std::array<std::string, group_kind_count> keys;   // "*******": any
-  std::array<int, group_kind_count> key_index{};    // the key's index in its list
+  std::unordered_map<std::string, double> prices;   // last price by symbol, read once
   bool printed_any = false;
-  int b = 0;
 
-  int leaf(std::size_t depth) {
-    ReportsState& r = s.reports;
-    bool printed = false;
+  // The level that decides a kind's key: the deepest one of that kind.  A
+  // shallower level of the same kind runs through its whole list with
+  // the deeper key deciding, as nested loops over the lists would.
+  std::size_t deciding_level(std::size_t l) const {
+    std::size_t d = l;
+    for (std::size_t m = l + 1; m < levels.size(); ++m)
+      if (levels[m] == levels[l]) d = m;
+    return d;
+  }
+
+  // Every row that passes the record filter, placed under each group whose
+  // keys it matches, in report order: by the keys' list positions level by
+  // level, then account by account in chain order.
+  std::vector<Placed> place(const std::vector<std::vector<std::string>>& lists) {
+    const std::size_t n = levels.size();
+    // Per deciding level: the padded key's positions in its list, and the
+    // positions of keys that match anything.
+    std::vector<std::unordered_map<std::string, std::vector<int>>> by_key(n);
+    std::vector<std::vector<int>> any(n), every(n);
+    for (std::size_t l = 0; l < n; ++l) {
+      const std::size_t w = key_widths[levels[l]];
+      for (std::size_t i = 0; i < lists[l].size(); ++i) {
+        every[l].push_back(static_cast<int>(i));
+        const std::string& key = lists[l][i];
+        if (any_key(key)) any[l].push_back(static_cast<int>(i));
+        else by_key[l][padded(key.substr(0, std::min(w, key.size())), w)].push_back(static_cast<int>(i));
+      }
+    }
+    std::vector<Placed> out;
+    std::vector<const std::vector<int>*> choices(n);
+    std::vector<std::vector<int>> merged(n);
     for (std::size_t a = 0; a < chains.size(); ++a) {
       for (const CashRecord& c : chains[a]) {
-        for (int k = 0; k < group_kind_count; ++k) {
-          const std::string& key = keys[static_cast<std::size_t>(k)];
-          if (!any_key(key) && padded(group_field(c, k), key_widths[k]) !=
-                                   padded(key.substr(0, key_widths[k]), key_widths[k]))
-            goto skip;
+        if (!cash_passes(s, c)) continue;
+        bool placed = true;
+        for (std::size_t l = 0; l < n && placed; ++l) {
+          if (deciding_level(l) != l) {
+            choices[l] = &every[l];
+          } else {
+            const int kind = levels[l];
+            const auto it = by_key[l].find(padded(group_field(c, kind), key_widths[kind]));
+            if (any[l].empty()) {
+              static const std::vector<int> none;
+              choices[l] = it == by_key[l].end() ? &none : &it->second;
+            } else {
+              merged[l] = any[l];
+              if (it != by_key[l].end()) merged[l].insert(merged[l].end(), it->second.begin(), it->second.end());
+              std::sort(merged[l].begin(), merged[l].end());
+              choices[l] = &merged[l];
+            }
+          }
+          placed = !choices[l]->empty();
         }
-        if (!cash_passes(s, c)) goto skip;
+        if (!placed) continue;
+        // Every combination of the levels' choices (one, unless a list
+        // repeats a key or a kind is used twice).
+        std::array<std::size_t, group_level_count> at{};
+        for (;;) {
+          Placed p;
+          for (std::size_t l = 0; l < n; ++l) p.key[l] = (*choices[l])[at[l]];
+          p.account = a;
+          p.record = &c;
+          out.push_back(p);
+          std::size_t l = n;
+          while (l > 0 && ++at[l - 1] == choices[l - 1]->size()) at[--l] = 0;
+          if (l == 0) break;
+        }
+      }
+    }
+    std::stable_sort(out.begin(), out.end(), [n](const Placed& x, const Placed& y) {
+      return std::lexicographical_compare(x.key.begin(), x.key.begin() + static_cast<std::ptrdiff_t>(n),
+                                          y.key.begin(), y.key.begin() + static_cast<std::ptrdiff_t>(n));
+    });
+    return out;
+  }
+
+  int report() {
+    ReportsState& r = s.reports;
+    const std::size_t n = levels.size();
+    std::vector<std::vector<std::string>> lists;
+    for (int kind : levels) lists.push_back(keys_of(kind));
+    const std::vector<Placed> rows = place(lists);
+    const auto same_group = [n](const Placed& x, const Placed& y) {
+      return std::equal(x.key.begin(), x.key.begin() + static_cast<std::ptrdiff_t>(n), y.key.begin());
+    };
+    for (std::size_t i = 0; i < rows.size();) {
+      const Placed& first = rows[i];
+      for (std::size_t l = 0; l < n; ++l) {
+        const int kind = levels[l];
+        const std::size_t d = deciding_level(l);
+        const std::string& key = lists[d][static_cast<std::size_t>(first.key[d])];
+        if (output_line(s, group_labels[kind] + key.substr(0, key_widths[kind])) == esc) return esc;
+      }
+      if (blank_lines(s, 1) == esc || header_lines(s) == esc) return esc;
+      // Columns reading a portfolio's record take the deepest level's position.
+      const int b = n == 0 ? 0 : first.key[n - 1];
+      std::size_t j = i;
+      for (; j < rows.size() && same_group(rows[j], first); ++j) {
+        const CashRecord& c = *rows[j].record;
         r.row_buffer.assign(c.bytes.begin(), c.bytes.end());
         r.row_buffer.resize(row_buffer_bytes, ' ');
         if (r.market_value_flag) put_market_value(c);
-        if (!printed) {
-          for (std::size_t l = 0; l < depth; ++l) {
-            const int kind = levels[l];
-            const std::string line = group_labels[kind] + keys[static_cast<std::size_t>(kind)].substr(0, key_widths[kind]);
-            if (output_line(s, line) == esc) return esc;
-          }
-          if (blank_lines(s, 1) == esc || header_lines(s) == esc) return esc;
-          printed = true;
-        }
-        if (output_row(s, b, static_cast<long>(a)) == esc) return esc;
-      skip:;
+        if (output_row(s, b, static_cast<long>(rows[j].account)) == esc) return esc;
       }
-    }
-    if (printed) {
+      i = j;
       printed_any = true;
       if (subtotal_block(s) == esc) return esc;
     }
@@ -95,13 +182,18 @@ struct Walk {
   }
 
   void put_market_value(const CashRecord& c) {
-    double price = 0;
-    const int i = find_security(s, symbol(c));
-    if (i >= 0) {
-      if (auto p = price_of_security(s, s.portfolio.master.securities[static_cast<std::size_t>(i)]))
-        price = price_value(*p, price_layout::last);
+    const std::string sym = symbol(c);
+    auto it = prices.find(sym);
+    if (it == prices.end()) {
+      double price = 0;
+      const int i = find_security(s, sym);
+      if (i >= 0) {
+        if (auto p = price_of_security(s, s.portfolio.master.securities[static_cast<std::size_t>(i)]))
+          price = price_value(*p, price_layout::last);
+      }
+      it = prices.emplace(sym, price).first;
     }
-    const double value = quantity(c) * price_multiplier(type_code(c)) * price;
+    const double value = quantity(c) * price_multiplier(type_code(c)) * it->second;
     Bytes row(s.reports.row_buffer.begin(), s.reports.row_buffer.end());
     put_f64(row, row_market_value_offset, value);
     put_f64(row, row_unrealized_gain_offset, value - cost(c));
@@ -142,19 +234,6 @@ struct Walk {
         break;
     }
     return out;
-  }
-
-  int level(std::size_t depth) {
-    if (depth == levels.size()) return leaf(depth);
-    const int kind = levels[depth];
-    const std::vector<std::string> list = keys_of(kind);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      keys[static_cast<std::size_t>(kind)] = list[i];
-      b = static_cast<int>(i);
-      if (level(depth + 1) == esc) return esc;
-    }
-    keys[static_cast<std::size_t>(kind)] = "*******";
-    return 0;
   }
 };
 
@@ -207,15 +286,14 @@ int transaction_report(System& s) {
     message_box_wait(s, report_string::nothing_to_show, ui_string::press_a_key);
     rc = esc;
   }
-  Walk w{s, {}, {}, {}, {}, false, 0};
-  for (std::string& k : w.keys) k = "*******";
+  Walk w{s, {}, {}, {}, false};
   for (int l = 0; l < group_level_count; ++l) {
     const int kind = r.options[static_cast<std::size_t>(first_group_level_index + l)];
     if (kind < 0 || kind >= group_kind_count) break;
     w.levels.push_back(kind);
   }
   if (rc == 0 && !read_chains(s, w.chains)) rc = esc;
-  if (rc == 0) rc = w.level(0);
+  if (rc == 0) rc = w.report();
   if (rc == 0 && w.printed_any) rc = grand_total_block(s);
   if (finish_output(s) == esc) rc = esc;
   return rc == esc ? esc : 0;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ struct ReportColumn {
   double group_total = 0;
 };
 
+struct ReferenceNode;
+
+// A column's reference as parsed for the output that is open: parsed once
+// per report, again only when the column's reference text changes.
+struct ParsedColumn {
+  std::string reference;
+  std::shared_ptr<const ReferenceNode> root;
+  bool numeric = false;  // "|": a number cell in a worksheet
+  int format = -1;       // the outermost display format
+};
+
 // Where the lines of a report go while it is produced.
 enum class OutputFileKind { text, scrambled, worksheet };
 
@@ -57,6 +69,7 @@ struct ReportOutput {
   // Records the field references read while the output is open, by file,
   // length and number (a report reads the same security many times).
   std::map<std::string, Bytes> record_cache;
+  std::vector<ParsedColumn> parsed_columns;  // one per column of the layout
   bool file_created = false;
   bool stopped = false;  // ESC was returned: later operations do nothing
 };

@@ -237,7 +237,8 @@ TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     Journal j(path("ORMELUX.JNL"));
-    if (j.begin_unit() != 0 || j.before_write(totals, 0, 10) != 0) ::_exit(2);
+    // The before-image on disk, as just before the write reaches the file.
+    if (j.begin_unit() != 0 || j.before_write(totals, 0, 10) != 0 || j.before_apply() != 0) ::_exit(2);
     ::_exit(0);  // no destructor: the unit stays unfinished
   }
   int status = 0;
