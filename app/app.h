@@ -47,6 +47,10 @@ void chart_entry(System& s, int kind);
 // message "FILE: WHY".
 [[noreturn]] void fail_start_up(System& s, std::string_view file, std::string_view why);
 
+// Reports, export: the journal and CSV files of orx-export into the
+// REPORT directory; a message box says where.  0 or -1.
+int export_to_report_dir(System& s);
+
 // Fills the hot-key and quick-view tables of the key layer with the
 // screens of every subsystem.
 void install_hooks(System& s);

@@ -1,11 +1,13 @@
-// The program entry.  Ormelux takes no arguments (--help and --version
-// print a line); it runs in the directory that holds KVCONFIG.DAT.
+// The program entry.  Ormelux runs in the directory that holds
+// KVCONFIG.DAT; --help and --version print a line, and --init DIR lays out
+// a new data directory of this version's program files and no records.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "app/app.h"
 #include "platform/clock.h"
+#include "platform/install.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
@@ -14,8 +16,25 @@ int main(int argc, char** argv) {
       std::puts("ormelux 0.1");
       return 0;
     }
-    std::puts("usage: ormelux   (start it in the directory that holds KVCONFIG.DAT)");
+    if (std::strcmp(argv[1], "--init") == 0 && argc == 3) {
+      std::string why;
+      if (orx::lay_out_data_dir(orx::shipped_program_files_dir(), argv[2], why) != 0) {
+        std::fprintf(stderr, "ormelux: %s\n", why.c_str());
+        return 1;
+      }
+      std::printf("A new data directory is in %s: start ormelux there.\n", argv[2]);
+      return 0;
+    }
+    std::puts("usage: ormelux   (start it in the directory that holds KVCONFIG.DAT)\n"
+              "       ormelux --init DIR   (lay out a new, empty data directory)");
     return std::strcmp(argv[1], "--help") == 0 ? 0 : 2;
+  }
+  if (!orx::holds_system_options("")) {
+    std::fprintf(stderr,
+                 "ormelux: %s holds no KVCONFIG.DAT: start in a data directory, or make one with: "
+                 "ormelux --init DIR\n",
+                 orx::working_dir().c_str());
+    return 1;
   }
 
   std::string why;

@@ -7,6 +7,7 @@
 #include "online/online.h"
 #include "portfolio/portfolio.h"
 #include "prices/alert_screens.h"
+#include "prices/price_import.h"
 #include "prices/prices.h"
 #include "reports/reports.h"
 #include "reports/returns_report.h"
@@ -50,6 +51,7 @@ constexpr MenuAction table[] = {
     {1, 7, "Daily price history", [](System& s) { price_history_report(s); }},
     {1, 8, "Report writer", [](System& s) { report_writer(s, 1); }},
     {1, 9, "Returns against the index", [](System& s) { returns_report(s); }},
+    {1, 10, "Export journal and CSV", [](System& s) { export_to_report_dir(s); }},
 
     {2, 0, "Charts", chart_item<0>},
     {2, 1, "Chart of portfolio value", chart_item<1>},
@@ -71,6 +73,7 @@ constexpr MenuAction table[] = {
     {3, 3, "Historical prices", [](System& s) { historical_prices(s, 1, 0); }},
     {3, 4, "Historical market index", [](System& s) { historical_prices(s, 1, 1); }},
     {3, 5, "On-line session", [](System& s) { online_session(s, 1); }},
+    {3, 6, "Import prices from file", [](System& s) { import_prices_screen(s); }},
 
     {4, 0, "System options", [](System& s) { system_options_screen(s); }},
     {4, 1, "Display options", [](System& s) { display_options_screen(s); }},

@@ -29,6 +29,7 @@
 #include "portfolio/transaction_records.h"
 #include "portfolio/transactions.h"
 #include "system/system.h"
+#include "bench/bench_system.h"
 
 namespace orx {
 namespace {
@@ -45,21 +46,9 @@ double seconds_since(Clock::time_point start) {
   std::exit(1);
 }
 
-struct Bench {
-  fs::path dir;
-  VirtualClock clock;
-  HeadlessFrontEnd front{&clock};
-  std::unique_ptr<Pc> pc;
-  std::unique_ptr<System> s;
-
+struct Bench : bench::BenchSystem {
   void start() {
-    s.reset();
-    pc = std::make_unique<Pc>(front, clock, dir.string());
-    s = std::make_unique<System>(*pc);
-    s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
-    if (recover_write_units(*s) < 0 || compute_capacities(*s) < 0 || load_master_lists(*s) < 0)
-      fail("cannot start on the data directory");
-    s->app.today = "12/31/99";
+    if (!open()) fail("cannot start on the data directory");
     if (s->portfolio.master.portfolios.empty()) return;  // a set being made
     if (load_transaction_header(*s) != MasterResult::ok) fail("cannot read the transaction header");
     if (select_portfolio(*s, 0) != MasterResult::ok) fail("cannot select the portfolio");
@@ -106,21 +95,7 @@ constexpr int securities = 20;
 std::string symbol_of(int i) { return std::string("SEC") + char('A' + i / 26) + char('A' + i % 26); }
 
 void fresh_set(Bench& b, const std::string& data_dir) {
-  std::error_code ec;
-  fs::remove_all(b.dir, ec);
-  fs::create_directories(b.dir);
-  for (const char* name : {"type.inf", "screen.inf", "KVCONFIG.DAT", "PROGRAM.DAT"})
-    fs::copy_file(fs::path(data_dir) / name, b.dir / name, ec);
-  {
-    FILE* f = std::fopen((b.dir / "memory.inf").c_str(), "w");
-    std::fputs("2\n20\n32000\n32000\n2\n", f);
-    std::fclose(f);
-  }
-  {
-    FILE* f = std::fopen((b.dir / "DEVICES.DAT").c_str(), "w");
-    std::fprintf(f, "C = %s\n", b.dir.c_str());
-    std::fclose(f);
-  }
+  bench::lay_out_bench_dir(b.dir, data_dir, "2\n20\n32000\n32000\n2\n");
   b.start();
   PortfolioRecord p = new_portfolio_record();
   set_code(p, "P1");

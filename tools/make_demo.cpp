@@ -12,7 +12,9 @@
 // of the set.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "platform/clock.h"
@@ -69,6 +71,21 @@ int main(int argc, char** argv) {
                  ec.message().c_str());
     fs::remove_all(scratch, ec);
     return 1;
+  }
+  // The system options with a graphics adapter chosen (EGA, the second
+  // choice of line 6), so that the demo's charts can be tried at once.
+  {
+    std::ifstream in(data_dir / "KVCONFIG.DAT", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    if (lines.size() < 6) {
+      std::fprintf(stderr, "make_demo: %s is too short\n", (data_dir / "KVCONFIG.DAT").c_str());
+      fs::remove_all(scratch, ec);
+      return 1;
+    }
+    lines[5] = "1";
+    std::ofstream out(scratch / "KVCONFIG.DAT", std::ios::binary);
+    for (const std::string& l : lines) out << l << '\n';
   }
   fs::remove(scratch / "memory.inf", ec);
   fs::remove(scratch / "type.inf", ec);

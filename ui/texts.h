@@ -66,6 +66,10 @@ inline namespace desk_string {}
   X(app_string, include_portfolios_title, 179, 1, text, "Shift-F5 portfolios include: top-line title") \
   X(app_string, main_key_help, 180, 1, text, "bottom line of the main menu and of the on-line session") \
   X(app_string, no_graphics, 233, 1, text, "message box: a chart chosen without graphics") \
+  X(app_string, export_written, 554, 1, text, "Reports, export: where the journal and CSV files were written") \
+  X(app_string, export_files, 555, 1, text, "Reports, export: the names of the files written") \
+  X(app_string, export_here, 556, 1, text, "Reports, export: the directory when REPORT is the data directory") \
+  X(app_string, export_failed, 557, 1, text, "Reports, export: the files could not be written") \
   /* portfolios, securities, transactions, cash registers */ \
   X(screen_line, entry_headings, 100, 6, text, "transaction entry: the entry line's headings by heading set") \
   X(screen_line, lot_headings, 106, 1, text, "transaction entry and lot selection: lot headings") \
@@ -159,6 +163,10 @@ inline namespace desk_string {}
   X(price_string, trading_date_weekday, 246, 1, text, "trading date and history dates: not a weekday from 1987") \
   X(price_string, dates_out_of_order, 247, 1, text, "price history dates: first after second") \
   X(price_string, later_start_drops, 263, 1, text, "price history entry: a later start drops days") \
+  X(price_string, import_title, 550, 1, text, "price import: the file picker's title") \
+  X(price_string, import_progress, 551, 1, text, "price import: the progress box (securities done of all)") \
+  X(price_string, import_unreadable, 552, 1, text, "price import: the chosen file cannot be read") \
+  X(price_string, import_report_title, 553, 1, text, "price import: the title of the report window") \
   /* on-line sessions, modem, log-on */ \
   X(online_string, modem_labels, 148, 1, text, "modem configuration window: frame and labels") \
   X(online_string, modem_options, 149, 1, text, "modem configuration window: the option texts") \

@@ -8,11 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "app/app.h"
 #include "platform/headless.h"
 #include "platform/journal.h"
+#include "support/data_set_check.h"
 #include "support/system_fixture.h"
 #include "ui/keys.h"
 #include "ui/screen.h"
@@ -170,6 +175,57 @@ TEST_F(Program, AMissingConfigurationFileEndsTheRunAfterTheDiskPrompt) {
   EXPECT_EQ(exit_message, "KVCONFIG.DAT: cannot be opened");
   EXPECT_NE(prompt.find("PROGRAM DATA DISK"), std::string::npos) << prompt;
   EXPECT_TRUE(front.script_done());
+}
+
+// The exit code and standard error of the real binary run with `args` in
+// `dir` (no terminal: only what happens before the screen opens).
+std::pair<int, std::string> run_binary_in(const std::string& dir, const std::string& args) {
+  const std::string err = dir + "/../orx-stderr-" + std::to_string(::getpid());
+  const std::string command = "cd '" + dir + "' && '" ORX_BINARY "' " + args + " 2>'" + err + "' >/dev/null";
+  const int status = std::system(command.c_str());
+  std::ifstream in(err);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  std::filesystem::remove(err);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+// A directory the init command lays out starts with its help and index,
+// and holds a whole data set after a run; a second init over it changes
+// nothing.
+TEST_F(Program, TheInitCommandsDirectoryStartsShowsHelpAndIsWhole) {
+  test::DataDir fresh(false);
+  auto [code, err] = run_binary_in(fresh.path(), "--init " + fresh.path());
+  ASSERT_EQ(code, 0) << err;
+  EXPECT_TRUE(fresh.exists("HELP.IDX"));
+  EXPECT_TRUE(fresh.exists("default.wks"));
+  EXPECT_FALSE(fresh.exists("symbol.dat")) << "no records";
+  std::string help;
+  front.press(key::enter)
+      .press(' ')
+      .check([&](const VideoMemory& v) { help = screen_text(v); })
+      .press(key::esc)
+      .press(key::esc)
+      .press(key::alt_q);
+  EXPECT_EQ(run_on(fresh), 0) << exit_message;
+  EXPECT_NE(help.find("GETTING STARTED"), std::string::npos) << "the help through its index: " << help;
+  test::expect_data_set_whole(fresh.path());
+
+  const std::string before = fresh.read("KVCONFIG.DAT");
+  auto [again, again_err] = run_binary_in(fresh.path(), "--init " + fresh.path());
+  EXPECT_EQ(again, 1);
+  EXPECT_NE(again_err.find("already holds"), std::string::npos) << again_err;
+  EXPECT_EQ(fresh.read("KVCONFIG.DAT"), before);
+}
+
+// Started where there is no KVCONFIG.DAT, the program says so in one line
+// naming the directory and the init command, before any screen.
+TEST(RealProgram, AStartOutsideADataDirectoryPrintsOneLineAndFails) {
+  test::DataDir empty(false);
+  auto [code, err] = run_binary_in(empty.path(), "");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find(empty.path()), std::string::npos) << err;
+  EXPECT_NE(err.find("ormelux --init DIR"), std::string::npos) << err;
 }
 
 TEST_F(Program, AnUnfinishedPostingThatCannotBeUndoneIsReportedAndEndsTheRun) {

@@ -9,14 +9,10 @@
 namespace orx::test {
 namespace {
 
-class DemoPrices : public PricesTest {
+class DemoPrices : public DemoSetTest {
  protected:
-  DemoPrices() : PricesTest("10\n100\n500\n500\n10\n") {}
   void SetUp() override {
-    for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
-      std::filesystem::copy_file(e.path(), path(e.path().filename().string()),
-                                 std::filesystem::copy_options::overwrite_existing);
-    restart();
+    DemoSetTest::SetUp();
     s->app.today = "12/23/26";
     set_trading_dates(*s);
   }

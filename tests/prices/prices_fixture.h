@@ -2,6 +2,7 @@
 // today's date and the trading dates set, and helpers for price records.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "core/numbers.h"
@@ -39,5 +40,19 @@ class PricesTest : public ScreensTest {
   }
   static std::string pad(std::string_view sym) { return padded(sym, 7); }
 };
+
+#ifdef ORX_DEMO_DIR
+// The same on a copy of the demo data set the build made (ORX_DEMO_DIR).
+class DemoSetTest : public PricesTest {
+ protected:
+  DemoSetTest() : PricesTest("10\n100\n500\n500\n10\n") {}
+  void SetUp() override {
+    for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
+      std::filesystem::copy_file(e.path(), path(e.path().filename().string()),
+                                 std::filesystem::copy_options::overwrite_existing);
+    restart();
+  }
+};
+#endif
 
 }  // namespace orx::test

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -236,6 +237,7 @@ TEST(DemoSet, BuildOutputHoldsOnlyTheMasterFiles) {
   for (const auto& h : source("hotlists.txt")) expected.insert(h.field(0) + ".HOT");
   if (!source("history.txt").empty()) expected.insert({"HISTORY.LST", "HISTORY.PRC"});
   expected.insert("IMPORT.TXT");  // the transaction import's sample, copied as it is
+  expected.insert("KVCONFIG.DAT");  // the shipped options with a graphics adapter chosen
   if (!source("profiles.txt").empty()) expected.insert({"GIFCOM.DAT", "COMPANY.NAM"});
   for (const auto& p : source("portfolios.txt")) {
     expected.insert(portfolio_file_name(padded(p.field(0), 4), ".sym"));
@@ -245,6 +247,10 @@ TEST(DemoSet, BuildOutputHoldsOnlyTheMasterFiles) {
   for (const auto& e : std::filesystem::directory_iterator(ORX_DEMO_DIR))
     found.insert(e.path().filename().string());
   EXPECT_EQ(found, expected);
+  std::ifstream config(std::filesystem::path(ORX_DEMO_DIR) / "KVCONFIG.DAT");
+  std::string line;
+  for (int n = 0; n < 6; ++n) std::getline(config, line);
+  EXPECT_EQ(line, "1") << "the graphics type of line 6: EGA";
 }
 #endif
 

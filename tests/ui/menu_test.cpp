@@ -141,10 +141,10 @@ TEST_F(MenuTest, TheShippedMenuDefinition) {
   ASSERT_NE(root, nullptr);
   MainMenu shipped;
   ASSERT_EQ(load_main_menu(s, std::string(root) + "/data/kvii", shipped), 0);
-  // The main loop's dispatch table: five menus of 8, 10, 9, 6 and 4 items,
+  // The main loop's dispatch table: five menus of 8, 11, 9, 7 and 4 items,
   // quitting last in the first.
   EXPECT_EQ(shipped.last_menu, 4);
-  const std::vector<int> last_items = {7, 9, 8, 5, 3};
+  const std::vector<int> last_items = {7, 10, 8, 6, 3};
   for (int m = 0; m <= shipped.last_menu; ++m) {
     EXPECT_EQ(shipped.last_item[m], last_items[m]) << m;
     std::string letters;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "system/system.h"
+#include "core/files.h"
 #include "core/numbers.h"
 #include "core/options.h"
 #include "platform/clock.h"
@@ -38,7 +39,7 @@ struct DataSet::Parts {
 DataSet::DataSet() = default;
 DataSet::~DataSet() { delete parts_; }
 
-int DataSet::open(const std::string& dir, std::string& why) {
+int DataSet::open(const std::string& dir, std::string& why, bool for_writing) {
   std::error_code ec;
   const std::string abs = std::filesystem::absolute(dir, ec).lexically_normal().string();
   if (ec || !std::filesystem::is_directory(abs, ec)) {
@@ -54,6 +55,16 @@ int DataSet::open(const std::string& dir, std::string& why) {
       read_system_options(s) < 0) {
     why = "KVCONFIG.DAT cannot be read: " + s.options.read_problem;
     return -1;
+  }
+  if (for_writing) {
+    if (recover_write_units(s) < 0) {
+      why = "ORMELUX.JNL: an unfinished posting could not be undone";
+      return -1;
+    }
+    if (read_program_options(s) < 0) {
+      why = "PROGRAM.DAT cannot be read: " + s.options.read_problem;
+      return -1;
+    }
   }
   if (compute_capacities(s) < 0) {
     why = "memory.inf is missing or damaged";

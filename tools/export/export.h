@@ -47,8 +47,10 @@ class DataSet {
   ~DataSet();
   DataSet(const DataSet&) = delete;
   DataSet& operator=(const DataSet&) = delete;
-  // 0, or -1 with why set.
-  int open(const std::string& dir, std::string& why);
+  // 0, or -1 with why set.  for_writing: a tool that writes the set (the
+  // price import) first rolls back a posting a crash left unfinished, and
+  // reads the display options too.
+  int open(const std::string& dir, std::string& why, bool for_writing = false);
   System& system();
 
  private:
