@@ -64,6 +64,7 @@ class Change {
 
   RecordFile& file() { return file_; }
   int bound() const { return bound_; }
+  const AccountRecord& account() const { return account_; }
   ChainEnds ends;
   std::string damage;
 
@@ -238,7 +239,13 @@ MasterResult insert_cash_record(System& s, CashRecord& rec) {
   if (r == MasterResult::ok) r = chain::check_ends(c.file(), l, c.bound(), c.ends, c.damage);
   int prev_no = no_record;
   int next_no = no_record;
-  if (r == MasterResult::ok)
+  // A record dated after the account's latest goes at the end (its end was
+  // checked above); any other finds its place in the walked chain.
+  const std::string latest = latest_date(c.account());
+  if (r == MasterResult::ok && c.ends.tail != no_record && latest.find_first_not_of(' ') != std::string::npos &&
+      date_key(date(rec)) > date_key(latest))
+    prev_no = c.ends.tail;
+  else if (r == MasterResult::ok)
     r = chain::find_date_place(c.file(), l, c.bound(), c.ends, cash_layout::date, date(rec), -1,
                                prev_no, next_no, c.damage);
   CashRecord out = rec;
