@@ -22,13 +22,7 @@ back_to_menu() {
 }
 
 orx_start "$bin"
-orx_wait_for "O R M E L U X"
-orx_keys Enter
-orx_wait_for "space bar for help"
-orx_keys Enter
-orx_wait_for "Growth stocks"
-orx_keys Enter
-orx_wait_for "Transaction entry"
+orx_to_menu current
 orx_keys Enter
 orx_wait_for "Income and bonds"
 orx_keys Enter

@@ -14,12 +14,7 @@ mkdir -p "$ORX_TMP/.before" "$ORX_TMP/.after"
 "$tools/orx-export" --csv "$ORX_TMP" "$ORX_TMP/.before" || orx_fail "orx-export before"
 
 orx_start "$bin"
-orx_wait_for "O R M E L U X"
-orx_keys Enter
-orx_wait_for "space bar for help"
-orx_keys Enter
-orx_wait_for "Growth stocks"
-orx_keys Enter
+orx_to_menu current
 orx_wait_for "Year-end processing"
 orx_keys y
 orx_wait_for "C Cut-off"
