@@ -250,7 +250,16 @@ MasterResult insert_lot(System& s, int portfolio, HoldingRecord& holding, Transa
   if (r == MasterResult::ok) r = chain::check_ends(c.file(), chain::lot_chain(), c.bound(), ends, c.damage);
   int prev_no = no_record;
   int next_no = no_record;
-  if (r == MasterResult::ok)
+  // A lot dated after the holding's last lot date goes at the chain's end
+  // (its end was checked above); any other finds its place in the walked
+  // chain.
+  const bool later = ends.tail != no_record &&
+                     !field_is_blank(holding.bytes, holding_layout::last_lot_date.offset,
+                                     holding_layout::last_lot_date.width) &&
+                     date_key(date_a(rec)) > date_key(last_lot_date(holding));
+  if (r == MasterResult::ok && later)
+    prev_no = ends.tail;
+  else if (r == MasterResult::ok)
     r = chain::find_date_place(c.file(), chain::lot_chain(), c.bound(), ends, transaction_layout::date_a,
                                date_a(rec), -1, prev_no, next_no, c.damage);
   int n = -1;
