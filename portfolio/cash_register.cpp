@@ -239,11 +239,13 @@ MasterResult insert_cash_record(System& s, CashRecord& rec) {
   if (r == MasterResult::ok) r = chain::check_ends(c.file(), l, c.bound(), c.ends, c.damage);
   int prev_no = no_record;
   int next_no = no_record;
-  // A record dated after the account's latest goes at the end (its end was
-  // checked above); any other finds its place in the walked chain.
+  // A record dated on or after the account's latest goes at the end (its
+  // end was checked above): the register is kept in date order, so that is
+  // where the walk would put it.  Any other finds its place in the walked
+  // chain.
   const std::string latest = latest_date(c.account());
   if (r == MasterResult::ok && c.ends.tail != no_record && latest.find_first_not_of(' ') != std::string::npos &&
-      date_key(date(rec)) > date_key(latest))
+      date_key(date(rec)) >= date_key(latest))
     prev_no = c.ends.tail;
   else if (r == MasterResult::ok)
     r = chain::find_date_place(c.file(), l, c.bound(), c.ends, cash_layout::date, date(rec), -1,

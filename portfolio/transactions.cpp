@@ -250,13 +250,14 @@ MasterResult insert_lot(System& s, int portfolio, HoldingRecord& holding, Transa
   if (r == MasterResult::ok) r = chain::check_ends(c.file(), chain::lot_chain(), c.bound(), ends, c.damage);
   int prev_no = no_record;
   int next_no = no_record;
-  // A lot dated after the holding's last lot date goes at the chain's end
-  // (its end was checked above); any other finds its place in the walked
-  // chain.
+  // A lot dated on or after the holding's last lot date goes at the
+  // chain's end (its end was checked above): the lots are kept in date
+  // order and no lot is dated after that date, so that is where the walk
+  // would put it.  Any other finds its place in the walked chain.
   const bool later = ends.tail != no_record &&
                      !field_is_blank(holding.bytes, holding_layout::last_lot_date.offset,
                                      holding_layout::last_lot_date.width) &&
-                     date_key(date_a(rec)) > date_key(last_lot_date(holding));
+                     date_key(date_a(rec)) >= date_key(last_lot_date(holding));
   if (r == MasterResult::ok && later)
     prev_no = ends.tail;
   else if (r == MasterResult::ok)
