@@ -8,9 +8,11 @@
 #include "portfolio/master_files.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/screen_common.h"
+#include "ui/colors.h"
 #include "ui/help_topics.h"
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -22,6 +24,7 @@ constexpr int list_top = 2;
 constexpr int list_left = 3;
 constexpr int list_width = 72;
 constexpr int list_height = 20;
+constexpr int totals_row = 19;  // the last row, under the key line: the portfolio's totals
 constexpr int first_row = 2;
 constexpr int page_rows = 15;
 
@@ -33,6 +36,18 @@ constexpr FieldSpec holding_row[] = {
     {hl::cost.offset, 12, 44, 7},
     {hl::market_value.offset, 12, 57, 7},
 };
+
+// The current portfolio's total cost, market value and gain, as the last
+// revaluation left them in port.inf, under the list.
+void draw_portfolio_totals(System& s) {
+  namespace pl = portfolio_layout;
+  const PortfolioRecord& p =
+      s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)];
+  draw_screen(s, screen_line::holding_list_totals);
+  for (const auto& [field, column] : {std::pair{pl::total_cost, 12}, std::pair{pl::total_value, 39},
+                                      std::pair{pl::total_gain, 58}})
+    draw_record_field(s, totals_row, column, normal_colors.fg, normal_colors.bg, p.bytes, field.offset, 12, 7);
+}
 
 }  // namespace
 
@@ -59,6 +74,8 @@ int holding_list(System& s, int /*from_menu*/) {
   ScopedWindow w(s);
   open_master_window(s, w, list_top, list_left, list_width, list_height,
                      screen_line::holding_list_layout);
+
+  draw_portfolio_totals(s);
 
   ListCursor c;
   c.page_rows = page_rows;

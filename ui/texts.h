@@ -131,6 +131,7 @@ inline namespace desk_string {}
   X(screen_line, account_form, 322, 1, text, "account form: layout") \
   X(screen_line, type_grid_layout, 323, 1, text, "portfolio type table: layout") \
   X(screen_line, holding_list_layout, 325, 1, text, "holdings list: layout") \
+  X(screen_line, holding_list_totals, 558, 1, text, "holdings list: the labels of the portfolio's totals under the list") \
   X(screen_line, changed_account_exists, 326, 1, text, "account form: the changed code is taken") \
   X(screen_line, type_list_layout, 327, 1, text, "security type pick list: layout") \
   X(screen_line, confirm_delete, 336, 1, text, "master lists: delete confirmation") \

@@ -272,15 +272,25 @@ TEST_F(ScreensTest, TheHoldingListShowsWhatThePortfolioHolds) {
   ASSERT_EQ(write_holding(*s, s->portfolio.current_portfolio, h), 0);
   ASSERT_EQ(load_holdings(*s), MasterResult::ok);
   // The only row (screen row 5, from column 4): BBB with its quantity and cost.
+  PortfolioRecord p = s->portfolio.master.portfolios[static_cast<std::size_t>(s->portfolio.current_portfolio)];
+  set_total_cost(p, 1234.5);
+  set_total_value(p, 1500);
+  set_total_gain(p, 265.5);
+  s->portfolio.master.portfolios[static_cast<std::size_t>(s->portfolio.current_portfolio)] = p;
   std::vector<std::string> rows;
   front.check([&](const VideoMemory& v) {
     rows.push_back(row_bytes(v, 5, 4, 72));
     rows.push_back(row_text(v, 6));
+    rows.push_back(row_text(v, 22));
   });
   front.press(key::enter);
   EXPECT_EQ(holding_list(*s, 1), key::enter);
   EXPECT_EQ(s->portfolio.current_security, 1);
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 3u);
+  // Under the list, the portfolio's totals.
+  EXPECT_NE(rows[2].find("TOTAL COST      1234.50  MARKET VALUE      1500.00  GAIN       265.50"),
+            std::string::npos)
+      << rows[2];
   EXPECT_EQ(rows[0].substr(1, 7), "BBB    ");
   EXPECT_EQ(rows[0].substr(33, 10), "       250");
   EXPECT_EQ(rows[0].substr(44, 12), "     1234.50");
