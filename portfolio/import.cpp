@@ -227,6 +227,12 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
   int batch_first = 0;
   ImportResult at_batch_start = out;
   bool in_batch = false;
+  // Row r's unit could not be begun or ended: the import stops there.
+  const auto not_written = [&](int r) {
+    out.status = -1;
+    out.error = "Row " + std::to_string(r + 1) + ": the files could not be written";
+    return false;
+  };
   int next_row = first_row;  // the first row no unit has taken yet
   const auto commit_batch = [&] {
     if (!in_batch) return true;
@@ -246,28 +252,19 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     master::reload_after_failure(s);
     out = at_batch_start;
     for (int q = batch_first; q <= upto; ++q) {
-      if (begin_write_unit(s) != 0) {
-        out.status = -1;
-        out.error = "Row " + std::to_string(q + 1) + ": the files could not be written";
-        return false;
-      }
+      if (begin_write_unit(s) != 0) return not_written(q);
       const RowOutcome o = post_row(q);
       const bool ok = o != RowOutcome::failed && !write_unit_failed(s) && mark(q + 1);
       if (!ok) {
         cancel_write_unit(s);
         static_cast<void>(end_write_unit(s));
         master::reload_after_failure(s);
-        if (out.error.empty()) {
-          out.status = -1;
-          out.error = "Row " + std::to_string(q + 1) + ": the files could not be written";
-        }
+        if (out.error.empty()) not_written(q);
         return false;
       }
       if (end_write_unit(s) != 0) {
         master::reload_after_failure(s);
-        out.status = -1;
-        out.error = "Row " + std::to_string(q + 1) + ": the files could not be written";
-        return false;
+        return not_written(q);
       }
       out.next_row = q + 1;
       if (o == RowOutcome::end) break;
@@ -288,8 +285,7 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     }
     if (!in_batch) {
       if (begin_write_unit(s) != 0) {
-        out.status = -1;
-        out.error = "Row " + std::to_string(r + 1) + ": the files could not be written";
+        not_written(r);
         return out;
       }
       in_batch = true;

@@ -319,6 +319,13 @@ class ImportForm : public ScreensTest {
     EXPECT_EQ(load_transaction_header(*s), MasterResult::ok);
     write("imp.txt", "AAA AcmeCorp S B 03/01/89 10 10 1 0\nAAA AcmeCorp S S 03/02/89 10 10 1 0\n");
   }
+  // The lots of AAA in the current portfolio.
+  std::size_t lots_of_aaa() {
+    EXPECT_GE(select_security(*s, find_security(*s, pad("AAA", 7))), 0);
+    std::vector<TransactionRecord> lots;
+    EXPECT_EQ(load_lots(*s, *current_holding_record(*s), lots), MasterResult::ok);
+    return lots.size();
+  }
 };
 
 TEST_F(ImportForm, NoPortfolioNoForm) {
@@ -346,10 +353,7 @@ TEST_F(ImportForm, AnUnknownAccountKeepsTheFormAndF10Imports) {
   front.press(key::enter);
   EXPECT_EQ(import_transactions(*s), 0);
   EXPECT_TRUE(front.script_done());
-  ASSERT_GE(select_security(*s, find_security(*s, pad("AAA", 7))), 0);
-  std::vector<TransactionRecord> lots;
-  ASSERT_EQ(load_lots(*s, *current_holding_record(*s), lots), MasterResult::ok);
-  EXPECT_EQ(lots.size(), 1u);
+  EXPECT_EQ(lots_of_aaa(), 1u);
 }
 
 // The notice says Esc stops: an Esc waiting while the rows are posted stops
@@ -386,10 +390,7 @@ TEST_F(ImportForm, AnImportStoppedPartWayIsOfferedToGoOn) {
   front.press(key::enter);
   EXPECT_EQ(import_transactions(*s), 0);
   EXPECT_TRUE(front.script_done());
-  ASSERT_GE(select_security(*s, find_security(*s, pad("AAA", 7))), 0);
-  std::vector<TransactionRecord> lots;
-  ASSERT_EQ(load_lots(*s, *current_holding_record(*s), lots), MasterResult::ok);
-  EXPECT_EQ(lots.size(), 20u);
+  EXPECT_EQ(lots_of_aaa(), 20u);
 }
 
 TEST_F(ImportForm, EscLeavesWithNothingRead) {
