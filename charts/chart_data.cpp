@@ -425,7 +425,7 @@ int locate_series(System& s, SeriesEntry& e) {
     e.last_date = scan.last_date;
     return 1;
   }
-  const int found = find_chart_history(s, e.name, e.history);
+  const int found = find_chart_history(s, e.name, e.history, e.problem);
   if (found <= 0) return found;
   e.first_date = history_start_date(e.history.rec);
   e.last_date = history_last_date(e.history.rec);

@@ -106,12 +106,14 @@ struct SeriesEntry {
   HistoryEntry history;       // a symbol's history entry
   std::string first_date;     // the entry's range
   std::string last_date;
-  std::string problem;        // why a series file cannot be charted
+  std::string problem;        // why a series file cannot be charted, or what
+                              // is damaged in the history
 };
 // Whether a typed entry names a series file.
 bool names_series_file(std::string_view entry);
 // Finds the entry's range: 1 found, 0 unknown symbol or empty file, -1 a
-// file error (for a series file, why in e.problem).
+// file error (for a series file, why in e.problem; for a symbol, a damaged
+// history's text in e.problem).
 int locate_series(System& s, SeriesEntry& e);
 // The common range: the latest first date to the earliest last date;
 // false when it is empty.

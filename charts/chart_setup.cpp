@@ -18,6 +18,7 @@
 #include "portfolio/screen_common.h"
 #include "prices/current_prices.h"
 #include "ui/help_topics.h"
+#include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
 
@@ -155,13 +156,14 @@ bool locate_entries(System& s, const std::vector<std::string>& names,
   for (const std::string& n : names) {
     SeriesEntry e;
     e.name = n;
-    // The history reports a damaged file in a text message box: the
-    // lookup runs over the text screen, the picture kept.
+    // A damaged history is said in a text message box: the lookup runs
+    // over the text screen, the picture kept.
     const bool text = !names_series_file(n) && s.charts.graphics_active;
     if (text) suspend_graphics(s);
     const int found = locate_series(s, e);
+    if (found < 0 && !e.file) show_damage(s, e.problem);
     if (text) resume_graphics(s, true);
-    if (found < 0 && !e.file) return false;  // the file layer has reported it
+    if (found < 0 && !e.file) return false;  // said above, or by the file layer
     if (found <= 0) {
       chart_message_text(s, e.file ? n + ": " + e.problem : n + " has no price history.");
       return false;

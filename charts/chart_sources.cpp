@@ -7,9 +7,13 @@
 
 namespace orx {
 
-int find_chart_history(System& s, std::string_view symbol, HistoryEntry& out) {
-  const std::optional<HistoryHeader> header = read_history_header(s);
-  if (!header) return -1;
+int find_chart_history(System& s, std::string_view symbol, HistoryEntry& out,
+                       std::string& damage) {
+  const HistoryHeaderRead header = read_history_header(s);
+  if (!header) {
+    damage = header.damage;
+    return -1;
+  }
   if (header->count <= 0) return 0;
   const std::optional<std::vector<HistoryEntry>> all = read_history_entries(s, *header);
   if (!all) return -1;

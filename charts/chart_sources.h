@@ -15,8 +15,10 @@ namespace orx {
 
 // The live history entry of the symbol (compared as 7 blank-padded
 // characters).  1 found, 0 not tracked (or no HISTORY.LST), -1 a file
-// error (its dialog or message has been shown).
-int find_chart_history(System& s, std::string_view symbol, HistoryEntry& out);
+// error (its dialog has been shown) or a damaged HISTORY.LST (`damage`
+// says what is wrong).
+int find_chart_history(System& s, std::string_view symbol, HistoryEntry& out,
+                       std::string& damage);
 
 // The values of a row in the row layout: high at 8, low at 19, close at
 // 30 and volume at 41 (a blank field 0).

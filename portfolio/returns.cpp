@@ -334,10 +334,11 @@ bool read_all_records(System& s, const std::string& name, int length, std::vecto
 
 // The history's closes into the books (and the market index's).  A
 // missing history is no prices.
-bool read_history(System& s, Sources& src, std::string& why) {
-  const std::optional<HistoryHeader> h = read_history_header(s);
+bool read_history(System& s, Sources& src, std::string& why, std::string& damage) {
+  const HistoryHeaderRead h = read_history_header(s);
   if (!h) {
     why = "the price history cannot be read";
+    damage = h.damage;
     return false;
   }
   if (h->count <= 0) return true;
@@ -598,7 +599,7 @@ int fill_return_rows(System& s, const std::vector<int>& portfolios, const Return
     return -1;
   for (Bytes& b : raw) src.cash.push_back(CashRecord{std::move(b)});
   raw.clear();
-  if (!read_history(s, src, why)) return -1;
+  if (!read_history(s, src, why, out.damage)) return -1;
   if (!read_all_records(s, master::portfolio_path(s, "price.cur"), static_cast<int>(price_layout::length), raw,
                         why))
     return -1;

@@ -174,6 +174,9 @@ struct ReturnRows {
   std::string index_from;
   std::string index_to;
   bool index_without_prices = false;
+  // What a read found damaged when the rows cannot be figured ("" when
+  // nothing was): a screen shows it before `why`.
+  std::string damage;
 };
 
 // The rows of the portfolios (indices into s.portfolio.master.portfolios,

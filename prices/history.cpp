@@ -13,8 +13,6 @@
 #include "prices/current_prices.h"
 #include "reports/option_list.h"
 #include "reports/record_filter.h"
-#include "ui/message_box.h"
-#include "ui/texts.h"
 
 namespace orx {
 
@@ -177,14 +175,18 @@ std::string history_slot_date(std::string_view start_date, int slot) {
 
 // --------------------------------------------------------------- files
 
-std::optional<HistoryHeader> read_history_header(System& s) {
+HistoryHeaderRead read_history_header(System& s) {
+  HistoryHeaderRead out;
   master::RecordFile f = list_file(s);
   const int total = f.record_total();
-  if (total < 0) return std::nullopt;
+  if (total < 0) return out;
   HistoryHeader h;
-  if (total == 0) return h;
+  if (total == 0) {
+    out.emplace(h);
+    return out;
+  }
   std::optional<Bytes> rec = f.read(0);
-  if (!rec) return std::nullopt;
+  if (!rec) return out;
   h.count = std::max<int>(0, field_i16(*rec, hl::count));
   // Records the file does not hold are not entries.
   h.count = std::min(h.count, total - 1);
@@ -192,11 +194,11 @@ std::optional<HistoryHeader> read_history_header(System& s) {
   if (days >= hl::min_days && days <= hl::max_days) {
     h.days = days;
   } else if (h.count > 0) {
-    message_box_wait(s, "HISTORY.LST: the number of days kept is damaged",
-                     screen_string(s, ui_string::press_a_key));
-    return std::nullopt;
+    out.damage = "HISTORY.LST: the number of days kept is damaged";
+    return out;
   }
-  return h;
+  out.emplace(h);
+  return out;
 }
 
 int write_history_header(System& s, const HistoryHeader& h) {
@@ -240,9 +242,12 @@ int write_history_entry(System& s, const HistoryEntry& e) {
   return f.close();
 }
 
-int add_history_entry(System& s, HistoryEntry& e) {
-  std::optional<HistoryHeader> h = read_history_header(s);
-  if (!h) return -1;
+int add_history_entry(System& s, HistoryEntry& e, std::string* damage) {
+  HistoryHeaderRead h = read_history_header(s);
+  if (!h) {
+    if (damage != nullptr) *damage = h.damage;
+    return -1;
+  }
   const auto all = read_history_entries(s, *h);
   if (!all) return -1;
   WriteUnit unit(s);

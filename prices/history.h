@@ -108,10 +108,16 @@ std::string history_slot_date(std::string_view start_date, int slot);
 
 // --------------------------------------------------------------- files
 
-// The header (a missing HISTORY.LST: no entries, 260 days).  Nothing on a
-// file error or a header whose number of days is damaged while entries
-// exist (a message box has said so).
-std::optional<HistoryHeader> read_history_header(System& s);
+// What reading the header gives: the header, or nothing on a file error
+// (the file layer has said so) and on a header whose number of days is
+// damaged while entries exist, with `damage` saying what is wrong.
+struct HistoryHeaderRead : std::optional<HistoryHeader> {
+  std::string damage;  // "" unless the header is damaged
+};
+
+// The header (a missing HISTORY.LST: no entries, 260 days).  Shows
+// nothing: a screen shows the damage (history_header_on_screen).
+HistoryHeaderRead read_history_header(System& s);
 // Writes the header.  0 or -1.
 int write_history_header(System& s, const HistoryHeader& h);
 // Every record 1 .. count, deleted ones included.  Nothing on a file error.
@@ -124,8 +130,9 @@ int write_history_entry(System& s, const HistoryEntry& e);
 
 // Adds an entry as one write unit: the first deleted record is reused,
 // else a record is appended and the count grows; the entry's block is
-// cleared.  Sets e.record and e.days.  0 or -1.
-int add_history_entry(System& s, HistoryEntry& e);
+// cleared.  Sets e.record and e.days.  0 or -1 (when the header is
+// damaged, what is wrong in *damage if given).
+int add_history_entry(System& s, HistoryEntry& e, std::string* damage = nullptr);
 // Overwrites the entry with 53 'x'; its block stays.  0 or -1.
 int delete_history_entry(System& s, const HistoryEntry& e);
 // Rewrites the entry as edited.  When its start date moved, every stored

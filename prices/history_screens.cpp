@@ -30,6 +30,12 @@ namespace orx {
 
 namespace hl = history_layout;
 
+std::optional<HistoryHeader> history_header_on_screen(System& s) {
+  HistoryHeaderRead h = read_history_header(s);
+  if (!h) show_damage(s, h.damage);
+  return h;
+}
+
 namespace {
 
 constexpr int page_rows = 10;
@@ -88,7 +94,7 @@ void draw_entry_window(System& s, int market_index, const HistoryEntry* e) {
 
 // Another live entry of the file with this symbol.
 bool already_tracked(System& s, std::string_view symbol, int record) {
-  const std::optional<HistoryHeader> h = read_history_header(s);
+  const std::optional<HistoryHeader> h = history_header_on_screen(s);
   if (!h) return false;
   const auto all = read_history_entries(s, *h);
   if (!all) return false;
@@ -131,7 +137,7 @@ KeyCode history_setup(System& s, int market_index, HistoryHeader& header) {
   const int topic = help_topic(s);
   set_help_topic(s, help_setup);
   KeyCode result = key::esc;
-  std::optional<HistoryHeader> h = read_history_header(s);
+  std::optional<HistoryHeader> h = history_header_on_screen(s);
   const int live = h ? count_live_history_entries(s, *h) : -1;
   if (h && live > 0) {
     header = *h;
@@ -462,7 +468,7 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
   set_help_topic(s, help_history);
   std::vector<HistoryEntry> list;
   auto reload = [&]() -> bool {
-    std::optional<HistoryHeader> h = read_history_header(s);
+    std::optional<HistoryHeader> h = history_header_on_screen(s);
     if (!h) return false;
     header = *h;
     const auto all = read_history_entries(s, header);
@@ -565,7 +571,9 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
         const KeyCode r = edit_history_entry(s, e, market_index, is_new);
         if (r == key::alt_x) { end = r; goto done; }
         if (r != key::f2) break;
-        const int w = is_new ? add_history_entry(s, e) : change_history_entry(s, before, e);
+        std::string damage;
+        const int w = is_new ? add_history_entry(s, e, &damage) : change_history_entry(s, before, e);
+        if (w < 0) show_damage(s, damage);
         if (w < 0 || !reload()) { end = key::esc; goto done; }
         for (std::size_t i = 0; i < list.size(); ++i)
           if (list[i].record == e.record) show_list_entry(c, static_cast<int>(i));

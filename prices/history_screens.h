@@ -5,6 +5,7 @@
 // headings).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "ui/keys.h"
 
 namespace orx {
+
+// The header for a screen: read_history_header, with a damaged header's
+// text shown in a message box.
+std::optional<HistoryHeader> history_header_on_screen(System& s);
 
 // The set-up: reads the header and, while no entry is tracked, lets the
 // user set the number of days (F2 or F10 write the header).  Returns F10

@@ -421,9 +421,10 @@ int import_price_lines(System& s, std::string_view file_name, const std::vector<
     else known.emplace_back(i, &days);
   }
   if (known.empty()) return 0;
-  const std::optional<HistoryHeader> header = read_history_header(s);
+  const HistoryHeaderRead header = read_history_header(s);
   if (!header) {
     r.problem = "the price history cannot be read";
+    r.damage = header.damage;
     return -1;
   }
   std::optional<std::vector<HistoryEntry>> entries = read_history_entries(s, *header);

@@ -73,6 +73,7 @@ struct PriceImportReport {
   std::vector<UnknownSymbol> unknown;
   bool stopped = false;      // Esc between securities: what came before is kept
   std::string problem;       // the file could not be imported at all (nothing stored)
+  std::string damage;        // what the history read found damaged, if that is why
 };
 
 // Called after each security with the number done and the total; false

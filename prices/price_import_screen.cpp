@@ -52,6 +52,7 @@ void import_prices_screen(System& s) {
   };
   PriceImportReport report;
   import_price_lines(s, file_name_of_83(name), *lines, report, progress);
+  show_damage(s, report.damage);
   close_message_box(s, box);
   TextLines text = import_report_lines(report);
   TextWindowLayout layout;

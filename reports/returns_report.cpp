@@ -116,6 +116,7 @@ int returns_report(System& s) {
   ReturnRows rows;
   std::string why;
   if (fill_return_rows(s, chosen, period, rows, why) != 0) {
+    show_damage(s, rows.damage);
     std::string text = why;
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });

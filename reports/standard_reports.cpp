@@ -21,6 +21,7 @@
 #include "portfolio/master_io.h"
 #include "prices/current_prices.h"
 #include "prices/history.h"
+#include "prices/history_screens.h"
 #include "reports/definition.h"
 #include "reports/option_list.h"
 #include "reports/record_filter.h"
@@ -327,7 +328,7 @@ int income_report(System& s, int which) {
 // --------------------------------------------------------- price history
 
 int price_history_report(System& s) {
-  const std::optional<HistoryHeader> header = read_history_header(s);
+  const std::optional<HistoryHeader> header = history_header_on_screen(s);
   if (!header) {
     message_box_wait(s, "THE PRICE HISTORY LIST " + trimmed(screen_string(s, std_report_string::history_list)) +
                             " CANNOT BE READ",

@@ -6,6 +6,7 @@
 
 #include "ui/screen.h"
 #include "ui/state.h"
+#include "ui/texts.h"
 #include "ui/window.h"
 
 namespace orx {
@@ -59,6 +60,10 @@ KeyCode message_box_wait(UiState& s, std::string_view line1, std::string_view li
     ~Closer() { close_message_box(s, previous); }
   } closer{s, previous};
   return wait_key(s, {});
+}
+
+void show_damage(UiState& s, std::string_view damage) {
+  if (!damage.empty()) message_box_wait(s, damage, screen_string(s, ui_string::press_a_key));
 }
 
 }  // namespace orx

@@ -32,4 +32,8 @@ KeyCode message_box_wait(UiState& s, int string1, int string2);
 // The same with the two lines as texts.
 KeyCode message_box_wait(UiState& s, std::string_view line1, std::string_view line2);
 
+// What a storage step found damaged, shown over the press-a-key prompt
+// until a key; an empty text shows nothing.
+void show_damage(UiState& s, std::string_view damage);
+
 }  // namespace orx

@@ -3,8 +3,11 @@
 // copy from current prices, and the history screens.
 #include <cmath>
 
+#include "charts/chart_sources.h"
+#include "portfolio/returns.h"
 #include "prices/history.h"
 #include "prices/history_screens.h"
+#include "prices/price_import.h"
 #include "prices/prices_fixture.h"
 #include "support/fault_rerun.h"
 #include "support/kill_rerun.h"
@@ -325,6 +328,45 @@ TEST_F(History, ADamagedNumberOfDaysIsReportedAndNothingIsWritten) {
   front.press(key::enter);
   EXPECT_EQ(history_setup(*s, 0, h), key::esc);
   EXPECT_EQ(read("HISTORY.LST"), before);
+}
+
+// Reading the header shows nothing: a damaged one comes back empty with its
+// text, and the readers above it that run without a screen (the returns,
+// the price import, the chart lookup) hand the same text on.  A screen
+// shows that text over the press-a-key prompt.
+TEST_F(History, ADamagedHeaderIsReturnedAsItsTextAndOnlyAScreenShowsIt) {
+  check_at_end = false;  // the header is damaged on purpose
+  track("AAA", "01/08/24");
+  put_record("HISTORY.LST", 0, 53, "999", 10);
+  const std::string damage = "HISTORY.LST: the number of days kept is damaged";
+  const std::string before = screen_text(s->pc.video);
+  const std::uint64_t frames = front.frames();
+
+  const HistoryHeaderRead h = read_history_header(*s);
+  EXPECT_FALSE(h.has_value());
+  EXPECT_EQ(h.damage, damage);
+  ReturnRows rows;
+  std::string why;
+  EXPECT_EQ(fill_return_rows(*s, {0}, {"01/01/24", "01/10/24"}, rows, why), -1);
+  EXPECT_EQ(why, "the price history cannot be read");
+  EXPECT_EQ(rows.damage, damage);
+  PriceImportReport report;
+  EXPECT_EQ(import_price_lines(*s, "AAA.csv", {"Date,Close", "2024-01-09,10"}, report), -1);
+  EXPECT_EQ(report.damage, damage);
+  HistoryEntry found;
+  std::string chart_damage;
+  EXPECT_EQ(find_chart_history(*s, "AAA", found, chart_damage), -1);
+  EXPECT_EQ(chart_damage, damage);
+  EXPECT_EQ(screen_text(s->pc.video), before) << "no message box";
+  EXPECT_EQ(front.frames(), frames) << "nothing shown, no key asked for";
+
+  std::string shown;
+  front.check([&](const VideoMemory& v) { shown = screen_text(v); }).press(key::enter);
+  EXPECT_FALSE(history_header_on_screen(*s).has_value());
+  EXPECT_NE(shown.find(damage), std::string::npos) << shown;
+  EXPECT_NE(shown.find(screen_string(*s, ui_string::press_a_key)), std::string::npos) << shown;
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(screen_text(s->pc.video), before) << "the box closed";
 }
 
 TEST_F(History, TheEntriesThatNeedDataForARange) {

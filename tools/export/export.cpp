@@ -381,9 +381,9 @@ int write_journal(System& s, std::string& out, std::string& why) {
     }
     current[symbol(sec)] = c;
   }
-  const std::optional<HistoryHeader> h = read_history_header(s);
+  const HistoryHeaderRead h = read_history_header(s);
   if (!h) {
-    why = "the price history cannot be read";
+    why = h.damage.empty() ? "the price history cannot be read" : h.damage;
     return -1;
   }
   if (h->count > 0) {

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     orx::PriceImportReport report;
     if (orx::import_price_lines(s, argv[i], lines, report) < 0) status = 1;
     for (const std::string& line : orx::import_report_lines(report)) std::puts(line.c_str());
+    if (!report.damage.empty()) std::fprintf(stderr, "orx-import-prices: %s\n", report.damage.c_str());
   }
   orx::flush_pending_update(s);
   return status;
