@@ -1,4 +1,5 @@
-// Year-end processing: the sold-out lots and old cash records cleared.
+// Year-end processing: the sold-out lots and old cash records cleared
+// (the screen is in year_end_screen.cpp).
 #include "portfolio/year_end.h"
 
 #include <cmath>
@@ -9,18 +10,11 @@
 #include "system/system.h"
 #include "core/files.h"
 #include "core/numbers.h"
-#include "core/options.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/history.h"
 #include "portfolio/master_files.h"
-#include "portfolio/screen_common.h"
 #include "portfolio/transactions.h"
-#include "reports/option_list.h"
 #include "reports/record_filter.h"
-#include "ui/help_topics.h"
-#include "ui/message_box.h"
-#include "ui/screen.h"
-#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -106,36 +100,6 @@ int clear_year(System& s, std::string_view cut_off) {
       clear_cash(s, cut_off) < 0)
     return -1;
   return unit.commit();
-}
-
-int year_end(System& s) {
-  int key = 0;
-  // The window gives the start date only when the cut-off line is ticked.
-  s.reports.start_date.clear();
-  {
-    HelpTopicScope help(s, year_end_help_topic);
-    key = option_list_window(s, without_blanks(s.settings.portfolio_dir + "yearend.inf"));
-  }
-  if (key == -1) return -1;  // the option list could not be read: it said why
-  if (key == key::esc) return 27;
-  if (s.reports.start_date.empty()) {
-    s.reports.start_date.assign(8, ' ');
-    message_box_wait(s, screen_line::year_end_no_cut_off, ui_string::press_a_key);
-    return 0;
-  }
-  if (!is_valid_date_text(s.reports.start_date)) {
-    message_box_wait(s, screen_line::year_end_cut_off_not_a_date, ui_string::press_a_key);
-    return 0;
-  }
-  const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
-  const int result = clear_year(s, s.reports.start_date);
-  close_message_box(s, box);
-  if (result < 0) {
-    // The unit rolled back: the tables follow the files again (a list the
-    // read finds damaged refuses its changes from now on).
-    if (load_master_lists(s) == 0) show_master_damage(s);
-  }
-  return result;
 }
 
 }  // namespace orx

@@ -20,12 +20,15 @@ struct System;
 
 inline constexpr std::string_view balance_forward_text = "BALANCE FORWARD";
 
-// The option list, then the clean-up.  27 when the option list was left
+// The screen (year_end_screen.cpp): the option list, then the clean-up
+// under a working notice.  27 when the option list was left
 // with Esc, -1 on a file failure (nothing is changed), 0 otherwise.
 int year_end(System& s);
 
 // The clean-up alone, for the cut-off date (mm/dd/yy) and the portfolio
-// filter the report options hold.  0 or -1 (nothing is changed).
+// filter the report options hold; shows nothing.  0 or -1 (nothing is
+// changed; the master tables may no longer follow the files: read them
+// again).
 int clear_year(System& s, std::string_view cut_off);
 
 }  // namespace orx
