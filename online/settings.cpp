@@ -74,13 +74,11 @@ int read_modem_settings(System& s, std::string* problem) {
   return result;
 }
 
-int write_modem_settings(System& s) {
+int write_modem_settings(System& s, std::string* not_saved) {
   std::string why;
   const std::optional<SecretKey> key = SecretKey::load_or_move(modem_key_dir(s.pc.devices, s.pc.start_dir()), s.pc.start_dir(), why);
   if (!key) {
-    const int previous = message_box(s, "MODEM.DAT not saved: the passwords cannot be protected.", why);
-    read_key_code(s);
-    close_message_box(s, previous);
+    if (not_saved != nullptr) *not_saved = why;
     return -1;
   }
   std::vector<std::string> lines;
@@ -206,7 +204,13 @@ KeyCode edit_service_settings(System& s, int service) {
       }
     }
     if (!blank) s.online.kept_password[static_cast<std::size_t>(service)].clear();
-    if (k == key::f2) write_modem_settings(s);
+    std::string not_saved;
+    if (k == key::f2 && write_modem_settings(s, &not_saved) < 0 && !not_saved.empty()) {
+      const int previous =
+          message_box(s, "MODEM.DAT not saved: the passwords cannot be protected.", not_saved);
+      read_key_code(s);
+      close_message_box(s, previous);
+    }
   }
   w.close();
   pop_help_topic(s);

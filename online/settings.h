@@ -22,9 +22,9 @@ namespace orx {
 // Reads MODEM.DAT into s.online.services: 0, or -1 (missing, short or
 // unreadable: what could be read stays; *problem says what went wrong).
 int read_modem_settings(System& s, std::string* problem = nullptr);
-// Rewrites MODEM.DAT whole: 0 or -1 (nothing is written in the clear
-// when the key cannot be had).
-int write_modem_settings(System& s);
+// Rewrites MODEM.DAT whole: 0 or -1.  When the key cannot be had nothing
+// is written and *not_saved (when given) says why; shows nothing.
+int write_modem_settings(System& s, std::string* not_saved = nullptr);
 
 // Before a session of a service whose stored password could not be opened
 // (its key is not on this machine): asks for the password, masked, with

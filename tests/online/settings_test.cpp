@@ -107,6 +107,32 @@ TEST_F(ModemDatTest, ALostKeyKeepsTheProtectedLineAndLosesNothing) {
   EXPECT_EQ(lines_of(read("MODEM.DAT"))[2], lines_of(before)[2]);
 }
 
+// A key that cannot be made leaves MODEM.DAT as it was: the save says why
+// to its caller and shows nothing; the configuration screen's F2 shows it.
+TEST_F(ModemDatTest, AKeyThatCannotBeMadeIsSaidByTheScreenNotByTheSave) {
+  write("MODEM.DAT", modem_dat("SECRET"));
+  std::ofstream(config_home() + "/blocker") << "a file, not a directory\n";
+  write_devices("MODEMKEY = " + config_home() + "/blocker/keys\n");
+  start();
+  ASSERT_EQ(read_modem_settings(*s), 0);
+  const std::string before = read("MODEM.DAT");
+  const std::uint64_t frames = front.frames();
+  std::string why;
+  EXPECT_EQ(write_modem_settings(*s, &why), -1);
+  EXPECT_NE(why.find("blocker"), std::string::npos) << why;
+  EXPECT_EQ(front.frames(), frames) << "nothing shown, no key asked for";
+  EXPECT_EQ(read("MODEM.DAT"), before);
+
+  std::string shown;
+  front.press(-68).check([&](const VideoMemory& v) { shown = screen_text(v); }).press(' ');
+  EXPECT_EQ(edit_service_settings(*s, 0), -68);
+  EXPECT_NE(shown.find("MODEM.DAT not saved: the passwords cannot be protected."), std::string::npos)
+      << shown;
+  EXPECT_NE(shown.find(why.substr(0, 40)), std::string::npos) << shown;
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(read("MODEM.DAT"), before);
+}
+
 // An older installation's key in the program directory opens its
 // passwords and is moved to the configuration directory at the next save;
 // a DEVICES.DAT line names another place for it.
