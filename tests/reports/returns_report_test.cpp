@@ -302,5 +302,28 @@ TEST(ReturnsReport, APeriodBackwardsIsRefusedWithAMessage) {
   EXPECT_FALSE(t.exists("temp.rpt"));
 }
 
+// A damaged history is said first, in the history's own words; then the
+// report says it cannot figure the returns.
+TEST(ReturnsReport, ADamagedHistoryIsShownBeforeTheRefusal) {
+  TestSystem t(demo_setup());
+  lay_demo_over(t);
+  choose(t, "01/01/89", "03/16/90");
+  t.put_record("HISTORY.LST", 0, 53, "999", 10);
+  t.start();
+  std::vector<std::string> shown;
+  t.front.press(key::f10).pause_ticks(1);
+  for (int i = 0; i < 2; ++i)
+    t.front.check([&](const VideoMemory& v) { shown.push_back(screen_text(v)); }).press(' ');
+  EXPECT_EQ(returns_report(*t.s), 27);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[0].find("HISTORY.LST: the number of days kept is damaged"), std::string::npos)
+      << shown[0];
+  EXPECT_NE(shown[1].find("THE RETURNS CANNOT BE FIGURED: THE PRICE HISTORY CANNOT BE READ"),
+            std::string::npos)
+      << shown[1];
+  EXPECT_TRUE(t.front.script_done());
+  EXPECT_FALSE(t.exists("temp.rpt"));
+}
+
 }  // namespace
 }  // namespace orx::test
