@@ -1,6 +1,7 @@
 // The form loop: the fields of a record buffer on the rows of a window,
 // edited one at a time with edit_record_field.  The record forms of the
-// master files and the planning calculators run it.
+// master files, the entry line and account window of transaction entry,
+// the import form and the planning calculators run it.
 //
 // Tab, Enter and Down go to the next field (the last wraps to the first),
 // Shift-Tab and Up to the previous one.  Esc and ALT-X end the form; a save
