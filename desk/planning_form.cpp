@@ -31,7 +31,7 @@ bool ends_calculator(KeyCode k) {
 KeyCode run_calculator_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
                             const std::function<void(KeyCode, int&)>& after_edit) {
   FormRules rules;
-  rules.f2_ends = false;
+  rules.f2_saves = false;
   rules.quick_view_ends = true;
   rules.right_moves = true;
   rules.redraw_left_field = false;
