@@ -1,7 +1,7 @@
 // The import of purchase transactions (see import.h).
 //
-// What flows through here: the form gives a file name and an account
-// code; the file is read once into a SeriesFile; each row's nine column
+// What flows through here: the form (import_screen.cpp) gives a file name
+// and an account code; the file is read once into a SeriesFile; each row's nine column
 // texts become a pending TransactionRecord of the security its symbol
 // names, which post_transaction opens as a lot in a write unit of its own.
 #include "portfolio/import.h"
@@ -17,14 +17,9 @@
 #include "portfolio/master_io.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/posting.h"
-#include "portfolio/screen_common.h"
 #include "reports/worksheet_reader.h"
-#include "ui/form.h"
-#include "ui/help_topics.h"
-#include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/texts.h"
-#include "ui/window.h"
 
 namespace orx {
 namespace {
@@ -37,12 +32,6 @@ constexpr int rows_between_key_looks = 16;
 constexpr std::array<std::size_t, import_columns> column_width{7, 25, 2, 2, 8, 12, 11, 8, 12};
 enum Column { symbol_col, name_col, type_col, code_col, date_col, quantity_col, price_col,
               commission_col, amount_col };
-
-// The form's buffer: the file name at 0 (20), the account code at 20 (4).
-constexpr std::size_t form_name_offset = 0;
-constexpr int form_name_chars = 20;
-constexpr std::size_t form_account_offset = 20;
-constexpr int form_account_chars = 4;
 
 std::string cut(std::string_view text, std::size_t width) {
   return std::string(text.substr(0, std::min(width, text.size())));
@@ -347,41 +336,4 @@ std::array<std::string, 2> import_notice(const ImportResult& r) {
              r.first_skip_reason;
   return {first, second};
 }
-
-int import_transactions(System& s) {
-  if (s.portfolio.current_portfolio < 0) {
-    show_message(s, screen_line::no_current_portfolio);
-    return 0;
-  }
-  HelpTopicScope help(s, import_help_topic);
-  Bytes buf = blank_record(form_account_offset + form_account_chars);
-  const std::array<FormField, 2> fields{{
-      {1, 17, form_name_offset, form_name_chars, 0, false, false},
-      {2, 17, form_account_offset, form_account_chars, 0, true, false},
-  }};
-  std::string name;
-  std::string account;
-  {
-    ScopedWindow w(s);
-    open_master_window(s, w, 12, 20, 42, 7, screen_line::import_form);
-    // F10 alone saves; the account must exist and the file be named.
-    FormRules rules;
-    rules.f2_saves = false;
-    rules.f10_saves = true;
-    rules.check_save = [&s, &buf](KeyCode, int field) -> std::optional<SaveRefusal> {
-      if (find_account(s, get_text(buf, form_account_offset, form_account_chars)) < 0)
-        return SaveRefusal{field, screen_line::unknown_account};
-      if (trimmed(get_text(buf, form_name_offset, form_name_chars)).empty())
-        return SaveRefusal{0, 0};
-      return std::nullopt;
-    };
-    int field = 0;
-    const KeyCode k = run_form(s, buf, fields, field, rules);
-    if (k != key::f10) return 0;
-    account = get_text(buf, form_account_offset, form_account_chars);
-    name = trimmed(get_text(buf, form_name_offset, form_name_chars));
-  }
-  return import_with_notices(s, name, account);
-}
-
 }  // namespace orx

@@ -106,14 +106,7 @@ ImportResult import_named_file(System& s, std::string_view name, std::string_vie
 // The two lines of the notice that ends an import.
 std::array<std::string, 2> import_notice(const ImportResult& r);
 
-// The import of the file `name` under its notices (import_screen.cpp):
-// the question whether to go on after an earlier import of the same file
-// that stopped part-way (import_named_file's go_on), the working notice
-// while the rows are posted, then the closing notice (import_notice).
-// The import's status.
-int import_with_notices(System& s, std::string_view name, std::string_view account);
-
-// import_transactions (portfolio/portfolio.h): the form, then
-// import_with_notices.
+// import_transactions (portfolio/portfolio.h, in import_screen.cpp): the
+// form, then the import under its notices.
 
 }  // namespace orx
