@@ -175,6 +175,27 @@ TEST_F(PriceImport, TheMenuImportPicksTheFileAndShowsTheReport) {
   EXPECT_DOUBLE_EQ(get_f64(price_of("QUILFP"), price_layout::last.offset), 28.5);
 }
 
+// A damaged history stops the import before anything is stored: its text
+// is shown, then the report says why.
+TEST_F(PriceImport, TheMenuImportShowsADamagedHistoryThenTheReport) {
+  check_at_end = false;  // the header is damaged on purpose
+  put_record("HISTORY.LST", 0, 53, "999", 10);
+  write("QUOTES.CSV", "Symbol,Date,Close\nQUILFP,1990-03-19,28.5\n");
+  const Bytes before = price_of("QUILFP");
+  std::string damage, report;
+  front.type("QUOTES.CSV")
+      .press(key::enter)
+      .check([&](const VideoMemory& v) { damage = screen_text(v); })
+      .press(' ')
+      .check([&](const VideoMemory& v) { report = screen_text(v); })
+      .press(key::esc);
+  import_prices_screen(*s);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_NE(damage.find("HISTORY.LST: the number of days kept is damaged"), std::string::npos) << damage;
+  EXPECT_NE(report.find("QUOTES.CSV: the price history cannot be read"), std::string::npos) << report;
+  EXPECT_EQ(price_of("QUILFP"), before);
+}
+
 // A kill at any write of the import leaves the file's import whole or
 // absent.
 TEST_F(PriceImport, AKillAtAnyWriteLeavesTheFileImportedWholeOrNotAtAll) {
