@@ -6,7 +6,9 @@
 
 namespace orx {
 
-double ReportDates::lower_key() const { return range ? date_key(from) : -1; }
+double ReportDates::lower_key() const {
+  return range && !is_blank_date(from) ? date_key(from) : -1;
+}
 
 double ReportDates::upper_key() const { return date_key(to); }
 
