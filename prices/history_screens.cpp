@@ -211,7 +211,7 @@ KeyCode edit_history_entry(System& s, HistoryEntry& e, int market_index, bool is
         }
       }
     }
-    if (k >= key::f9 && k <= key::f5) {
+    if (is_f5_to_f9(k)) {
       const int topic = help_topic(s);
       const KeyCode r = run_function_key(s, k, key::esc);
       set_help_topic(s, topic);

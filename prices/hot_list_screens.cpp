@@ -187,7 +187,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
       const std::string sym = padded_symbol(field);
       if (k == key::f2 || k == key::alt_d) {
         add_mode = k == key::f2;
-      } else if (k >= key::f9 && k <= key::f5) {
+      } else if (is_f5_to_f9(k)) {
         run_function_key(s, k, key::esc);
       } else if (k == 13) {
         const auto it = std::find(list.begin(), list.end(), sym);

@@ -124,7 +124,7 @@ KeyCode edit_price(System& s, int /*from_menu*/, int list_row, Bytes& rec, int r
     }
     draw_record_field(s, f.detail_row, f.detail_column, 7, 0, edited, f.offset, f.width, f.format);
     if (k == key::esc || k == key::alt_x) return k;
-    if (k >= key::f9 && k <= key::f5) {
+    if (is_f5_to_f9(k)) {
       if (list_row < 0) return k;
       {
         const int topic = help_topic(s);
