@@ -225,20 +225,20 @@ int hot_lists(System& s) {
   for (const SecurityRecord& r : securities(s)) flags.push_back(included(r));
   const int topic = help_topic(s);
   set_help_topic(s, help_hot_lists);
-  const int k = option_list_window(s, master::portfolio_path(s, "HOTLIST.INF"));
+  const ReportChoices chosen = option_list_window(s, master::portfolio_path(s, "HOTLIST.INF"));
   int result = 0;
-  if (k == key::esc || k == -1) {
+  if (!chosen.ran()) {
     set_help_topic(s, topic);
     return key::esc;
   }
   set_help_topic(s, help_hot_list_work);
   std::string name(new_hot_list);
-  if (report_option(s.reports, '=') != 0) {
+  if (chosen.load_hot_list) {
     if (load_hot_list(s, name) < 0) result = -1;
   }
   if (result == 0) {
     KeyCode end;
-    if (report_option(s.reports, '>') != 0) {
+    if (chosen.hot_list_editor) {
       end = edit_hot_list(s, name);
     } else {
       end = security_list(s, 0, list_mode_tick_in_memory);
