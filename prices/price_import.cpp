@@ -409,10 +409,15 @@ int import_price_lines(System& s, std::string_view file_name, const std::vector<
     r.problem = parsed.problem;
     return -1;
   }
-  r.rows = static_cast<int>(parsed.rows.size());
+  return import_price_rows(s, std::move(parsed.rows), r, progress);
+}
+
+int import_price_rows(System& s, std::vector<ImportedPrice> rows, PriceImportReport& r,
+                      const ImportProgress& progress) {
+  r.rows = static_cast<int>(rows.size());
   // The rows by security, in the order of the symbols.
   std::map<std::string, std::vector<ImportedPrice>> by_symbol;
-  for (ImportedPrice& p : parsed.rows) by_symbol[p.symbol].push_back(std::move(p));
+  for (ImportedPrice& p : rows) by_symbol[p.symbol].push_back(std::move(p));
   std::vector<std::pair<int, std::vector<ImportedPrice>*>> known;
   for (auto& [sym, days] : by_symbol) {
     std::string padded = sym;
