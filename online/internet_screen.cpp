@@ -84,6 +84,7 @@ KeyCode edit_internet_settings(System& s) {
   w.open(true, 3, 1, 78, 12, Border::single_line);
   set_colors(s, normal_colors);
   draw_screen(s, online_string::internet_labels);
+  draw_screen(s, online_string::internet_labels + 1);
   // The password is never shown: a stored one is marked, a typed one
   // replaces it, an empty field keeps it.
   if (!v.proxy_password.empty() || !v.kept_password.empty()) write_at(s, 9, 44, "<HIDDEN>");
