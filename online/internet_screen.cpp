@@ -81,7 +81,7 @@ KeyCode edit_internet_settings(System& s) {
   push_help_topic(s, modem_help_topic);
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
-  w.open(true, 3, 1, 78, 12, Border::single_line);
+  w.open(true, 3, 1, 76, 12, Border::single_line);
   set_colors(s, normal_colors);
   draw_screen(s, online_string::internet_labels);
   draw_screen(s, online_string::internet_labels + 1);
@@ -93,15 +93,17 @@ KeyCode edit_internet_settings(System& s) {
   KeyCode k = 0;
   for (;;) {
     OptionField& field = f[static_cast<std::size_t>(current)];
+    // Taken as typed: an address, a suffix and a password keep their case.
+    int cursor = 0;
+    k = edit_line(s, field.row, field.columns[0], field.width(), cursor, static_cast<EditType>(field.current),
+                  false, false, field.value, '_', 0x0F, "", exit_keys, false, current == proxy_password ? '*' : 0);
     if (current == proxy_password) {
-      int cursor = 0;
-      k = edit_line(s, field.row, field.columns[0], field.width(), cursor, EditType::any, false, false,
-                    field.value, '_', 0x0F, "", exit_keys, false, '*');
       OptionField blank = field;
       blank.value.assign(static_cast<std::size_t>(field.width()), ' ');
       draw_option_field(s, blank);
     } else {
-      k = edit_option_field(s, field, exit_keys);
+      field.value = trimmed(field.value);
+      field.value.resize(static_cast<std::size_t>(field.width()), ' ');
       draw_option_field(s, field);
     }
     if (k == key::esc || k == key::alt_x) break;

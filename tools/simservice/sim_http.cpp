@@ -109,8 +109,11 @@ std::string quote_csv(const HttpOptions& opt, const std::vector<std::string>& as
       out += upper(a) + ",N/D,N/D,N/D,N/D,N/D,N/D,N/D\r\n";
       continue;
     }
-    out += upper(a) + "," + opt.date + ",22:00:00," + number(q->last) + "," + number(q->high) + "," +
-           number(q->low) + "," + number(q->last) + "," + number(q->volume) + "\r\n";
+    // A high and low only where they are a day's range (a bond's second
+    // value is its rate).
+    const bool range = q->high >= q->last && q->low <= q->last;
+    out += upper(a) + "," + opt.date + ",22:00:00," + number(q->last) + "," + (range ? number(q->high) : "") + "," +
+           (range ? number(q->low) : "") + "," + number(q->last) + "," + number(q->volume) + "\r\n";
   }
   return out;
 }
