@@ -174,14 +174,6 @@ std::string url_encoded(std::string_view text) {
   return out;
 }
 
-std::string shown_proxy(std::string_view proxy) {
-  const std::size_t at = proxy.rfind('@');
-  if (at == std::string_view::npos) return std::string(proxy);
-  const std::size_t sep = proxy.find("://");
-  const std::size_t from = sep == std::string_view::npos || sep > at ? 0 : sep + 3;
-  return std::string(proxy.substr(0, from)) + "***" + std::string(proxy.substr(at));
-}
-
 namespace {
 
 bool askable_request(const QuoteRequest& r) {

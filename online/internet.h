@@ -63,8 +63,6 @@ std::optional<int> timeout_seconds(std::string_view text);
 std::string suffix_for(std::string_view suffixes, std::string_view type_code);
 // Percent-encoding of everything but letters, digits and "-._~".
 std::string url_encoded(std::string_view text);
-// A proxy as it may be shown: a user or password inside it hidden.
-std::string shown_proxy(std::string_view proxy);
 
 // One request of a session: its URL and the list positions it asks for.
 struct QuoteUrl {

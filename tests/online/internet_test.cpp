@@ -63,13 +63,11 @@ TEST(InternetUrls, OnlyAnHttpTemplateWithItsSymbolsIsTaken) {
   EXPECT_EQ(suffixes_problem("S=.us *=.x"), "");
 }
 
-TEST(InternetUrls, ProxiesAreHostAndPortAndNeverShowAPassword) {
+TEST(InternetUrls, ProxiesAreHostAndPortWithNoPasswordInside) {
   for (const char* good : {"", "proxy:3128", "http://proxy.lan:8080", "socks5h://10.0.0.1:1080", "[::1]:3128"})
     EXPECT_TRUE(is_proxy_address(good)) << good;
   for (const char* bad : {"ftp://proxy:21", "http://u:p@proxy:3128", "proxy:3128/path", "pro xy:1"})
     EXPECT_FALSE(is_proxy_address(bad)) << bad;
-  EXPECT_EQ(shown_proxy("http://user:secret@proxy:3128"), "http://***@proxy:3128");
-  EXPECT_EQ(shown_proxy("proxy:3128"), "proxy:3128");
 }
 
 class InternetQuotes : public PricesTest {
