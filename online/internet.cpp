@@ -266,8 +266,7 @@ std::size_t position_of(const InternetSettings& v, std::span<const QuoteRequest>
 
 struct Answers {
   std::vector<std::optional<ImportedPrice>> latest;  // per list position
-  int skipped = 0;
-  SkippedLine first_skipped;
+  std::vector<SkippedLine> skipped;                   // rows that could not be read
 };
 
 // What a request's answer came to: "" when it held quotes, else the line
@@ -305,8 +304,7 @@ std::string take_answer(System& s, const HttpResult& res, const QuoteUrl& u, std
     std::optional<ImportedPrice>& slot = a.latest[i];
     if (!slot || date_key(p.date) >= date_key(slot->date)) slot = std::move(p);
   }
-  for (const SkippedLine& k : parsed.skipped)
-    if (a.skipped++ == 0) a.first_skipped = k;
+  a.skipped.insert(a.skipped.end(), parsed.skipped.begin(), parsed.skipped.end());
   return {};
 }
 
@@ -386,14 +384,27 @@ int internet_quote_session(System& s, QuoteDestination destination, std::span<co
     if (!p && answered && askable_request(r)) {
       std::string sym = trimmed(r.symbol);
       sym.resize(std::max<std::size_t>(sym.size(), 7), ' ');
-      write_download_line(s, q, format_one(screen_string(s, online_string::internet_no_price), sym));
+      std::string line = format_one(screen_string(s, online_string::internet_no_price), sym);
+      // The row the source gave for it and why it could not be read (a
+      // source's way of saying it does not know a symbol, or a damaged row).
+      const auto row = std::find_if(a.skipped.begin(), a.skipped.end(), [&](const SkippedLine& k) {
+        return !k.symbol.empty() && position_of(v, list, std::vector<std::size_t>{i}, k.symbol) == i;
+      });
+      if (row != a.skipped.end()) {
+        line += " (line " + std::to_string(row->line) + ": " + row->why + ")";
+        a.skipped.erase(row);
+      }
+      write_download_line(s, q, line);
     }
   }
-  if (a.skipped > 0)
+  // Rows of no security asked for, or of one that got its price from
+  // another row: counted, the first named.
+  const std::vector<SkippedLine>& unread = a.skipped;
+  if (!unread.empty())
     write_download_line(s, q, format_one(format_one(format_one(screen_string(s, online_string::internet_rows_unread),
-                                                               std::to_string(a.skipped)),
-                                                    std::to_string(a.first_skipped.line)),
-                                         a.first_skipped.why));
+                                                               std::to_string(unread.size())),
+                                                    std::to_string(unread.front().line)),
+                                         unread.front().why));
   if (!rows.empty()) {
     PriceImportReport report;
     report.file = internet_service_name;

@@ -44,6 +44,7 @@ struct ImportedPrice {
 struct SkippedLine {
   int line = 0;
   std::string why;
+  std::string symbol;  // the row's security, when it was read before the fault
 };
 
 struct ParsedPriceFile {

@@ -114,8 +114,10 @@ TEST_F(InternetQuotes, TheAnswerGoesToPriceCurAndAnUnknownSymbolToTheMessages) {
   EXPECT_EQ(get_text(b, 37, 8), "01/05/26");
   EXPECT_DOUBLE_EQ(get_f64(price_of("QUILFP"), 45), 27.875);
   EXPECT_TRUE(field_is_blank(price_of("NOSUCH"), 45, 8));
-  EXPECT_NE(messages().find("NOSUCH : no price for it in the quote source's answer"), std::string::npos)
+  EXPECT_NE(messages().find("NOSUCH : no price for it in the quote source's answer (line 4: the date is not"),
+            std::string::npos)
       << messages();
+  EXPECT_EQ(messages().find("could not be read"), std::string::npos) << messages();
   EXPECT_TRUE(s->online.news);
   EXPECT_TRUE(s->portfolio.pending_update);
 }
@@ -163,6 +165,42 @@ TEST_F(InternetQuotes, EveryFailureIsAMessageAndLeavesThePricesAlone) {
   EXPECT_EQ(internet_quote_session(*s, QuoteDestination::price_file, list()), -1);
   EXPECT_NE(messages().find("No quote source is set"), std::string::npos) << messages();
   EXPECT_NE(closed_port, 0);
+}
+
+// A transport of the test's own: one answer for every request.
+struct FixedAnswer final : HttpTransport {
+  HttpResult answer;
+  std::vector<std::string> urls;
+  HttpResult get(const HttpRequest& rq, const HttpPoll&) override {
+    urls.push_back(rq.url);
+    return answer;
+  }
+};
+
+TEST_F(InternetQuotes, ADamagedRowNamesItsSecurityAndLaterRowsOfADayWin) {
+  auto fixed = std::make_unique<FixedAnswer>();
+  FixedAnswer& t = *fixed;
+  t.answer.outcome = HttpOutcome::answered;
+  t.answer.status = 200;
+  t.answer.body =
+      "Date;Symbol;Close;Volume\n"         // decimal commas, no Time or High
+      "2026-01-05;bramgw;41,5;1.200\n"
+      "2026-01-06;BRAMGW;42,25;1.300\n"
+      "2026-01-06;quilfp;zwei;10\n"
+      "2026-01-06;OTHER;1,00;10\n"
+      "junk\n";
+  s->pc.http.attach(std::move(fixed));
+  s->online.internet.url_template = "https://q.example/{symbols}";
+  EXPECT_EQ(internet_quote_session(*s, QuoteDestination::price_file, list()), 0);
+  ASSERT_EQ(t.urls.size(), 1u);
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), 45), 42.25);
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), 78), 1300);
+  EXPECT_EQ(get_text(price_of("BRAMGW"), 37, 8), "01/06/26");
+  EXPECT_NE(messages().find("QUILFP : no price for it in the quote source's answer (line 4: the close is not a number)"),
+            std::string::npos)
+      << messages();
+  EXPECT_NE(messages().find("1 rows of the answer could not be read (line 6: no symbol)"), std::string::npos)
+      << messages();
 }
 
 TEST_F(InternetQuotes, EscEndsARequestAtOnce) {
