@@ -17,8 +17,6 @@
 namespace orx {
 namespace {
 
-constexpr int internet_lines = 7;
-
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> out;
   std::string w;
@@ -90,9 +88,7 @@ int read_internet_settings(System& s, std::string* problem) {
   } else {
     v.proxy_password = password;
   }
-  if (static_cast<int>(lines->size()) < internet_lines && problem != nullptr && problem->empty() && result == 0)
-    return 0;  // a shorter file: the rest stays default
-  return result;
+  return result;  // a shorter file: the lines it lacks stay default
 }
 
 int write_internet_settings(System& s) {
@@ -123,6 +119,11 @@ std::string url_template_problem(std::string_view t) {
   if (!is_web_url(t)) return "it is not an http:// or https:// address";
   if (!one && !many) return "it holds no {symbols} or {symbol}";
   if (one && many) return "it holds both {symbols} and {symbol}";
+  // The symbols never choose the host: they stand in the path or the query.
+  const std::size_t host = t.find("://") + 3;
+  const std::size_t path = t.find_first_of("/?#", host);
+  if (t.substr(host, path == std::string_view::npos ? t.npos : path - host).find('{') != std::string_view::npos)
+    return "the symbols stand in the host name";
   return {};
 }
 

@@ -22,6 +22,7 @@
 //   {symbols}    every security of the request, joined by commas: one request
 //   {symbols+}   the same, joined by '+'
 //   {symbol}     one security: a request for each
+// in its path or query (never in the host name).
 // Each symbol is the security's symbol trimmed, with the suffix of its
 // type, percent-encoded (only letters, digits and "-._~" stand as they
 // are), so a symbol never changes what the URL asks for.

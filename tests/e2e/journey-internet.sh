@@ -35,19 +35,23 @@ printf 'http://127.0.0.1:%s/q/l/?s={symbols}&e=csv\n*=.us\n3\n10\n\n\n\n' "$port
 orx_start "$bin"
 orx_to_menu current                   # GROW made current
 
-# Prices, automatic price update: the trading date, all securities, INTERNET.
+# From the Prices menu, automatic price update: the trading date, all
+# securities, ON-LINE SERVICE, INTERNET.
+update_through_internet() {
+  orx_wait_for "Automatic price update"
+  orx_keys u
+  orx_wait_for "CURRENT TRADING DATE"
+  orx_keys F10
+  orx_wait_for "All securities"
+  orx_keys F10
+  orx_wait_for "MODEM CONFIGURATION"
+  orx_keys Enter
+  orx_wait_for "WARNER"
+  orx_expect "INTERNET"
+  orx_keys Down Down Down Enter
+}
 orx_keys Right Right Right
-orx_wait_for "Automatic price update"
-orx_keys u
-orx_wait_for "CURRENT TRADING DATE"
-orx_keys F10
-orx_wait_for "All securities"
-orx_keys F10
-orx_wait_for "MODEM CONFIGURATION"
-orx_keys Enter
-orx_wait_for "WARNER"
-orx_expect "INTERNET"
-orx_keys Down Down Down Enter
+update_through_internet
 # The demo's securities the source does not know are listed first.
 orx_wait_for "DOWNLOAD NEWS & ERRORS" 20
 grep -qF "CORNSEP: no price for it in the quote source's answer" "$ORX_TMP/DOWNLOAD.MSG" ||
@@ -63,17 +67,11 @@ orx_wait_gone "SECURITY NAME"
 
 # Revalued: 150 BRAMGW at 43 1/8, 600 COPFEN at 9 3/8.
 orx_wait_for "Automatic price update"
-orx_keys S-F8
-orx_wait_for "HOLDINGS OF THIS PORTFOLIO"
-orx_expect "6468.75"
-orx_expect "5625.00"
-orx_keys Escape
-orx_wait_gone "HOLDINGS OF THIS PORTFOLIO"
+orx_holdings_show "6468.75" "5625.00"
 
 # On file: the current prices are the source's.
-"$(dirname "$bin")/orx-export" "$ORX_TMP" >"$ORX_TMP/journal.txt" || orx_fail "orx-export failed"
-grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1 | grep -qF '$43.125' ||
-  orx_fail "BRAMGW's current price on file: $(grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1)"
+orx_current_price_is "$bin" BRAMGW '$43.125'
+orx_current_price_is "$bin" COPFEN '$9.375'
 orx_export "$bin"
 grep -q '^GROW,BRAMGW,' "$ORX_TMP/csv/lots.csv" || orx_fail "the lots of GROW are not in the export"
 
@@ -97,16 +95,7 @@ sed -n 4p "$ORX_TMP/INTERNET.DAT" | grep -qx 3 || orx_fail "the request time-out
 
 orx_wait_for "Modem settings"
 orx_keys Left                         # the Prices menu
-orx_wait_for "Automatic price update"
-orx_keys u
-orx_wait_for "CURRENT TRADING DATE"
-orx_keys F10
-orx_wait_for "All securities"
-orx_keys F10
-orx_wait_for "MODEM CONFIGURATION"
-orx_keys Enter
-orx_wait_for "WARNER"
-orx_keys Down Down Down Enter
+update_through_internet
 orx_wait_for "INTERNET QUOTES"
 began=$(date +%s)
 orx_wait_for "DOWNLOAD NEWS & ERRORS" 10
@@ -120,7 +109,6 @@ orx_wait_for "ON-LINE SERVICE"
 orx_keys Escape Escape                # the chooser: given up
 orx_wait_gone "ON-LINE SERVICE"
 # The prices of the first update stay.
-"$(dirname "$bin")/orx-export" "$ORX_TMP" >"$ORX_TMP/journal.txt" || orx_fail "orx-export failed"
-grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1 | grep -qF '$43.125' || orx_fail "BRAMGW's price changed"
+orx_current_price_is "$bin" BRAMGW '$43.125'
 orx_check "$bin"
 exit 0

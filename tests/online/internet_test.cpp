@@ -50,7 +50,8 @@ TEST(InternetUrls, TheTemplateTakesTheSymbolsEncodedWithTheirSuffixes) {
 TEST(InternetUrls, OnlyAnHttpTemplateWithItsSymbolsIsTaken) {
   for (const char* bad : {"ftp://q.example/{symbols}", "file:///etc/{symbol}", "javascript:{symbols}",
                           "http://q.example/quotes", "http://q/{symbol}/{symbols}", "http://q/ {symbols}",
-                          "http://user@q/{symbols}", "q.example/{symbols}"}) {
+                          "http://user@q/{symbols}", "q.example/{symbols}", "http://{symbols}.example/q",
+                          "https://q.example:{symbol}/"}) {
     InternetSettings v;
     v.url_template = bad;
     std::string problem;
