@@ -123,6 +123,21 @@ TEST_F(InternetQuotes, TheAnswerGoesToPriceCurAndAnUnknownSymbolToTheMessages) {
   EXPECT_TRUE(s->portfolio.pending_update);
 }
 
+TEST_F(InternetQuotes, QuickQuotesGoToTheQuoteFileAndLeaveThePricesAlone) {
+  const auto server = source();
+  const std::vector<QuoteRequest> asked = {req("BRAMGW"), req("ZZZ"), req("PENGRO", "M ")};
+  ASSERT_EQ(internet_quote_session(*s, QuoteDestination::quick_quotes, asked), 0);
+  const std::string file = read("QUOTE.PRC");
+  ASSERT_EQ(file.size(), 4u * 260u);
+  EXPECT_EQ(static_cast<unsigned char>(file[0]), 3);
+  const Bytes first(file.begin() + 260, file.begin() + 520);
+  EXPECT_EQ(get_text(first, 3, 7), "BRAMGW ");
+  EXPECT_DOUBLE_EQ(get_f64(first, 45), 43.125);
+  EXPECT_TRUE(field_is_blank(Bytes(file.begin() + 520, file.begin() + 780), 45, 8));  // ZZZ: no price
+  EXPECT_NEAR(get_f64(Bytes(file.begin() + 780, file.end()), 45), 14.71, 1e-5);  // a quote is single precision
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), 45), 40.0);
+}
+
 TEST_F(InternetQuotes, OneRequestASecurityWithTheSymbolInThePath) {
   const auto server = source();
   s->online.internet.url_template = "http://127.0.0.1:" + std::to_string(server->port()) + "/quote/{symbol}";
