@@ -263,6 +263,26 @@ TEST_F(InternetQuotes, TheSettingsFileKeepsEveryValueAndNoPasswordInTheClear) {
   EXPECT_EQ(v.proxy, "");
 }
 
+TEST_F(InternetQuotes, TheSettingsWindowRefusesABadTemplateAndSavesAsTyped) {
+  std::vector<std::string> screens;
+  front.type("ftp://q/{symbols}").press(key::f2);  // refused: the box, then the field again
+  front.check([&](const VideoMemory& v) { screens.push_back(screen_text(v)); });
+  front.press(key::enter);
+  front.press(key::alt_b).type("https://Q.example/L?s={symbols+}").press(key::tab).type("S=.us");
+  front.press(key::tab).press(key::alt_b).type("5").press(key::tab).press(key::tab);
+  front.type("proxy.lan:3128").press(key::tab).type("ann").press(key::tab).type("Pw").press(key::f2);
+  EXPECT_EQ(edit_internet_settings(*s), key::f2);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_NE(screens[0].find("The URL template cannot be used: it is not an http:// or https:// address"),
+            std::string::npos)
+      << screens[0];
+  const std::string file = read("INTERNET.DAT");
+  EXPECT_EQ(file.rfind("https://Q.example/L?s={symbols+}\nS=.us\n5\n30\nproxy.lan:3128\nann\n", 0), 0u) << file;
+  EXPECT_EQ(file.find("Pw"), std::string::npos) << file;
+  EXPECT_EQ(s->online.internet.proxy_password, "Pw");
+  EXPECT_TRUE(front.script_done());
+}
+
 TEST_F(InternetQuotes, TheChoosersFourthChoiceUpdatesThePricesAndShowsThem) {
   const auto server = source();
   std::vector<std::string> screens;
