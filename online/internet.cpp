@@ -282,7 +282,8 @@ std::string take_answer(System& s, const HttpResult& res, const QuoteUrl& u, std
       return screen_string(s, online_string::internet_stopped);
     case HttpOutcome::timed_out:
       stop = true;
-      return format_one(screen_string(s, online_string::internet_timed_out), std::to_string(v.total_timeout_s));
+      return format_one(screen_string(s, online_string::internet_timed_out),
+                        std::to_string(res.connected ? v.total_timeout_s : v.connect_timeout_s));
     case HttpOutcome::cannot_connect:
       stop = true;
       return format_one(screen_string(s, online_string::internet_cannot_connect), res.error);

@@ -149,6 +149,9 @@ HttpResult CurlTransport::get(const HttpRequest& rq, const HttpPoll& keep_going)
   int left = 0;
   while (CURLMsg* msg = curl_multi_info_read(multi, &left))
     if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) code = msg->data.result;
+  curl_off_t connect_us = 0;
+  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect_us);
+  result.connected = connect_us > 0;
   if (cancelled) {
     result.outcome = HttpOutcome::cancelled;
   } else if (sink.overflow) {

@@ -48,6 +48,7 @@ struct HttpResult {
   long status = 0;
   std::string body;
   std::string error;  // the transport's own words, when it failed
+  bool connected = false;  // the connection was made (a time-out after it is the total one)
 };
 
 // Called between rounds of a request; false ends it (outcome cancelled).

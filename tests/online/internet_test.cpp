@@ -86,7 +86,7 @@ class InternetQuotes : public PricesTest {
     InternetSettings& v = s->online.internet;
     v.url_template = "http://127.0.0.1:" + std::to_string(server->port()) + "/q/l/?s={symbols}&e=csv";
     v.suffixes = "*=.us";
-    v.connect_timeout_s = 2;
+    v.connect_timeout_s = 1;
     v.total_timeout_s = 2;
     return server;
   }
