@@ -193,7 +193,7 @@ struct FixedAnswer final : HttpTransport {
   }
 };
 
-TEST_F(InternetQuotes, ADamagedRowNamesItsSecurityAndLaterRowsOfADayWin) {
+TEST_F(InternetQuotes, ADamagedRowNamesItsSecurityTheLatestDayWinsAndALaterPriceStays) {
   auto fixed = std::make_unique<FixedAnswer>();
   FixedAnswer& t = *fixed;
   t.answer.outcome = HttpOutcome::answered;
@@ -204,7 +204,9 @@ TEST_F(InternetQuotes, ADamagedRowNamesItsSecurityAndLaterRowsOfADayWin) {
       "2026-01-06;BRAMGW;42,25;1.300\n"
       "2026-01-06;quilfp;zwei;10\n"
       "2026-01-06;OTHER;1,00;10\n"
-      "junk\n";
+      "junk\n"
+      "2026-01-06;NOSUCH;3,00;10\n";  // older than the day price.cur holds
+  set_price("NOSUCH", 2.5, -1, -1, "02/02/26");
   s->pc.http.attach(std::move(fixed));
   s->online.internet.url_template = "https://q.example/{symbols}";
   EXPECT_EQ(internet_quote_session(*s, QuoteDestination::price_file, list()), 0);
@@ -217,6 +219,8 @@ TEST_F(InternetQuotes, ADamagedRowNamesItsSecurityAndLaterRowsOfADayWin) {
       << messages();
   EXPECT_NE(messages().find("1 rows of the answer could not be read (line 6: no symbol)"), std::string::npos)
       << messages();
+  EXPECT_NE(messages().find("1 securities kept the later price they had"), std::string::npos) << messages();
+  EXPECT_DOUBLE_EQ(get_f64(price_of("NOSUCH"), 45), 2.5);
 }
 
 TEST_F(InternetQuotes, EscEndsARequestAtOnce) {
