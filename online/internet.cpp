@@ -253,8 +253,7 @@ std::string host_of(std::string_view url) {
 }
 
 // Which asked position a row's symbol answers: the symbol as asked
-// (suffix and all), the security's own symbol, or the asked symbol up to
-// its first '.' (a source that drops the suffix).  npos when none.
+// (suffix and all) or the security's own symbol.  npos when none.
 std::size_t position_of(const InternetSettings& v, std::span<const QuoteRequest> list,
                         const std::vector<std::size_t>& asks, std::string_view row_symbol) {
   const std::string row = upper(trimmed(row_symbol));
@@ -298,10 +297,15 @@ std::string take_answer(System& s, const HttpResult& res, const QuoteUrl& u, std
   if (res.status < 200 || res.status > 299)
     return format_one(screen_string(s, online_string::internet_http_status), std::to_string(res.status));
   if (trimmed(res.body).empty()) return screen_string(s, online_string::internet_empty);
-  ParsedPriceFile parsed = parse_price_file(body_lines(res.body), "", s.numbers.date_order);
+  // A request for one security takes every row as that security's (a
+  // source may answer one symbol without a Symbol column: the rows then
+  // carry the name given here).
+  const bool one = u.asks.size() == 1;
+  ParsedPriceFile parsed =
+      parse_price_file(body_lines(res.body), one ? trimmed(list[u.asks[0]].symbol) : "", s.numbers.date_order);
   if (!parsed.problem.empty()) return format_one(screen_string(s, online_string::internet_not_quotes), parsed.problem);
   for (ImportedPrice& p : parsed.rows) {
-    const std::size_t i = u.asks.size() == 1 ? u.asks[0] : position_of(v, list, u.asks, p.symbol);
+    const std::size_t i = one ? u.asks[0] : position_of(v, list, u.asks, p.symbol);
     if (i == std::string::npos) continue;
     std::optional<ImportedPrice>& slot = a.latest[i];
     if (!slot || date_key(p.date) >= date_key(slot->date)) slot = std::move(p);

@@ -146,6 +146,34 @@ TEST_F(InternetQuotes, OneRequestASecurityWithTheSymbolInThePath) {
   EXPECT_DOUBLE_EQ(get_f64(price_of("QUILFP"), 45), 27.875);
 }
 
+// A transport of the test's own: one answer for every request.
+struct FixedAnswer final : HttpTransport {
+  HttpResult answer;
+  std::vector<std::string> urls;
+  HttpResult get(const HttpRequest& rq, const HttpPoll&) override {
+    urls.push_back(rq.url);
+    return answer;
+  }
+  static FixedAnswer& attach(System& s, std::string body) {
+    auto fixed = std::make_unique<FixedAnswer>();
+    FixedAnswer& t = *fixed;
+    t.answer.outcome = HttpOutcome::answered;
+    t.answer.status = 200;
+    t.answer.body = std::move(body);
+    s.pc.http.attach(std::move(fixed));
+    return t;
+  }
+};
+
+TEST_F(InternetQuotes, AnAnswerForOneSecurityNeedsNoSymbolColumn) {
+  FixedAnswer& t = FixedAnswer::attach(*s, "Date,Open,High,Low,Close,Volume\n2026-01-07,1,2,0.5,1.5,100\n");
+  s->online.internet.url_template = "https://q.example/d/{symbol}.csv";
+  EXPECT_EQ(internet_quote_session(*s, QuoteDestination::price_file, list()), 0);
+  EXPECT_EQ(t.urls.size(), 3u);
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), 45), 1.5);
+  EXPECT_EQ(get_text(price_of("NOSUCH"), 37, 8), "01/07/26");
+}
+
 TEST_F(InternetQuotes, EveryFailureIsAMessageAndLeavesThePricesAlone) {
   struct Case {
     const char* name;
@@ -183,31 +211,17 @@ TEST_F(InternetQuotes, EveryFailureIsAMessageAndLeavesThePricesAlone) {
   EXPECT_NE(closed_port, 0);
 }
 
-// A transport of the test's own: one answer for every request.
-struct FixedAnswer final : HttpTransport {
-  HttpResult answer;
-  std::vector<std::string> urls;
-  HttpResult get(const HttpRequest& rq, const HttpPoll&) override {
-    urls.push_back(rq.url);
-    return answer;
-  }
-};
-
 TEST_F(InternetQuotes, ADamagedRowNamesItsSecurityTheLatestDayWinsAndALaterPriceStays) {
-  auto fixed = std::make_unique<FixedAnswer>();
-  FixedAnswer& t = *fixed;
-  t.answer.outcome = HttpOutcome::answered;
-  t.answer.status = 200;
-  t.answer.body =
+  FixedAnswer& t = FixedAnswer::attach(
+      *s,
       "Date;Symbol;Close;Volume\n"         // decimal commas, no Time or High
       "2026-01-05;bramgw;41,5;1.200\n"
       "2026-01-06;BRAMGW;42,25;1.300\n"
       "2026-01-06;quilfp;zwei;10\n"
       "2026-01-06;OTHER;1,00;10\n"
       "junk\n"
-      "2026-01-06;NOSUCH;3,00;10\n";  // older than the day price.cur holds
+      "2026-01-06;NOSUCH;3,00;10\n");  // older than the day price.cur holds
   set_price("NOSUCH", 2.5, -1, -1, "02/02/26");
-  s->pc.http.attach(std::move(fixed));
   s->online.internet.url_template = "https://q.example/{symbols}";
   EXPECT_EQ(internet_quote_session(*s, QuoteDestination::price_file, list()), 0);
   ASSERT_EQ(t.urls.size(), 1u);
