@@ -415,7 +415,9 @@ int internet_quote_session(System& s, QuoteDestination destination, std::span<co
     PriceImportReport report;
     report.file = internet_service_name;
     if (import_price_rows(s, std::move(rows), report) != 0) {
-      write_download_line(s, q, report.problem);
+      // A damaged history is said in the session's messages, as the rest.
+      write_download_line(s, q, report.damage.empty() ? report.problem
+                                                      : report.problem + ": " + report.damage);
       ++q.failed_writes;
     } else {
       q.stored_any = report.securities > 0;

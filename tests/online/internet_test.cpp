@@ -9,6 +9,7 @@
 #include "online/internet.h"
 #include "online/online.h"
 #include "platform/secret.h"
+#include "prices/history.h"
 #include "prices/prices_fixture.h"
 #include "tools/simservice/sim_http.h"
 #include "ui/keys.h"
@@ -209,6 +210,24 @@ TEST_F(InternetQuotes, EveryFailureIsAMessageAndLeavesThePricesAlone) {
   EXPECT_EQ(internet_quote_session(*s, QuoteDestination::price_file, list()), -1);
   EXPECT_NE(messages().find("No quote source is set"), std::string::npos) << messages();
   EXPECT_NE(closed_port, 0);
+}
+
+// A damaged price history stores nothing; the messages say what is damaged.
+TEST_F(InternetQuotes, ADamagedHistoryIsSaidInTheMessagesAndStoresNothing) {
+  check_at_end = false;  // the header is damaged on purpose
+  HistoryEntry e;
+  e.rec = new_history_entry();
+  set_field_text(e.rec, history_layout::symbol, pad("BRAMGW"));
+  set_history_start_date(e.rec, "01/06/25");
+  ASSERT_EQ(write_history_header(*s, HistoryHeader{0, 260}), 0);
+  ASSERT_EQ(add_history_entry(*s, e), 0);
+  put_record("HISTORY.LST", 0, 53, "999", 10);
+  const auto server = source();
+  internet_quote_session(*s, QuoteDestination::price_file, list());
+  EXPECT_NE(messages().find("the price history cannot be read: HISTORY.LST: the number of days kept is damaged"),
+            std::string::npos)
+      << messages();
+  EXPECT_DOUBLE_EQ(get_f64(price_of("BRAMGW"), 45), 40.0);
 }
 
 TEST_F(InternetQuotes, ADamagedRowNamesItsSecurityTheLatestDayWinsAndALaterPriceStays) {
