@@ -229,30 +229,15 @@ TEST_F(PriceEntry, AFullListPagesByWholePagesAndRebuildsItsSelectionAfterF5) {
     make_security("D13");
     return static_cast<KeyCode>(key::esc);
   };
-  struct Step {
-    KeyCode k;
-    const char* top;  // the symbols on the list's first row and under the cursor
-    const char* lit;
-  };
-  const Step steps[] = {
+  const ListStep steps[] = {
       {key::pgdn, "C03", "C03"}, {key::pgdn, "C03", "C03"},  // the last full page
       {key::down, "C03", "C04"}, {key::pgup, "AAA", "AAA"}, {key::pgup, "AAA", "AAA"},
       {key::end, "C03", "C12"},  {key::home, "AAA", "AAA"}, {key::f4, "AAA", "C07"},
       {key::shift_f5, "AAA", "C07"}, {key::f5, "AAA", "C07"}, {key::end, "C04", "D13"},
   };
-  for (const Step& st : steps) {
-    front.press(st.k);
-    if (st.k == key::f4) front.type("C07").press(key::f10);
-    front.check([st](const VideoMemory& v) {
-      std::string lit = "?";
-      for (int r = 6; r <= 15; ++r)
-        if (row_attrs(v, r, 3, 1) == "4F") lit = row_bytes(v, r, 3, 3);
-      EXPECT_EQ(std::to_string(st.k) + " " + row_bytes(v, 6, 3, 3) + " " + lit,
-                std::to_string(st.k) + " " + st.top + " " + st.lit)
-          << screen_text(v);
-      EXPECT_EQ(row_bytes(v, 18, 15, 3), st.lit) << "the detail window";
-    });
-  }
+  script_list_steps(steps, 6, 3, [](const VideoMemory& v, const ListStep& st) {
+    EXPECT_EQ(row_bytes(v, 18, 15, 3), st.lit) << "the detail window";
+  });
   front.press(key::esc);
   ScopedWindow w(*s);
   w.open(true, 2, 2, 74, 13, Border::single_line);

@@ -475,30 +475,14 @@ TEST_F(History, TheListPagesLikeThePriceListAndIsReadAgainAfterF5) {
     track("D13", "01/08/24");
     return static_cast<KeyCode>(key::esc);
   };
-  struct Step {
-    KeyCode k;
-    const char* top;  // the symbols on the list's first row and under the cursor
-    const char* lit;
-  };
-  const Step steps[] = {
+  const ListStep steps[] = {
       {key::pgdn, "C03", "C03"}, {key::pgdn, "C03", "C03"},  // the last full page
       {key::enter, "C03", "C04"}, {key::down, "C03", "C05"}, {key::pgup, "C01", "C01"},
       {key::end, "C03", "C12"},   {key::home, "C01", "C01"}, {key::f4, "C01", "C07"},
       {key::shift_f5, "C01", "C07"}, {key::f5, "C01", "C07"}, {key::end, "C04", "D13"},
   };
   front.press(key::f10).press(key::f10);  // the set-up, the option list
-  for (const Step& st : steps) {
-    front.press(st.k);
-    if (st.k == key::f4) front.type("C07").press(key::f10);
-    front.check([st](const VideoMemory& v) {
-      std::string lit = "?";
-      for (int r = 7; r <= 16; ++r)
-        if (row_attrs(v, r, 4, 1) == "4F") lit = row_bytes(v, r, 4, 3);
-      EXPECT_EQ(std::to_string(st.k) + " " + row_bytes(v, 7, 4, 3) + " " + lit,
-                std::to_string(st.k) + " " + st.top + " " + st.lit)
-          << screen_text(v);
-    });
-  }
+  script_list_steps(steps, 7, 4);
   front.press(key::esc);
   EXPECT_EQ(price_history(*s, 1, 0), key::esc);
   EXPECT_TRUE(front.script_done());
