@@ -77,6 +77,7 @@ bool move_list_cursor(ListCursor& c, KeyCode k) {
   clamp_list(c);
   if (c.paging == ListPaging::whole_pages) return move_by_whole_pages(c, k);
   const int last = c.count - 1;
+  if (c.paging == ListPaging::rows_only && k != key::up && k != key::down) return false;
   if (c.paging == ListPaging::full_pages && (k == key::pgdn || k == key::pgup)) {
     if (c.count >= c.page_rows) {
       c.first = k == key::pgdn ? std::min(c.first + c.page_rows, c.count - c.page_rows)

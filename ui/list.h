@@ -28,8 +28,9 @@ namespace orx {
 
 struct UiState;
 
-// How the page follows the cursor keys.  Up and Down move one entry, Home
-// goes to the first and End to the last entry under every rule.
+// How the page follows the cursor keys.  Up and Down move one entry under
+// every rule, Home goes to the first and End to the last entry under all
+// but rows_only.
 enum class ListPaging {
   // Up and Down at the page's edge scroll it by one entry; PgDn and PgUp
   // move the page by a page and keep the cursor's row (on the last page
@@ -43,6 +44,9 @@ enum class ListPaging {
   // and PgUp by a page, kept inside the table) and the page turns whole
   // when the cursor leaves it.
   whole_pages,
+  // Only Up and Down move, as under scroll; PgUp, PgDn, Home and End are no
+  // cursor keys (they reach on_key).
+  rows_only,
 };
 
 // Where a list stands: count entries, page_rows of them to a page.

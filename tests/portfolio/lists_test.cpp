@@ -42,7 +42,7 @@ TEST(ListCursor, KeysMoveTheCursorAndThePage) {
   EXPECT_FALSE(move_list_cursor(cur, key::enter));
 }
 
-TEST(ListCursor, FullPagesAndWholePagesRules) {
+TEST(ListCursor, FullPagesWholePagesAndRowsOnlyRules) {
   struct Case {
     ListPaging paging;
     int count, first, row;
@@ -80,6 +80,12 @@ TEST(ListCursor, FullPagesAndWholePagesRules) {
   clamp_list(w);
   EXPECT_EQ(w.first, 10);
   EXPECT_EQ(w.row, 7);
+  // Rows only: the paging keys are no cursor keys; Down scrolls by one.
+  ListCursor r{12, 10, 0, 9, ListPaging::rows_only};
+  for (KeyCode k : {key::pgdn, key::pgup, key::home, key::end}) EXPECT_FALSE(move_list_cursor(r, k));
+  EXPECT_TRUE(move_list_cursor(r, key::down));
+  EXPECT_EQ(r.first, 1);
+  EXPECT_EQ(r.row, 9);
 }
 
 TEST(ListCursor, ClampAndShowKeepTheCurrentEntryInTheTable) {
