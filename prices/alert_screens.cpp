@@ -83,7 +83,7 @@ KeyCode edit_alert(System& s, Bytes& rec, int /*position*/) {
       rec = copy;
       return k;
     }
-    if (k == key::esc || k == key::alt_x || (k >= key::f9 && k <= key::f5)) return k;
+    if (k == key::esc || k == key::alt_x || is_f5_to_f9(k)) return k;
     field = moved == field ? (field + 1) % 7 : moved;
   }
 }
@@ -128,7 +128,9 @@ KeyCode alert_list(System& s) {
                ? 0
                : 1;
   };
+  // F5 to F9 leave the list with their key.
   rows.on_key = [&](KeyCode& k, ListCursor& at) {
+    if (is_f5_to_f9(k)) return ListAction::leave;
     if (k == key::f2 && at.count < alert_layout::capacity) {
       Bytes rec = new_alert_record();
       if (edit_alert(s, rec, at.count) == key::f2 && append_alert(s, rec) == 0) {

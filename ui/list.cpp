@@ -39,7 +39,7 @@ bool move_by_whole_pages(ListCursor& c, KeyCode k) {
 bool runs_over_list(ListQuickView which, KeyCode k) {
   switch (which) {
     case ListQuickView::all: return is_function_key(k);
-    case ListQuickView::f5_to_f9: return k >= key::f5 && k <= key::f9;
+    case ListQuickView::f5_to_f9: return is_f5_to_f9(k);
     case ListQuickView::none: return false;
   }
   return false;

@@ -110,15 +110,10 @@ TEST_F(Alerts, TheScreenAddsAndDeletes) {
 
 // The list's colours (the cursor row 15 on 0, the others 15 on 5, the rows
 // past the end as the window is), the edit row gone once an edit is
-// saved, F4 finding by the alert's text; F5 to F9 do nothing here.
+// saved, F4 finding by the alert's text.
 TEST_F(Alerts, TheScreenDrawsItsRowsAndFindsByText) {
   ASSERT_EQ(append_alert(*s, alert("01/20/24", "AAA", "MAIN", 60, -1)), 0);
   ASSERT_EQ(append_alert(*s, alert("01/20/24", "BBB", "MAIN", 60, -1, "SELL")), 0);
-  int f5_runs = 0;
-  s->keys.quick_view.f5 = [&] {
-    ++f5_runs;
-    return static_cast<KeyCode>(key::esc);
-  };
   struct Seen {
     std::string attrs;  // of the first three rows' first cells
     std::string edit_row;
@@ -132,17 +127,29 @@ TEST_F(Alerts, TheScreenDrawsItsRowsAndFindsByText) {
   };
   front.check(look);
   front.press(key::f3).check(look).press(key::f2).check(look);  // the edit row, then saved
-  front.press(key::f5).press(key::f4).type("SELL").press(key::f10).check(look);
+  front.press(key::f4).type("SELL").press(key::f10).check(look);
   front.press(key::esc);
   EXPECT_EQ(alert_list(*s), key::esc);
   EXPECT_TRUE(front.script_done());
-  EXPECT_EQ(f5_runs, 0);
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0].attrs, "0F5F07") << shot_text;
   EXPECT_EQ(seen[0].edit_row, "");
   EXPECT_NE(seen[1].edit_row.find("AAA"), std::string::npos) << seen[1].edit_row;
   EXPECT_EQ(seen[2].edit_row, "");
   EXPECT_EQ(seen[3].attrs, "5F0F07");  // SELL found: the second row
+}
+
+// F5 to F9 leave the list, and the alert form, with that key, so the
+// caller runs the quick-view screen.
+TEST_F(Alerts, F5ToF9LeaveTheListAndTheFormWithThatKey) {
+  for (const KeyCode k : {key::f5, key::f7, key::f9}) {
+    front.press(k);
+    EXPECT_EQ(alert_list(*s), k);
+    front.press(key::f2).press(k);
+    front.press(key::esc);
+    EXPECT_EQ(alert_list(*s), key::esc);
+    EXPECT_TRUE(s->prices.alerts.empty()) << "a form left with a quick-view key saves nothing";
+  }
 }
 
 }  // namespace
