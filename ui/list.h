@@ -6,11 +6,16 @@
 // to draw and the keys it does not take itself.  The cursor is a page
 // start and a row on that page, so the current entry is first + row; PgDn
 // and PgUp move a page, Home and End go to the first and last entry, by
-// one of three paging rules (ListPaging).  A quick-view key (F5 to F9,
+// one of four paging rules (ListPaging).  A quick-view key (F5 to F9,
 // Shift-F5/F7/F8, ALT-K) runs its screen over the list, the list's help
 // topic kept, and the list is drawn again afterwards, since that screen may
 // have changed the table; ALT-X there, or in the list, leaves the list with
 // ALT-X.
+//
+// The master lists, the holdings, cash and history lists and the type pick
+// list of the portfolio screens, the lot selection of a sale, the price
+// information list and the quote viewer, the price history list and its
+// day window, the alert list and the hot-list editor's list run on it.
 //
 // The include-flag fields ("YES" / "NO ") that records carry for the
 // selection lists are read and flipped here too.
