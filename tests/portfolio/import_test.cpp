@@ -11,6 +11,7 @@
 #include "portfolio/cash_register.h"
 #include "portfolio/master_fixture.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/posting.h"
 #include "portfolio/screens_fixture.h"
 #include "portfolio/transactions.h"
 #include "reports/worksheet_bytes.h"
@@ -160,6 +161,76 @@ TEST_F(Import, FilesThatCannotBeReadPostNothing) {
   EXPECT_NE(r.error.find("end-of-file record is missing"), std::string::npos);
   remove("BAD.WKS");
   EXPECT_EQ(files(), before);
+}
+
+// An import writes, byte for byte, what posting its rows one at a time on
+// the entry screen writes: the lots in their chains, the cash records with
+// their balances, the holdings' totals and values, the prices and the
+// portfolios' totals, however many rows a unit holds.  The set has lots
+// and cash before the import, a second portfolio holding the same stock,
+// and rows in date order with some dated back, short lots, reinvested
+// dividends, fractions and rows that are skipped.
+TEST_F(Import, TheFilesAreThoseOfPostingEachRowAlone) {
+  ASSERT_EQ(add_port("P2"), MasterResult::ok);
+  ASSERT_EQ(add_sec("BBB", "S "), MasterResult::ok);
+  const auto post = [&](const std::vector<std::string>& columns) {
+    const std::string sym = columns[0];
+    const int index = find_security(*s, pad(sym, 7));
+    if (index < 0 || select_security(*s, index) < 0) return false;
+    std::string reason;
+    const std::optional<TransactionRecord> t =
+        import_record(columns, type_code(*current_security_record(*s)),
+                      record_count(s->portfolio.transaction_header), reason);
+    if (!t) return false;
+    PostingChoices c;
+    c.account_code = "AA  ";
+    return post_transaction(*s, *t, c).posted();
+  };
+  // What the set holds before: AAA in both portfolios, cash in AA.
+  ASSERT_EQ(select_portfolio(*s, 1), MasterResult::ok);
+  ASSERT_TRUE(post({"AAA", "x", "S", "B", "02/10/89", "40", "9 1/4", "5", "0"}));
+  ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
+  ASSERT_TRUE(post({"AAA", "x", "S", "B", "03/20/89", "10", "11", "2", "0"}));
+  ASSERT_TRUE(post({"BBB", "x", "S", "H", "01/05/89", "7", "30", "0", "0"}));
+
+  std::vector<std::vector<std::string>> rows;
+  const char* symbols[] = {"AAA", "BBB", "OPT"};
+  for (int i = 0; i < 150; ++i) {
+    const int day = i % 40 == 17 ? i % 5 : 20 + i / 2;  // now and then a row dated back
+    char date[9];
+    std::snprintf(date, sizeof date, "%02d/%02d/89", 1 + day / 28, 1 + day % 28);
+    const char* code = i % 23 == 5 ? "H" : i % 29 == 7 ? "D" : "B";
+    rows.push_back({symbols[i % 3], "Name", "S", code, date, std::to_string(1 + i % 9),
+                    i % 4 == 1 ? std::to_string(21 + 2 * (i % 13)) + "/2"  // 10 1/2 and up
+                               : std::to_string(10 + i % 13) + ".25",
+                    std::to_string(i % 4), "0"});
+    if (i == 60) rows.push_back({"ZZZ", "Name", "S", "B", date, "1", "1", "0", "0"});
+    if (i == 90) rows.push_back({"AAA", "Name", "S", "B", "02/30/89", "1", "1", "0", "0"});
+  }
+  std::string text;
+  for (const std::vector<std::string>& r : rows) {
+    std::string line;
+    for (const std::string& c : r) line += (line.empty() ? "" : " ") + c;
+    text += line + "\n";
+  }
+  write("rows.txt", text);
+  const Files before = files();
+
+  int posted = 0;
+  for (const auto& r : rows) posted += post(r);
+  const Files one_by_one = files();
+  ASSERT_GT(posted, 100);
+
+  for (const int per_unit : {import_rows_per_unit, 16}) {
+    SCOPED_TRACE(per_unit);
+    put_files(before);
+    const ImportResult r = import_named_file(*s, "rows.txt", "AA", {}, per_unit);
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.posted, posted);
+    EXPECT_EQ(r.skipped, static_cast<int>(rows.size()) - posted);
+    EXPECT_EQ(first_difference(files(), one_by_one), "");
+  }
+  expect_consistent(dir);
 }
 
 // Each row is a write unit of its own: a kill at any write, or a failed
