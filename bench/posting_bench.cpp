@@ -13,7 +13,7 @@
 // ends with a digest of the files it wrote, so that two versions of the
 // engine can be shown to write the same bytes.  ORX_BENCH_PART=back-dated
 // or =import runs one part alone (for a profiler); ORX_BENCH_ROWS sets the
-// import's rows.
+// import's rows; ORX_BENCH_KEEP keeps the files.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -120,12 +120,14 @@ void fresh_set(Bench& b, const std::string& data_dir) {
   b.start();
 }
 
-// A digest (FNV-1a, 64 bits) of every file of the directory but `skip`,
-// by name and content: two imports that wrote the same bytes give the same.
+// A digest (FNV-1a, 64 bits) of every file of the directory but `skip`
+// and DEVICES.DAT (which names the directory), by name and content: two
+// imports that wrote the same bytes give the same.
 unsigned long long files_digest(const fs::path& dir, const std::string& skip) {
   std::vector<fs::path> names;
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.is_regular_file() && e.path().filename() != skip) names.push_back(e.path());
+    if (e.is_regular_file() && e.path().filename() != skip && e.path().filename() != "DEVICES.DAT")
+      names.push_back(e.path());
   std::sort(names.begin(), names.end());
   unsigned long long h = 14695981039346656037ull;
   const auto mix = [&](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
@@ -216,7 +218,8 @@ int run(const std::string& data_dir) {
   bool ok = true;
   if (part.empty() || part == "import") ok = import_rows(b, data_dir);
   std::error_code ec;
-  fs::remove_all(b.dir, ec);
+  if (std::getenv("ORX_BENCH_KEEP") == nullptr) fs::remove_all(b.dir, ec);
+  else std::printf("the files are kept in %s\n", b.dir.c_str());
   return ok ? 0 : 1;
 }
 
