@@ -375,7 +375,11 @@ int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from,
   // The parts of [from, to) not saved yet, in order.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
   std::uint64_t at = from;
-  for (auto it = t.saved.begin(); it != t.saved.end() && at < to; ++it) {
+  // From the last saved range that starts at or before `from` (the ranges
+  // are kept apart, so none before it reaches `from`).
+  auto first = t.saved.upper_bound(from);
+  if (first != t.saved.begin()) --first;
+  for (auto it = first; it != t.saved.end() && at < to; ++it) {
     if (it->second <= at) continue;
     if (it->first >= to) break;
     if (it->first > at) gaps.emplace_back(at, it->first);
