@@ -150,7 +150,8 @@ double median(std::vector<double> v) {
 
 // One cash record dated before a register of 1,600 and one dated after it,
 // in turns, `rounds` times each: the medians of both and of their ratios.
-void back_dated(Bench& b, const std::string& data_dir) {
+// Returns the median seconds of the one at the end.
+double back_dated(Bench& b, const std::string& data_dir) {
   fresh_set(b, data_dir);
   for (int i = 0; i < 1600; ++i)
     if (post_cash_record(*b.s, cash(date_of(10 + i).c_str(), 1)) < 0) fail("cannot fill the register");
@@ -176,11 +177,13 @@ void back_dated(Bench& b, const std::string& data_dir) {
               end_syncs, end_opens);
   std::printf("back-dated / end: %.1fx (ratio of the medians), %.1fx (median of the %d pairs' ratios)\n",
               back / end, median(ratio), rounds);
+  return end;
 }
 
 // An import of ORX_BENCH_ROWS rows (10,000) in date order; true when every
-// row was taken.
-bool import_rows(Bench& b, const std::string& data_dir) {
+// row was taken.  one_record: the seconds of a cash record posted alone
+// (0: not measured), against which a row's cost is shown.
+bool import_rows(Bench& b, const std::string& data_dir, double one_record) {
   const char* rows_env = std::getenv("ORX_BENCH_ROWS");
   const int rows_count = rows_env != nullptr ? std::atoi(rows_env) : 10000;
   fresh_set(b, data_dir);
@@ -202,6 +205,9 @@ bool import_rows(Bench& b, const std::string& data_dir) {
               rows_count, r.posted, r.skipped, seconds, syncs, syncs / double(rows_count));
   if (r.skipped > 0)
     std::printf("first skipped: row %d, %s\n", r.first_skipped_row, r.first_skip_reason.c_str());
+  if (one_record > 0)
+    std::printf("a row of the import costs %.2fx a cash record posted alone at the register's end\n",
+                seconds / rows_count / one_record);
   // The files the import wrote, to compare one version's with another's.
   b.s.reset();
   std::printf("digest of the files it wrote: %016llx\n", files_digest(b.dir, "ROWS.TXT"));
@@ -214,9 +220,10 @@ int run(const std::string& data_dir) {
   // ORX_BENCH_PART: "back-dated" or "import" runs that part alone.
   const char* part_env = std::getenv("ORX_BENCH_PART");
   const std::string part = part_env != nullptr ? part_env : "";
-  if (part.empty() || part == "back-dated") back_dated(b, data_dir);
+  double one_record = 0;
+  if (part.empty() || part == "back-dated") one_record = back_dated(b, data_dir);
   bool ok = true;
-  if (part.empty() || part == "import") ok = import_rows(b, data_dir);
+  if (part.empty() || part == "import") ok = import_rows(b, data_dir, one_record);
   std::error_code ec;
   if (std::getenv("ORX_BENCH_KEEP") == nullptr) fs::remove_all(b.dir, ec);
   else std::printf("the files are kept in %s\n", b.dir.c_str());
