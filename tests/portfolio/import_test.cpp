@@ -80,7 +80,7 @@ TEST_F(Import, TextRowsBecomeLotsWithTheirCashAtTheSecuritysOwnType) {
   const std::vector<CashRecord> c = cash();
   ASSERT_EQ(c.size(), 2u);
   EXPECT_DOUBLE_EQ(balance(c[1]), -1075 - 260);
-  EXPECT_FALSE(s->portfolio.pending_update) << "each row revalued the portfolios in its own unit";
+  EXPECT_FALSE(s->portfolio.pending_update) << "the portfolios were revalued before the import's unit committed";
   expect_consistent(dir);
 }
 
