@@ -67,6 +67,9 @@ class Change {
   const AccountRecord& account() const { return account_; }
   ChainEnds ends;
   std::string damage;
+  // The record this change linked and its date: when it ends the chain,
+  // the account's latest date is its date, not read back.
+  std::pair<int, std::string> tail_written{no_record, ""};
 
   int take(MasterResult& r) {
     const int n = chain::take_record(file_, chain::cash_chain(), bound_, free_, r, damage);
@@ -132,7 +135,9 @@ class Change {
       std::string latest;
       // Closed first: a file this change created is open for writing only.
       if (file_.close() < 0) r = MasterResult::file_error;
-      if (r == MasterResult::ok && ends.tail != no_record) {
+      if (r == MasterResult::ok && ends.tail != no_record && ends.tail == tail_written.first) {
+        latest = tail_written.second;
+      } else if (r == MasterResult::ok && ends.tail != no_record) {
         std::optional<Bytes> last = file_.read(ends.tail);
         if (!last) r = MasterResult::file_error;
         else latest = date(CashRecord{std::move(*last)});
@@ -272,6 +277,7 @@ MasterResult insert_cash_record(System& s, CashRecord& rec) {
     set_record_number(out, static_cast<std::int16_t>(n));
     set_balance(out, balance_after(before, out));
     r = chain::link_record(c.file(), l, c.ends, out.bytes, prev_no, next_no);
+    c.tail_written = {n, date(out)};
   }
   if (r == MasterResult::ok) r = c.rebalance(next_no, balance(out));
   r = c.finish(r);
