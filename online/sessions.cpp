@@ -19,6 +19,7 @@
 #include "ui/edit.h"
 #include "ui/help_topics.h"
 #include "ui/file_picker.h"
+#include "ui/list.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
@@ -327,43 +328,28 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys) {
   ScopedWindow detail(s);
   detail.open_titled(true, 17, 5, 69, 5, Border::single_line, 0, 6, 7, 0, " PRICE INFORMATION ",
                      std::nullopt);
-  const int count = static_cast<int>(records.size());
-  int first = 0;
-  int current = 0;
-  for (;;) {
-    select_window(s, window);
-    for (int r = 0; r < quick_quote_rows; ++r) {
-      const int i = first + r;
-      draw_price_list_row(s, first_list_row + r, i < count ? &records[static_cast<std::size_t>(i)] : nullptr,
-                     i == current && i < count);
-    }
+  ListCursor c;
+  c.page_rows = quick_quote_rows;
+  c.paging = ListPaging::rows_only;
+  ListRows rows;
+  rows.window = window;
+  rows.top_row = first_list_row;
+  rows.quick_view = run_function_keys ? ListQuickView::f5_to_f9 : ListQuickView::none;
+  rows.count = [&] { return static_cast<int>(records.size()); };
+  rows.draw_row = [&](int row, int i, int, int) {
+    draw_price_list_row(s, row, &records[static_cast<std::size_t>(i)], i == c.current());
+  };
+  rows.draw_past_end = [&](int row) { draw_price_list_row(s, row, nullptr, false); };
+  rows.after_page = [&](const ListCursor& at) {
     select_window(s, detail.index());
-    if (current < count) draw_price_detail(s, records[static_cast<std::size_t>(current)]);
+    if (at.current() >= 0) draw_price_detail(s, records[static_cast<std::size_t>(at.current())]);
     else clear_window(s);
-    select_window(s, window);
-    const KeyCode k = read_key_code(s);
-    switch (k) {
-      case key::esc:
-      case key::alt_x: return k;
-      case key::up:
-        if (current > 0) --current;
-        break;
-      case key::down:
-        if (current < count - 1) ++current;
-        break;
-      case key::f5: case key::f6: case key::f7: case key::f8: case key::f9: {
-        if (!run_function_keys) return k;
-        const int topic = help_topic(s);
-        const KeyCode e = run_function_key(s, k, key::esc);
-        set_help_topic(s, topic);
-        if (e == key::alt_x) return e;
-        break;
-      }
-      default: break;
-    }
-    if (current < first) first = current;
-    if (current >= first + quick_quote_rows) first = current - quick_quote_rows + 1;
-  }
+  };
+  // Outside the quick quotes' loop F5 to F9 end the viewer with their key.
+  rows.on_key = [](KeyCode& k, ListCursor&) {
+    return is_f5_to_f9(k) ? ListAction::leave : ListAction::stay;
+  };
+  return run_list(s, c, rows);
 }
 
 KeyCode show_download_messages(System& s) {
