@@ -16,6 +16,16 @@ namespace {
 // The format code has two digits at most (0 to 12).
 constexpr int max_format_code = 12;
 
+// The literal text of a token that holds no nested reference.
+std::optional<std::string> literal_of(const std::vector<ReferencePiece>& token) {
+  std::string out;
+  for (const ReferencePiece& p : token) {
+    if (p.nested) return std::nullopt;
+    out += p.text;
+  }
+  return out;
+}
+
 struct Parser {
   std::string_view text;
   std::size_t at = 0;
@@ -46,6 +56,7 @@ struct Parser {
           problem = "a reference has " + std::to_string(n->tokens.size()) + " parts, not 7";
           return nullptr;
         }
+        for (std::size_t i = 0; i < n->tokens.size(); ++i) n->literal[i] = literal_of(n->tokens[i]);
         return n;
       }
       if (c == ':') {
@@ -66,16 +77,6 @@ struct Parser {
     return nullptr;
   }
 };
-
-// The literal text of a token that holds no nested reference.
-std::optional<std::string> literal_of(const std::vector<ReferencePiece>& token) {
-  std::string out;
-  for (const ReferencePiece& p : token) {
-    if (p.nested) return std::nullopt;
-    out += p.text;
-  }
-  return out;
-}
 
 // The format token of the outermost reference's text, as written.
 std::string format_token(std::string_view reference) {
@@ -165,10 +166,16 @@ std::string check_reference(const ReferenceNode& node) {
 }
 
 ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceContext& c) {
-  std::vector<std::string> t;
-  for (const auto& token : node.tokens) {
-    std::string text;
-    for (const ReferencePiece& p : token) {
+  // Each token's text: the literal the parse kept, or built from its pieces.
+  std::array<std::string, reference_token_count> built;
+  std::array<std::string_view, reference_token_count> t;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (node.literal[i]) {
+      t[i] = *node.literal[i];
+      continue;
+    }
+    std::string& text = built[i];
+    for (const ReferencePiece& p : node.tokens[i]) {
       if (!p.nested) {
         text += p.text;
         continue;
@@ -177,7 +184,7 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
       if (!inner.ok) return inner;
       text += inner.text;
     }
-    t.push_back(std::move(text));
+    t[i] = text;
   }
   ReferenceValue out;
   const long length = token_number(t[3]);
@@ -190,21 +197,23 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
   }
   const bool from_row = !t[0].empty() && t[0][0] == '!';
   const long record = !t[2].empty() && t[2][0] == '*' ? c.record_number : token_number(t[2]);
-  Bytes rec;
+  Bytes read;
+  ByteView rec;
   if (from_row) {
     if (length > static_cast<long>(c.row_buffer.size())) {
       out.problem = "a reference reads past the current row";
       return out;
     }
-    rec.assign(c.row_buffer.begin(), c.row_buffer.begin() + length);
+    rec = ByteView(reinterpret_cast<const std::uint8_t*>(c.row_buffer.data()),
+                   static_cast<std::size_t>(length));
   } else if (record == -1) {
     out.ok = true;
     out.text.assign(static_cast<std::size_t>(width), ' ');
     return out;
   } else {
-    std::string stem = t[0];
+    std::string_view stem = t[0];
     if (!stem.empty() && stem[0] == '*') stem = c.portfolio_code;
-    const std::string ext = t[1].substr(0, 4);
+    const std::string_view ext = t[1].substr(0, 4);
     if (!plain_file_part(stem) || !plain_file_part(ext)) {
       out.problem = "a reference names a file outside the portfolio directory";
       return out;
@@ -219,8 +228,9 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
     if (record < 0 || !c.read) return out;
     auto got = c.read(name, record, static_cast<int>(length));
     if (!got) return out;
-    rec = std::move(*got);
-    rec.resize(static_cast<std::size_t>(length), ' ');
+    read = std::move(*got);
+    read.resize(static_cast<std::size_t>(length), ' ');
+    rec = read;
   }
   NumberSettings plain;
   out.ok = true;

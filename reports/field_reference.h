@@ -21,6 +21,7 @@
 // blanks.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ struct ReferencePiece {
 
 struct ReferenceNode {
   std::vector<std::vector<ReferencePiece>> tokens;  // reference_token_count
+  // Set by the parse: the text of each token that holds no nested
+  // reference, so that evaluating it builds nothing.
+  std::array<std::optional<std::string>, reference_token_count> literal;
 };
 
 struct ReferenceParse {

@@ -112,7 +112,7 @@ int flush_page(System& s) {
         bytes += scrambled(l.substr(0, w));
         bytes += scrambled(sid_line_end);
       } else {
-        bytes += l.substr(0, w);
+        bytes.append(l, 0, w);
         bytes += '\n';
       }
     }
@@ -291,8 +291,10 @@ int open_output(System& s, int width) {
 int output_line(System& s, std::string_view text) {
   ReportOutput& o = s.reports.output;
   if (o.stopped) return esc;
+  // The page's line keeps its buffer: written over, cut or blank-padded.
   std::string& line = o.page[static_cast<std::size_t>(o.line_counter)];
-  line = fitted(text, layout_width);
+  line.assign(text.substr(0, std::min(text.size(), static_cast<std::size_t>(layout_width))));
+  line.resize(layout_width, ' ');
   ++o.line_counter;
   ++o.lines_output;
   if (o.line_counter == page_report_lines && flush_page(s) == esc) return stop(s);
@@ -341,11 +343,16 @@ int output_row(System& s, int b, long r) {
       return stop(s);
     }
     const std::string cell = fitted(v.text, col.width);
-    // A volume shows thousands separators; its total reads past them.
-    std::string digits = cell;
-    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-    const double value = parse_number(digits, col.width);
-    if (o.to_file && o.kind == OutputFileKind::worksheet)
+    const bool worksheet = o.to_file && o.kind == OutputFileKind::worksheet;
+    // The value the cell's text reads as, where no field value stands for
+    // it: a volume shows thousands separators, and its total reads past them.
+    double value = 0;
+    if (worksheet || !v.value) {
+      std::string digits = cell;
+      digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+      value = parse_number(digits, col.width);
+    }
+    if (worksheet)
       o.worksheet.write(worksheet_cell_of(p->numeric, p->format, static_cast<int>(i),
                                           o.worksheet.row, cell, col.width, value,
                                           s.numbers.date_order));
