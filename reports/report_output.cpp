@@ -35,8 +35,6 @@ std::string scrambled(std::string_view text) {
   return out;
 }
 
-Bytes bytes_of(std::string_view t) { return Bytes(t.begin(), t.end()); }
-
 // Writes bytes at the end of a file (created when `create`).  0 or -1.
 int put_bytes(System& s, std::string_view full_name, std::string_view bytes, bool create) {
   const auto [dir, name] = split_file_name(full_name);
@@ -47,7 +45,7 @@ int put_bytes(System& s, std::string_view full_name, std::string_view bytes, boo
   if (!create) at = file_length(s, f, false);
   int rc = at < 0 ? -1 : 0;
   if (rc == 0 && !bytes.empty()) {
-    const Bytes b = bytes_of(bytes);
+    const ByteView b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     rc = write_record_part(s, f, b, 0, static_cast<int>(at), static_cast<int>(b.size()), false);
   }
   if (close_file(s, f, false) != 0) rc = -1;
@@ -99,14 +97,24 @@ std::string fitted(std::string_view t, int width) {
   return out;
 }
 
-// The page's lines as the file and the printer get them.
-int flush_page(System& s) {
+// The flushed pages held for the output file, written at its end.
+int write_file_bytes(System& s) {
   ReportOutput& o = s.reports.output;
-  if (o.line_counter == 0) return 0;  // nothing since the last flush
+  if (o.file_bytes.empty()) return 0;
+  const int rc = put_bytes(s, o.file_name, o.file_bytes, false);
+  o.file_bytes.clear();
+  return rc == 0 ? 0 : esc;
+}
+
+// The page's lines as the file and the printer get them; the file's
+// bytes are written once a run of them is held (`last`: whatever is held).
+int flush_page(System& s, bool last) {
+  ReportOutput& o = s.reports.output;
+  if (o.line_counter == 0) return last ? write_file_bytes(s) : 0;  // nothing since the last flush
   const std::size_t w = static_cast<std::size_t>(std::clamp(o.width, 0, layout_width));
   int rc = 0;
   if (o.to_file && o.kind != OutputFileKind::worksheet) {
-    std::string bytes;
+    std::string& bytes = o.file_bytes;
     for (const std::string& l : o.page) {
       if (o.kind == OutputFileKind::scrambled) {
         bytes += scrambled(l.substr(0, w));
@@ -116,7 +124,7 @@ int flush_page(System& s) {
         bytes += '\n';
       }
     }
-    if (put_bytes(s, o.file_name, bytes, false) != 0) rc = esc;
+    if (last || bytes.size() >= output_file_run_bytes) rc = write_file_bytes(s);
   }
   if (rc == 0 && o.to_printer) {
     for (const std::string& l : o.page) {
@@ -297,7 +305,7 @@ int output_line(System& s, std::string_view text) {
   line.resize(layout_width, ' ');
   ++o.line_counter;
   ++o.lines_output;
-  if (o.line_counter == page_report_lines && flush_page(s) == esc) return stop(s);
+  if (o.line_counter == page_report_lines && flush_page(s, false) == esc) return stop(s);
   if (s.pc.key_ready()) {
     const int k = read_key_code(s);
     if (k == esc) return stop(s);
@@ -409,7 +417,7 @@ int finish_output(System& s) {
   ReportOutput& o = s.reports.output;
   if (!o.open) return esc;
   int rc = o.stopped ? esc : 0;
-  if (o.line_counter > 0 && flush_page(s) == esc) rc = esc;
+  if (flush_page(s, true) == esc) rc = esc;
   if (o.to_printer) {
     send_printer_codes(s, 2);
     send_printer_codes(s, 4);
@@ -435,16 +443,18 @@ int finish_output(System& s) {
     if (!l) return rc;
     lines = std::move(*l);
   } else {
-    std::string cur;
-    for (char ch : *bytes) {
-      if (ch == '\n') {
-        lines.push_back(cur);
-        cur.clear();
-      } else if (ch != '\r') {
-        cur += ch;
-      }
+    // Lines end in LF or CR LF; a CR elsewhere is dropped as well.
+    const std::string_view all = *bytes;
+    std::size_t at = 0;
+    while (at < all.size()) {
+      std::size_t end = all.find('\n', at);
+      const bool ended = end != std::string_view::npos;
+      if (!ended) end = all.size();
+      std::string line(all.substr(at, end - at));
+      if (line.find('\r') != std::string::npos) std::erase(line, '\r');
+      if (ended || !line.empty()) lines.push_back(std::move(line));
+      at = end + 1;
     }
-    if (!cur.empty()) lines.push_back(cur);
   }
   if (lines.empty()) lines.emplace_back();
   TextWindowLayout setup;
