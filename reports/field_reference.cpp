@@ -56,7 +56,10 @@ struct Parser {
           problem = "a reference has " + std::to_string(n->tokens.size()) + " parts, not 7";
           return nullptr;
         }
-        for (std::size_t i = 0; i < n->tokens.size(); ++i) n->literal[i] = literal_of(n->tokens[i]);
+        for (std::size_t i = 0; i < n->tokens.size(); ++i) {
+          n->literal[i] = literal_of(n->tokens[i]);
+          if (n->literal[i]) n->literal_number[i] = token_number(*n->literal[i]);
+        }
         return n;
       }
       if (c == ':') {
@@ -186,17 +189,20 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
     }
     t[i] = text;
   }
+  const auto number = [&](std::size_t i) {
+    return node.literal[i] ? node.literal_number[i] : token_number(t[i]);
+  };
   ReferenceValue out;
-  const long length = token_number(t[3]);
-  const long offset = token_number(t[4]);
-  const long width = token_number(t[5]);
-  const int format = static_cast<int>(token_number(t[6]));
+  const long length = number(3);
+  const long offset = number(4);
+  const long width = number(5);
+  const int format = static_cast<int>(number(6));
   if (length <= 0 || length > 32767 || offset < 0 || width < 0 || offset + width > length) {
     out.problem = "a reference's field lies outside its record";
     return out;
   }
   const bool from_row = !t[0].empty() && t[0][0] == '!';
-  const long record = !t[2].empty() && t[2][0] == '*' ? c.record_number : token_number(t[2]);
+  const long record = !t[2].empty() && t[2][0] == '*' ? c.record_number : number(2);
   Bytes read;
   ByteView rec;
   if (from_row) {

@@ -49,6 +49,7 @@ struct ReferenceNode {
   // Set by the parse: the text of each token that holds no nested
   // reference, so that evaluating it builds nothing.
   std::array<std::optional<std::string>, reference_token_count> literal;
+  std::array<long, reference_token_count> literal_number{};  // token_number of each literal
 };
 
 struct ReferenceParse {
