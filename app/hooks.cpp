@@ -23,7 +23,11 @@ void install_hooks(System& s) {
   install_option_hooks(s);
   install_desk_hooks(s);
   install_calculator_hook(s);
-  hot.price_alerts = [&s] { alert_list(s); };
+  // The alert list leaves with F5 to F9 so that their screen runs here.
+  hot.price_alerts = [&s] {
+    const KeyCode k = alert_list(s);
+    if (is_f5_to_f9(k)) run_function_key(s, k, key::esc);
+  };
   hot.hot_list_choice = [&s] { choose_hot_list(s); };
 
   QuickViewHooks& quick = s.keys.quick_view;

@@ -13,13 +13,16 @@ namespace orx {
 
 PlanningFrame::PlanningFrame(UiState& s, int width, int height, int help_topic,
                              std::initializer_list<int> layouts)
-    : window_(s) {
+    : s_(s), multiplier_(s.numbers.value_multiplier), window_(s) {
+  s.numbers.value_multiplier = 1.0;
   if (help_topic >= 0) help_.emplace(s, help_topic);
   set_next_window_colors(s, 14, 0);
   window_.open(true, 1, 0, width, height, Border::single_line);
   set_colors(s, normal_colors);
   for (int n : layouts) draw_screen(s, n);
 }
+
+PlanningFrame::~PlanningFrame() { s_.numbers.value_multiplier = multiplier_; }
 
 bool ends_calculator(KeyCode k) {
   return k == key::esc || k == key::alt_x || is_function_key(k);
@@ -28,7 +31,7 @@ bool ends_calculator(KeyCode k) {
 KeyCode run_calculator_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
                             const std::function<void(KeyCode, int&)>& after_edit) {
   FormRules rules;
-  rules.f2_ends = false;
+  rules.f2_saves = false;
   rules.quick_view_ends = true;
   rules.right_moves = true;
   rules.redraw_left_field = false;

@@ -29,12 +29,22 @@ inline double field_number(ByteView record, std::size_t offset) {
 // The common frame: the calculator's help topic pushed (none: -1), a saving
 // window at row 1, column 0 with a single border, opened in 14 on 0, then
 // 7 on 0 and the layouts drawn.  Everything is undone when it goes.
+//
+// A calculator works on the figures the user types, not on stored values,
+// so the display multiplier does not apply inside it: a rate of 10 stays
+// 10 %, and a result is shown as it was computed.  The frame sets the
+// multiplier to 1 while it is open and puts the user's back when it goes.
 class PlanningFrame {
  public:
   PlanningFrame(UiState& s, int width, int height, int help_topic,
                 std::initializer_list<int> layouts);
+  ~PlanningFrame();
+  PlanningFrame(const PlanningFrame&) = delete;
+  PlanningFrame& operator=(const PlanningFrame&) = delete;
 
  private:
+  UiState& s_;
+  double multiplier_;
   std::optional<HelpTopicScope> help_;
   ScopedWindow window_;
 };

@@ -118,10 +118,10 @@ int automatic_price_update(System& s, int from_menu) {
   HelpTopicScope topic(s, help_automatic_update);
   // 1., 2.
   if (trading_date_dialog(s) == key::esc) return key::esc;
-  const int k = option_list_window(s, report_file_name(s, "SELPRICE.INF"));
-  if (k == key::esc || k == key::alt_x || k == -1) return key::esc;
+  const ReportChoices chosen = option_list_window(s, report_file_name(s, "SELPRICE.INF"));
+  if (!chosen.ran()) return key::esc;
   // 3.
-  std::vector<int> selection = price_selection(s);
+  std::vector<int> selection = price_selection(s, chosen);
   if (selection.empty()) {
     message_box_wait(s, price_string::no_securities_selected, ui_string::press_a_key);
     return key::esc;

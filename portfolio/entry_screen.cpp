@@ -377,43 +377,24 @@ KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& cho
   write_at(s, r++, 1, labels[3]);
   write_at(s, r++, 1, labels[4]);
 
-  // The form loop of the window: F10 saves as F2 does, the other
-  // function keys run over the window.
-  draw_form_fields(s, buf, fields, 7, 0);
-  const int n = static_cast<int>(fields.size());
-  int field = 0;
-  for (;;) {
-    const FormField& f = fields[static_cast<std::size_t>(field)];
-    int unused = 0;
-    KeyCode k = edit_record_field(s, f.format, f.row, f.column, f.offset, f.length, 15, 4, buf,
-                                  form_exit_keys, f.uppercase, false, unused, 0, 0);
-    draw_record_field(s, f.row, f.column, 7, 0, buf, static_cast<int>(f.offset), f.length,
-                      f.format);
-    if (k == key::esc || k == key::alt_x) return k;
-    if (k == key::tab || k == key::enter || k == key::down) {
-      field = (field + 1) % n;
-      continue;
-    }
-    if (k == key::shift_tab || k == key::up) {
-      field = (field + n - 1) % n;
-      continue;
-    }
-    if (k != key::f2 && k != key::f10) {
-      if (is_function_key(k) && run_function_key(s, k, 0) == key::alt_x) return key::alt_x;
-      continue;
-    }
+  // F10 saves as F2 does; a new account code needs room in the table.
+  FormRules rules;
+  rules.f10_saves = true;
+  rules.check_save = [&s, &buf](KeyCode, int field) -> std::optional<SaveRefusal> {
     const std::string account = get_text(buf, 0, 4);
-    if (account_table_full(s) && find_account(s, account) < 0) {
-      show_message(s, screen_line::account_table_full);
-      continue;
-    }
-    choices.account_code = account;
-    choices.broker_code = get_text(buf, 4, 4);
-    choices.accrued_interest = bond ? get_f64(buf, 8) : 0.0;
-    choices.alert_high = get_f64(buf, 20);
-    choices.alert_low = get_f64(buf, 32);
-    return key::f2;
-  }
+    if (account_table_full(s) && find_account(s, account) < 0)
+      return SaveRefusal{field, screen_line::account_table_full};
+    return std::nullopt;
+  };
+  int field = 0;
+  const KeyCode k = run_form(s, buf, fields, field, rules);
+  if (k == key::esc || k == key::alt_x) return k;
+  choices.account_code = get_text(buf, 0, 4);
+  choices.broker_code = get_text(buf, 4, 4);
+  choices.accrued_interest = bond ? get_f64(buf, 8) : 0.0;
+  choices.alert_high = get_f64(buf, 20);
+  choices.alert_low = get_f64(buf, 32);
+  return key::f2;
 }
 
 KeyCode transaction_entry(System& s) {

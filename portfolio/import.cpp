@@ -19,7 +19,6 @@
 #include "portfolio/posting.h"
 #include "portfolio/screen_common.h"
 #include "reports/worksheet_reader.h"
-#include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
@@ -365,40 +364,22 @@ int import_transactions(System& s) {
   {
     ScopedWindow w(s);
     open_master_window(s, w, 12, 20, 42, 7, screen_line::import_form);
-    draw_form_fields(s, buf, fields, 7, 0);
+    // F10 alone saves; the account must exist and the file be named.
+    FormRules rules;
+    rules.f2_saves = false;
+    rules.f10_saves = true;
+    rules.check_save = [&s, &buf](KeyCode, int field) -> std::optional<SaveRefusal> {
+      if (find_account(s, get_text(buf, form_account_offset, form_account_chars)) < 0)
+        return SaveRefusal{field, screen_line::unknown_account};
+      if (trimmed(get_text(buf, form_name_offset, form_name_chars)).empty())
+        return SaveRefusal{0, 0};
+      return std::nullopt;
+    };
     int field = 0;
-    for (;;) {
-      const FormField& f = fields[static_cast<std::size_t>(field)];
-      int unused = 0;
-      KeyCode k = edit_record_field(s, f.format, f.row, f.column, f.offset, f.length, 15, 4, buf,
-                                    form_exit_keys, f.uppercase, false, unused, 0, 0);
-      draw_record_field(s, f.row, f.column, 7, 0, buf, static_cast<int>(f.offset), f.length,
-                        f.format);
-      if (k == key::esc || k == key::alt_x) return 0;
-      if (k == key::tab || k == key::enter || k == key::down) {
-        field = (field + 1) % 2;
-        continue;
-      }
-      if (k == key::shift_tab || k == key::up) {
-        field = (field + 1) % 2;  // two fields: the previous is the next
-        continue;
-      }
-      if (k != key::f10) {
-        if (is_function_key(k) && run_function_key(s, k, 0) == key::alt_x) return 0;
-        continue;
-      }
-      account = get_text(buf, form_account_offset, form_account_chars);
-      if (find_account(s, account) < 0) {
-        show_message(s, screen_line::unknown_account);
-        continue;
-      }
-      name = trimmed(get_text(buf, form_name_offset, form_name_chars));
-      if (name.empty()) {
-        field = 0;
-        continue;
-      }
-      break;
-    }
+    const KeyCode k = run_form(s, buf, fields, field, rules);
+    if (k != key::f10) return 0;
+    account = get_text(buf, form_account_offset, form_account_chars);
+    name = trimmed(get_text(buf, form_name_offset, form_name_chars));
   }
   // An earlier import of the same file that stopped part-way: go on after
   // its last posted row (Y), or start again (N).

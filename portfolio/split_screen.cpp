@@ -159,11 +159,8 @@ KeyCode split_screen(System& s) {
       say(s, "A stock dividend must be above -100 percent");
       continue;
     }
-    const int chosen = option_list_window(s, report_file_name(s, "split.inf"));
-    if (chosen != key::f10) {
-      if (chosen == key::alt_x) return key::alt_x;
-      continue;
-    }
+    const ReportChoices chosen = option_list_window(s, report_file_name(s, "split.inf"));
+    if (chosen.key != key::f10) continue;
     const std::vector<int> ports = chosen_portfolios(s);
     if (ports.empty()) {
       say(s, "No portfolio is chosen: nothing was split");

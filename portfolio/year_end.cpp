@@ -109,26 +109,24 @@ int clear_year(System& s, std::string_view cut_off) {
 }
 
 int year_end(System& s) {
-  int key = 0;
-  // The window gives the start date only when the cut-off line is ticked.
-  s.reports.start_date.clear();
+  ReportChoices chosen;
   {
     HelpTopicScope help(s, year_end_help_topic);
-    key = option_list_window(s, without_blanks(s.settings.portfolio_dir + "yearend.inf"));
+    chosen = option_list_window(s, without_blanks(s.settings.portfolio_dir + "yearend.inf"));
   }
-  if (key == -1) return -1;  // the option list could not be read: it said why
-  if (key == key::esc) return 27;
-  if (s.reports.start_date.empty()) {
-    s.reports.start_date.assign(8, ' ');
+  if (chosen.key == -1) return -1;  // the option list could not be read: it said why
+  if (chosen.key == key::esc) return 27;
+  // The cut-off is the as-of date of its line, when that is ticked.
+  if (!chosen.date_line_ticked) {
     message_box_wait(s, screen_line::year_end_no_cut_off, ui_string::press_a_key);
     return 0;
   }
-  if (!is_valid_date_text(s.reports.start_date)) {
+  if (!chosen.dates.valid()) {
     message_box_wait(s, screen_line::year_end_cut_off_not_a_date, ui_string::press_a_key);
     return 0;
   }
   const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
-  const int result = clear_year(s, s.reports.start_date);
+  const int result = clear_year(s, chosen.dates.to);
   close_message_box(s, box);
   if (result < 0) {
     // The unit rolled back: the tables follow the files again (a list the

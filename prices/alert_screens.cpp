@@ -83,7 +83,7 @@ KeyCode edit_alert(System& s, Bytes& rec, int /*position*/) {
       rec = copy;
       return k;
     }
-    if (k == key::esc || k == key::alt_x || (k >= key::f9 && k <= key::f5)) return k;
+    if (k == key::esc || k == key::alt_x || is_f5_to_f9(k)) return k;
     field = moved == field ? (field + 1) % 7 : moved;
   }
 }
@@ -116,7 +116,7 @@ KeyCode alert_list(System& s) {
     }
     const KeyCode k = wait_key(s, "");
     if (move_list_cursor(c, k)) continue;
-    if (k == key::esc || k == key::alt_x || (k >= key::f9 && k <= key::f5)) {
+    if (k == key::esc || k == key::alt_x || is_f5_to_f9(k)) {
       result = k;
       break;
     }

@@ -15,6 +15,7 @@
 
 #include "system/system.h"
 #include "portfolio/records.h"
+#include "reports/report_choices.h"
 #include "ui/keys.h"
 
 namespace orx {
@@ -87,12 +88,16 @@ void check_price_alerts(System& s);
 // The " CURRENT TRADING DATE " dialog; returns F10 or Esc (ALT-X too).
 KeyCode trading_date_dialog(System& s);
 // The list of the selected securities (indices into the security list)
-// in the current window, with keyboard entry.
-KeyCode price_list(System& s, int from_menu, std::vector<int>& selection);
+// in the current window, with keyboard entry; the selection is made again
+// by the same choices after a quick view.
+KeyCode price_list(System& s, int from_menu, std::vector<int>& selection,
+                   const ReportChoices& chosen = {});
 // Keyboard entry for one record in the detail window (current window).
 // list_row >= 0: the list row to redraw after a save.
 KeyCode edit_price(System& s, int from_menu, int list_row, Bytes& rec, int record_number);
-// The securities the price list shows after SELPRICE.INF.
-std::vector<int> price_selection(const System& s);
+// The securities the price list shows by the choices of SELPRICE.INF: the
+// ones the record filter passes when a security or type filter was chosen,
+// else (no choices too) all.
+std::vector<int> price_selection(const System& s, const ReportChoices& chosen = {});
 
 }  // namespace orx

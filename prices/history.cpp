@@ -371,9 +371,8 @@ int store_history_day(System& s, HistoryEntry& e, std::string_view date, const H
 // ------------------------------------------------------------ the list
 
 std::vector<HistoryEntry> history_list(System& s, const std::vector<HistoryEntry>& all,
-                                       int market_index) {
-  const bool filtered =
-      report_option(s.reports, '1') != 0 || report_option(s.reports, '2') != 0;
+                                       int market_index, const ReportChoices& chosen) {
+  const bool filtered = chosen.filters_securities();
   std::vector<HistoryEntry> out;
   for (const HistoryEntry& e : all) {
     if (is_deleted_history_entry(e.rec)) continue;

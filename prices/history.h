@@ -33,6 +33,7 @@
 
 #include "system/system.h"
 #include "core/record.h"
+#include "reports/report_choices.h"
 
 namespace orx {
 
@@ -155,9 +156,10 @@ int store_history_day(System& s, HistoryEntry& e, std::string_view date, const H
 
 // The history list of the screens: the live entries sorted by symbol and
 // type, for the market index only type "OI", only symbols of the security
-// master, and (when the option list filters) the securities it passes.
+// master, and (when the option list chose a security or type filter) the
+// securities the record filter passes.  No choices: every security.
 std::vector<HistoryEntry> history_list(System& s, const std::vector<HistoryEntry>& all,
-                                       int market_index);
+                                       int market_index, const ReportChoices& chosen = {});
 
 // Copies the current prices into the slots of their price dates for every
 // entry of the list whose method digit is '0'.  0 or -1.  (The price

@@ -211,7 +211,7 @@ KeyCode edit_history_entry(System& s, HistoryEntry& e, int market_index, bool is
         }
       }
     }
-    if (k >= key::f9 && k <= key::f5) {
+    if (is_f5_to_f9(k)) {
       const int topic = help_topic(s);
       const KeyCode r = run_function_key(s, k, key::esc);
       set_help_topic(s, topic);
@@ -449,14 +449,16 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
   const int topic = help_topic(s);
   HistoryHeader header;
   if (history_setup(s, market_index, header) != key::f10) return key::esc;
+  // With no live entry the list is empty whatever is chosen.
+  ReportChoices chosen;
   {
     const int live = count_live_history_entries(s, header);
     if (live < 0) return key::esc;
     if (live > 0) {
       set_help_topic(s, help_selprice);
-      const int k = option_list_window(s, report_file_name(s, "SELPRICE.INF"));
+      chosen = option_list_window(s, report_file_name(s, "SELPRICE.INF"));
       set_help_topic(s, topic);
-      if (k == key::esc || k == -1) return key::esc;
+      if (!chosen.ran()) return key::esc;
     }
   }
   set_help_topic(s, help_history);
@@ -467,7 +469,7 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
     header = *h;
     const auto all = read_history_entries(s, header);
     if (!all) return false;
-    list = history_list(s, *all, market_index);
+    list = history_list(s, *all, market_index, chosen);
     return true;
   };
   KeyCode end = key::esc;

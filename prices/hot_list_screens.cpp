@@ -187,7 +187,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
       const std::string sym = padded_symbol(field);
       if (k == key::f2 || k == key::alt_d) {
         add_mode = k == key::f2;
-      } else if (k >= key::f9 && k <= key::f5) {
+      } else if (is_f5_to_f9(k)) {
         run_function_key(s, k, key::esc);
       } else if (k == 13) {
         const auto it = std::find(list.begin(), list.end(), sym);
@@ -225,20 +225,20 @@ int hot_lists(System& s) {
   for (const SecurityRecord& r : securities(s)) flags.push_back(included(r));
   const int topic = help_topic(s);
   set_help_topic(s, help_hot_lists);
-  const int k = option_list_window(s, master::portfolio_path(s, "HOTLIST.INF"));
+  const ReportChoices chosen = option_list_window(s, master::portfolio_path(s, "HOTLIST.INF"));
   int result = 0;
-  if (k == key::esc || k == -1) {
+  if (!chosen.ran()) {
     set_help_topic(s, topic);
     return key::esc;
   }
   set_help_topic(s, help_hot_list_work);
   std::string name(new_hot_list);
-  if (report_option(s.reports, '=') != 0) {
+  if (chosen.load_hot_list) {
     if (load_hot_list(s, name) < 0) result = -1;
   }
   if (result == 0) {
     KeyCode end;
-    if (report_option(s.reports, '>') != 0) {
+    if (chosen.hot_list_editor) {
       end = edit_hot_list(s, name);
     } else {
       end = security_list(s, 0, list_mode_tick_in_memory);

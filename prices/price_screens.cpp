@@ -124,7 +124,7 @@ KeyCode edit_price(System& s, int /*from_menu*/, int list_row, Bytes& rec, int r
     }
     draw_record_field(s, f.detail_row, f.detail_column, 7, 0, edited, f.offset, f.width, f.format);
     if (k == key::esc || k == key::alt_x) return k;
-    if (k >= key::f9 && k <= key::f5) {
+    if (is_f5_to_f9(k)) {
       if (list_row < 0) return k;
       {
         const int topic = help_topic(s);
@@ -167,17 +167,17 @@ KeyCode edit_price(System& s, int /*from_menu*/, int list_row, Bytes& rec, int r
 
 // ------------------------------------------------------------- list
 
-std::vector<int> price_selection(const System& s) {
+std::vector<int> price_selection(const System& s, const ReportChoices& chosen) {
   const auto& securities = s.portfolio.master.securities;
-  const bool filtered =
-      report_option(s.reports, '1') != 0 || report_option(s.reports, '2') != 0;
+  const bool filtered = chosen.filters_securities();
   std::vector<int> out;
   for (std::size_t i = 0; i < securities.size(); ++i)
     if (!filtered || security_passes(s, securities[i])) out.push_back(static_cast<int>(i));
   return out;
 }
 
-KeyCode price_list(System& s, int from_menu, std::vector<int>& selection) {
+KeyCode price_list(System& s, int from_menu, std::vector<int>& selection,
+                   const ReportChoices& chosen) {
   const int list_window = current_window(s);
   ScopedWindow detail(s);
   detail.open(true, 17, 5, 69, 5, Border::single_line);
@@ -273,7 +273,7 @@ KeyCode price_list(System& s, int from_menu, std::vector<int>& selection) {
         const KeyCode r = run_function_key(s, k, key::esc);
         set_help_topic(s, topic);
         if (r == key::alt_x) return r;
-        selection = price_selection(s);
+        selection = price_selection(s, chosen);
         c.count = static_cast<int>(selection.size());
         break;
       }
@@ -285,13 +285,13 @@ KeyCode price_list(System& s, int from_menu, std::vector<int>& selection) {
 int price_information(System& s, int from_menu) {
   const int topic = help_topic(s);
   set_help_topic(s, help_selprice);
-  const int k = option_list_window(s, report_file_name(s, "SELPRICE.INF"));
-  if (k == key::esc || k == -1) {
+  const ReportChoices chosen = option_list_window(s, report_file_name(s, "SELPRICE.INF"));
+  if (!chosen.ran()) {
     set_help_topic(s, topic);
     return key::esc;
   }
   set_help_topic(s, help_price_information);
-  std::vector<int> selection = price_selection(s);
+  std::vector<int> selection = price_selection(s, chosen);
   KeyCode end = key::esc;
   if (selection.empty()) {
     message_box_wait(s, price_string::no_securities_selected, ui_string::press_a_key);
@@ -301,7 +301,7 @@ int price_information(System& s, int from_menu) {
     w.open(true, 2, 2, 76, 13, Border::single_line);
     write_at(s, 0, 0, screen_string(s, price_string::quote_headings));
     write_at(s, 1, 0, screen_string(s, price_string::quote_rules));
-    end = price_list(s, from_menu, selection);
+    end = price_list(s, from_menu, selection, chosen);
   }
   if (s.prices.prices_changed) {
     check_alerts(s);

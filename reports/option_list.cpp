@@ -395,14 +395,16 @@ class OptionWindow {
 namespace {
 
 // The window on the file; with from_state, over the current choices.
-int run_option_list(System& s, std::string_view file_name, bool from_state) {
+ReportChoices run_option_list(System& s, std::string_view file_name, bool from_state) {
+  ReportChoices unreadable;
+  unreadable.key = -1;
   const auto lines = read_text_lines(s, file_name);
-  if (!lines) return -1;
+  if (!lines) return unreadable;
   OptionListParse parsed = parse_option_list(*lines);
   if (!parsed.list) {
     message_box_wait(s, "OPTION LIST " + std::string(file_name) + ": " + parsed.problem,
                      screen_string(s, ui_string::press_a_key));
-    return -1;
+    return unreadable;
   }
   OptionList& list = *parsed.list;
   OptionWindow w(s, list);
@@ -422,16 +424,20 @@ int run_option_list(System& s, std::string_view file_name, bool from_state) {
     result = w.run();
   }
   w.leave();
-  return result;
+  ReportChoices chosen = report_choices(s.reports);
+  chosen.key = result;
+  chosen.date_line_ticked = std::any_of(list.lines.begin(), list.lines.end(),
+                                        [](const OptionLine& l) { return l.ticked && l.code == '5'; });
+  return chosen;
 }
 
 }  // namespace
 
-int option_list_window(System& s, std::string_view file_name) {
+ReportChoices option_list_window(System& s, std::string_view file_name) {
   return run_option_list(s, file_name, false);
 }
 
-int option_list_window_over_state(System& s, std::string_view file_name) {
+ReportChoices option_list_window_over_state(System& s, std::string_view file_name) {
   return run_option_list(s, file_name, true);
 }
 

@@ -3,7 +3,8 @@
 // window of option lines read from an option-list file, ticked by letter,
 // whose ticks fill the report option table (reports/state.h), whose date
 // and file-name lines are edited in place, and which F2 writes back so the
-// file remembers the user's last choices.
+// file remembers the user's last choices.  It returns its choices as a
+// value (reports/report_choices.h).
 //
 // Option-list file, text lines:
 //   line 0   0-4 number of lines, line 0 included   5-9 window width
@@ -26,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reports/report_choices.h"
 #include "system/system.h"
 
 namespace orx {
@@ -74,14 +76,15 @@ std::string report_file_name(const System& s, std::string_view name);
 bool is_plain_file_name(std::string_view name);
 
 // Runs the option-list window on the file (a full DOS name, as
-// report_file_name makes it).  Returns the key that ended it: Esc (Alt-X
-// too), F10, or 0 after a hot list was chosen; -1 when the file cannot be
-// read or is damaged (a message said why and no window opened).
-int option_list_window(System& s, std::string_view file_name);
+// report_file_name makes it) and returns what it chose, with the key that
+// ended it: Esc (Alt-X too), F10, or 0 after a hot list was chosen; -1
+// when the file cannot be read or is damaged (a message said why and no
+// window opened).  The caller passes the choices on to what it runs.
+[[nodiscard]] ReportChoices option_list_window(System& s, std::string_view file_name);
 
 // The same window showing the choices of the report state (a definition
 // just loaded) rather than the file's ticks and names, so that what it
 // shows is what runs; its load line as the file has it, its save line off.
-int option_list_window_over_state(System& s, std::string_view file_name);
+[[nodiscard]] ReportChoices option_list_window_over_state(System& s, std::string_view file_name);
 
 }  // namespace orx

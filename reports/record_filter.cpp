@@ -14,8 +14,6 @@ namespace {
 // The type-table entries a security type is looked up among.
 constexpr int first_type_entry = 6;
 constexpr int last_type_entry = 29;
-// The codes of options 'E' to 'Q', in that order.
-constexpr std::string_view option_codes = "BCGDERSHT+-IA";
 
 bool skipped(std::string_view v) { return !v.empty() && v[0] == '@'; }
 
@@ -81,7 +79,7 @@ bool record_filter(const System& s, std::string_view portfolio, std::string_view
       return false;
   }
   if (report_option(o, 'D') == 0 && code != '@') {
-    const std::size_t at = option_codes.find(code);
+    const std::size_t at = option_transaction_codes.find(code);
     if (code == '\0' || at == std::string_view::npos) return false;
     if (report_option(o, static_cast<char>('E' + at)) == 0) return false;
   }

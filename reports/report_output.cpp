@@ -230,12 +230,13 @@ std::string title_line(const ReportsState& r, std::string_view title, std::strin
                        int date_order) {
   std::string t(title);
   if (const std::size_t at = t.find(date_marker); at != std::string::npos) {
-    std::string from = date_for_display(r.start_date, date_order);
+    const ReportDates dates = report_choices(r).dates;
+    std::string from = date_for_display(dates.from, date_order);
     if (is_blank_date(from)) from = std::string(no_start).substr(0, 8);
     from.resize(8, ' ');
-    const std::string date = report_option(r, '5') == 1
-                                 ? "From " + from + " to " + date_for_display(r.end_date, date_order)
-                                 : "As of " + date_for_display(r.start_date, date_order);
+    const std::string date = dates.range
+                                 ? "From " + from + " to " + date_for_display(dates.to, date_order)
+                                 : "As of " + date_for_display(dates.to, date_order);
     if (t.size() < at + date.size()) t.resize(at + date.size(), ' ');
     t.replace(at, date.size(), date);
   }
@@ -253,9 +254,10 @@ int open_output(System& s, int width) {
   ReportOutput& o = r.output;
   o = ReportOutput{};
   o.width = std::clamp(width, 1, layout_width);
-  o.to_printer = report_option(r, '4') != 0;
-  o.to_file = report_option(r, '9') != 0 || !o.to_printer;
-  o.file_name = report_file_name(s, r.file_names[3]);
+  const ReportChoices chosen = report_choices(r);
+  o.to_printer = chosen.to_printer;
+  o.to_file = chosen.also_to_file || !o.to_printer;
+  o.file_name = report_file_name(s, chosen.output_file);
   o.kind = output_kind(o.file_name);
   o.open = true;
   o.previous_window = current_window(s);

@@ -313,36 +313,37 @@ std::optional<std::vector<CatalogueEntry>> load_catalogue(System& s, std::string
 
 int report_writer(System& s, int /*from_menu*/) {
   ReportsState& r = s.reports;
+  ReportChoices chosen;
   {
     HelpTopicScope topic(s, writer_options_topic);
-    const int k = option_list_window(s, report_file_name(s, "rwriter.inf"));
-    if (k == -1 || k == esc) return esc;
+    chosen = option_list_window(s, report_file_name(s, "rwriter.inf"));
+    if (!chosen.ran()) return esc;
   }
-  if (report_option(r, '6') != 0) {
-    if (load_definition(s, r.file_names[0]) != 0) return esc;
+  if (chosen.definition_to_load) {
+    if (load_definition(s, *chosen.definition_to_load) != 0) return esc;
     // The loaded choices are shown before they run.
     HelpTopicScope topic(s, writer_options_topic);
-    const int k = option_list_window_over_state(s, report_file_name(s, "rwriter.inf"));
-    if (k == -1 || k == esc) return esc;
+    chosen = option_list_window_over_state(s, report_file_name(s, "rwriter.inf"));
+    if (!chosen.ran()) return esc;
   } else {
-    if (report_option(r, ';') != 0) {
+    if (chosen.transactions()) {
       // The codes' window gives every file-name code it has no line of
       // "temp.rpt": the names chosen a moment ago are kept over it.
       const auto names = r.file_names;
       HelpTopicScope topic(s, codes_topic);
-      const int k = option_list_window(s, report_file_name(s, "trcodes.inf"));
+      const ReportChoices codes = option_list_window(s, report_file_name(s, "trcodes.inf"));
       r.file_names = names;
-      if (k == -1 || k == esc) return esc;
+      if (!codes.ran()) return esc;
     }
-    const bool transactions = report_option(r, ';') != 0;
-    if (column_layout_editor(s, transactions ? "transact.hed" : "symbol.hed") == esc) return esc;
+    if (column_layout_editor(s, chosen.transactions() ? "transact.hed" : "symbol.hed") == esc)
+      return esc;
     for (int l = 0; l < group_level_count; ++l)
       r.options[static_cast<std::size_t>(first_group_level_index + l)] = -1;
-    if (report_option(r, ';') == 1 && grouping_window(s) == esc) return esc;
+    if (chosen.kind == ReportKind::grouped_transactions && grouping_window(s) == esc) return esc;
     // A save that fails has had its disk dialog; the report runs all the same.
-    if (report_option(r, '7') != 0) static_cast<void>(save_definition(s, r.file_names[1]));
+    if (chosen.definition_to_save) static_cast<void>(save_definition(s, *chosen.definition_to_save));
   }
-  return report_option(r, ';') == 0 ? security_report(s) : transaction_report(s);
+  return chosen.transactions() ? transaction_report(s) : security_report(s);
 }
 
 int load_definition(System& s, std::string_view name) {

@@ -86,10 +86,14 @@ Bytes make_return_row(const ReturnRow& r) {
   return row;
 }
 
-ReturnPeriod report_return_period(const ReportsState& r) {
-  if (report_option(r, '5') == 1) return {r.start_date, r.end_date};
-  const std::string& to = r.start_date;
+ReturnPeriod report_return_period(const ReportDates& d) {
+  if (d.range) return {d.from, d.to};
+  const std::string& to = d.to;
   return {"01/01/" + (to.size() >= 8 ? to.substr(6, 2) : std::string("  ")), to};
+}
+
+ReturnPeriod report_return_period(const ReportsState& r) {
+  return report_return_period(report_choices(r).dates);
 }
 
 int returns_report(System& s) {
@@ -97,11 +101,11 @@ int returns_report(System& s) {
   ReportsState& r = s.reports;
   clear_layout(r);
   if (load_definition(s, returns_definition) != 0) return esc;
-  const int k = option_list_window(s, report_file_name(s, returns_options));
-  if (k == -1 || k == esc) return esc;
+  const ReportChoices options = option_list_window(s, report_file_name(s, returns_options));
+  if (!options.ran()) return esc;
 
   // The period, shown as a range in the titles whichever way it was chosen.
-  const ReturnPeriod period = report_return_period(r);
+  const ReturnPeriod period = report_return_period(options.dates);
   set_report_option(r, '5', 1);
   r.start_date = period.from;
   r.end_date = period.to;

@@ -35,6 +35,7 @@
 #include "system/system.h"
 #include "core/record.h"
 #include "portfolio/returns.h"
+#include "reports/report_choices.h"
 #include "ui/texts.h"
 
 namespace orx {
@@ -64,8 +65,10 @@ inline constexpr std::string_view returns_options = "RETURNS.INF";
 // The row buffer of one row of portfolio/returns.h.
 Bytes make_return_row(const ReturnRow& row);
 
-// The period the report covers, by the report options and dates: a
+// The period the report covers, by the dates its option list chose: a
 // from/to range as chosen, or the year to the as-of date.
+ReturnPeriod report_return_period(const ReportDates& d);
+// The same for the dates the report option table holds.
 ReturnPeriod report_return_period(const ReportsState& r);
 
 // The report (Reports menu).  Returns 0 once it has run, ESC when the

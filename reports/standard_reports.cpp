@@ -56,15 +56,18 @@ void set_row(System& s, const Bytes& row) {
 }
 
 // Steps 1 to 3 of every report: the definition of the screen string and
-// the option list.  0 to go on, else what the report returns (`failed`
-// when the definition cannot be loaded, ESC when the window was left).
-int load_and_choose(System& s, int definition_string, int failed) {
+// the option list, whose choices go to *chosen when it is given.  0 to go
+// on, else what the report returns (`failed` when the definition cannot be
+// loaded, ESC when the window was left).
+int load_and_choose(System& s, int definition_string, int failed,
+                    ReportChoices* chosen = nullptr) {
   clear_layout(s.reports);
   const std::string name = trimmed(screen_string(s, definition_string));
   if (name.empty() || load_definition(s, name) != 0) return failed;
   HelpTopicScope topic(s, report_options_topic);
-  const int k = option_list_window(s, report_file_name(s, std_report_options));
-  if (k == -1 || k == esc) return esc;
+  const ReportChoices c = option_list_window(s, report_file_name(s, std_report_options));
+  if (!c.ran()) return esc;
+  if (chosen) *chosen = c;
   return 0;
 }
 
@@ -342,13 +345,13 @@ int price_history_report(System& s) {
     message_box_wait(s, std_report_string::no_history, ui_string::press_a_key);
     return esc;
   }
-  if (const int rc = load_and_choose(s, std_report_string::price_history, esc); rc != 0) return rc;
+  ReportChoices chosen;
+  if (const int rc = load_and_choose(s, std_report_string::price_history, esc, &chosen); rc != 0)
+    return rc;
   if (open_report(s) == esc) return finish(s);
-  const ReportsState& r = s.reports;
-  const bool range = report_option(r, '5') == 1;
-  const double to = date_key(range ? r.end_date : r.start_date);
-  const double from = range ? date_key(r.start_date) : -1;
-  for (const HistoryEntry& e : history_list(s, *entries, 0)) {
+  const double to = chosen.dates.upper_key();
+  const double from = chosen.dates.lower_key();
+  for (const HistoryEntry& e : history_list(s, *entries, 0, chosen)) {
     const int i = find_security(s, history_symbol(e.rec));
     if (i < 0) continue;
     const SecurityRecord& sec = s.portfolio.master.securities[static_cast<std::size_t>(i)];

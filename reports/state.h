@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/record.h"
@@ -84,6 +85,8 @@ inline constexpr int report_option_count = 50;
 // The file name a file-name option gets when its line is not ticked.
 inline constexpr const char* default_option_file_name = "temp.rpt    ";
 inline constexpr int option_file_name_chars = 12;
+// The transaction codes of options 'E' to 'Q', in that order.
+inline constexpr std::string_view option_transaction_codes = "BCGDERSHT+-IA";
 
 struct ReportsState {
   // The report option table.  Codes '0' to '3' filter by portfolio,

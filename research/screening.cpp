@@ -194,8 +194,7 @@ int screening_report(System& s, const ScreeningCriteria& k) {
     if (add_column(r, e, c.position) != ColumnResult::added) return -1;
   }
   // The option list; the hot list just loaded picks the securities.
-  const int key = option_list_window(s, report_file_name(s, "RPT.INF"));
-  if (key == -1 || key == key::esc) return 0;
+  if (!option_list_window(s, report_file_name(s, "RPT.INF")).ran()) return 0;
   set_report_option(r, '1', 1);
   security_report(s);
   return 0;

@@ -87,7 +87,16 @@ KeyCode run_form(UiState& s, ByteSpan record, std::span<const FormField> fields,
       draw_form_fields(s, record, fields, field_fg, field_bg);
       continue;
     }
-    if (k == key::esc || k == key::alt_x || (k == key::f2 && rules.f2_ends)) return k;
+    if (k == key::esc || k == key::alt_x) return k;
+    if ((k == key::f2 && rules.f2_saves) || (k == key::f10 && rules.f10_saves)) {
+      const std::optional<SaveRefusal> refused =
+          rules.check_save ? rules.check_save(k, field) : std::nullopt;
+      if (!refused) return k;
+      if (refused->message_line != 0)
+        message_box_wait(s, refused->message_line, ui_string::press_a_key);
+      field = refused->field;
+      continue;
+    }
     if (is_function_key(k)) {
       if (rules.quick_view_ends) return k;
       if (run_function_key(s, k, 0) == key::alt_x) return key::alt_x;

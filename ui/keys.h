@@ -257,6 +257,10 @@ int handle_hot_key(UiState& s, KeyCode k);
 // F5, F6, F7, F8, F9, Shift-F5, Shift-F7, Shift-F8 and ALT-K.
 bool is_function_key(KeyCode k);
 
+// F5 to F9 alone, the quick-view keys of the price and alert screens.
+// Their codes rise from F5 (-65) to F9 (-61).
+constexpr bool is_f5_to_f9(KeyCode k) { return k >= key::f5 && k <= key::f9; }
+
 // Runs the quick-view screen of k; while the key that closed it is again a
 // quick-view key, runs that one's screen.  Returns ALT-X when a screen was
 // closed with ALT-X (the caller leaves its own screen), else fallback (the

@@ -113,7 +113,7 @@ TEST(SavesUnderAKill, EveryFileIsAsBeforeOrAsAfter) {
        [](System& s) {
          HeadlessFrontEnd& front = static_cast<HeadlessFrontEnd&>(s.pc.front());
          front.type("b").press(key::f2).press(key::esc);  // the second report kind, saved
-         return option_list_window(s, report_file_name(s, "rwriter.inf")) == key::esc;
+         return option_list_window(s, report_file_name(s, "rwriter.inf")).key == key::esc;
        }},
       {"the history set-up",
        [](System& s) {

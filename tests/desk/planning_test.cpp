@@ -178,6 +178,30 @@ TEST_F(PlanningScreen, GrowthShowsTheSentence) {
   EXPECT_EQ(screen_text(pc.video).find("GROWTH"), std::string::npos) << "window closed";
 }
 
+// The display multiplier scales stored values; a calculator's typed figures
+// are not stored values, so 1000 at 10 % for 2 years is 1210 under any
+// multiplier, and the user's multiplier is back when the calculator closes.
+TEST_F(PlanningScreen, TheDisplayMultiplierLeavesTypedFiguresAsTheyAre) {
+  s.numbers.value_multiplier = 6.0;
+  enter("1000");
+  enter("10");
+  enter("A");
+  enter("2");
+  expect_at(7, 19, "_10.00__");
+  expect_at(10, 3, "___1210.00___");
+  front.press(key::esc);
+  EXPECT_EQ(growth_calculator(s), key::esc);
+  EXPECT_EQ(s.numbers.value_multiplier, 6.0);
+
+  enter("1000");
+  enter("10");
+  enter("2");
+  expect_at(10, 3, "___826.45____");
+  front.press(key::esc);
+  EXPECT_EQ(present_value_calculator(s), key::esc);
+  EXPECT_EQ(s.numbers.value_multiplier, 6.0);
+}
+
 TEST_F(PlanningScreen, AnUnknownCompoundingLetterIsAnnualAndAskedAgain) {
   front.press(key::tab).press(key::tab);
   enter("X");

@@ -61,6 +61,25 @@ orx_wait_gone "DISPLAY OPTIONS"
 [ "$(sed -n 7p "$ORX_TMP/PROGRAM.DAT" | tr -d " ")" = "6.0000" ] ||
   orx_fail "PROGRAM.DAT line 7 (the value multiplier) is '$(sed -n 7p "$ORX_TMP/PROGRAM.DAT")'"
 
+# Under the multiplier of 6 the growth calculator still takes 10 as 10 %.
+orx_keys Left Left
+orx_wait_for "Planning calculators"
+orx_keys l
+orx_wait_for "Growth of a lump sum"
+orx_keys p
+orx_wait_for "GROWTH OF A LUMP SUM"
+orx_literal "1000"
+orx_keys Enter M-b
+orx_literal "10"
+orx_keys Enter Enter M-b
+orx_literal "2"
+orx_keys Enter
+orx_wait_for "1210.00"
+orx_keys Escape Escape
+orx_wait_for "Planning calculators"
+orx_keys Right Right
+orx_wait_for "Modem settings"
+
 # ALT-M: a memo saved, the pad closed, the memo loaded again.
 orx_keys M-m
 orx_wait_for "MEMO PAD"

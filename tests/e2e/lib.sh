@@ -212,12 +212,19 @@ orx_wait_gone() {
   orx_fail "timed out waiting for this to go: $text"
 }
 
-# Checks that the screen contains (or, with !, lacks) a text now.
+# Checks that the screen lacks a text now (with !), or that it contains it
+# now or within three seconds: a window's title can reach the terminal a
+# moment before the fields drawn under it on a busy machine.
 orx_expect() {
   if [ "$1" = "!" ]; then
     orx_screen | grep -qF -- "$2" && orx_fail "unexpected on screen: $2"
   else
-    orx_screen | grep -qF -- "$1" || orx_fail "not on screen: $1"
+    local i
+    for (( i = 0; i < 30; i++ )); do
+      orx_screen | grep -qF -- "$1" && return 0
+      sleep 0.1
+    done
+    orx_fail "not on screen: $1"
   fi
   return 0
 }

@@ -178,6 +178,79 @@ TEST_F(EntryScreen, ANewAccountCodeInTheAccountWindowJoinsTheList) {
   EXPECT_EQ(open_quantities(), std::vector<double>{10});
 }
 
+// The account window alone: its fields in order (the accrued interest only
+// for a bond), Up from the first going round to the last, F2 and F10 both
+// saving, Esc leaving the choices as they came.
+TEST_F(EntryScreen, TheAccountWindowsFieldsAndKeys) {
+  struct Case {
+    const char* what;
+    bool bond;
+    std::function<void(EntryScreen&)> keys;
+    KeyCode result;
+    std::string account, broker;
+    double accrued, high, low;
+  };
+  const std::vector<Case> cases = {
+      {"every field in turn, F2", false,
+       [](EntryScreen& t) {
+         t.front.type("aa").press(key::tab).type("brk").press(key::tab);
+         t.front.press(key::alt_b).type("20").press(key::enter).press(key::alt_b).type("8");
+         t.front.press(key::f2);
+       },
+       key::f2, "AA  ", "BRK ", 0, 20, 8},
+      {"a bond's accrued interest, F10", true,
+       [](EntryScreen& t) {
+         t.front.type("AA").press(key::down).press(key::down).press(key::alt_b).type("1.5");
+         t.front.press(key::tab).press(key::alt_b).type("20").press(key::f10);
+       },
+       key::f2, "AA  ", "    ", 1.5, 20, 0},
+      {"Up from the first field to the last", false,
+       [](EntryScreen& t) {
+         t.front.type("AA").press(key::up).press(key::alt_b).type("8");
+         t.front.press(key::shift_tab).press(key::alt_b).type("20").press(key::f10);
+       },
+       key::f2, "AA  ", "    ", 0, 20, 8},
+      {"Esc keeps the choices", true,
+       [](EntryScreen& t) { t.front.type("ZZ").press(key::tab).type("Q").press(key::esc); },
+       key::esc, "KEEP", "BR  ", 2, 3, 4},
+  };
+  for (const Case& c : cases) {
+    PostingChoices choices;
+    choices.account_code = "KEEP";
+    choices.broker_code = "BR  ";
+    choices.accrued_interest = 2;
+    choices.alert_high = 3;
+    choices.alert_low = 4;
+    if (c.result != key::esc) choices = PostingChoices{};
+    c.keys(*this);
+    EXPECT_EQ(account_window(*s, false, c.bond, choices), c.result) << c.what;
+    EXPECT_TRUE(front.script_done()) << c.what;
+    EXPECT_EQ(choices.account_code, c.account) << c.what;
+    EXPECT_EQ(choices.broker_code, c.broker) << c.what;
+    EXPECT_DOUBLE_EQ(choices.accrued_interest, c.accrued) << c.what;
+    EXPECT_DOUBLE_EQ(choices.alert_high, c.high) << c.what;
+    EXPECT_DOUBLE_EQ(choices.alert_low, c.low) << c.what;
+  }
+}
+
+// A new account code with the account table full: the save is refused with
+// the message and the window stays at the field being edited (the broker
+// here); an account that exists then saves.
+TEST_F(EntryScreen, AFullAccountTableRefusesANewAccountAndKeepsTheField) {
+  make_account("BB");
+  make_account("CC");
+  front.type("NEW").press(key::tab).type("BRK").press(key::f2);
+  shot_then(' ');
+  front.type("Q").press(key::shift_tab).press(key::alt_b).type("BB").press(key::f2);
+  PostingChoices choices;
+  EXPECT_EQ(account_window(*s, true, false, choices), key::f2);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_TRUE(shows(0, line(screen_line::account_table_full))) << (shots.empty() ? "" : shots[0]);
+  EXPECT_EQ(choices.account_code, "BB  ");
+  EXPECT_EQ(choices.broker_code, "Q   ");  // the letter went to the broker field
+  EXPECT_LT(find_account(*s, "NEW "), 0);
+}
+
 TEST_F(EntryScreen, ATransferMovesTheMarkedLotToTheOtherPortfolio) {
   make_portfolio("SAVE");
   ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, "MAIN")), MasterResult::ok);

@@ -393,6 +393,26 @@ TEST_F(ImportForm, AnImportStoppedPartWayIsOfferedToGoOn) {
   EXPECT_EQ(lots_of_aaa(), 20u);
 }
 
+// Up from the file name goes to the account; F2 is not this form's save;
+// F10 with no file name goes back to the name without a message (a message
+// would take the next letter typed and the file would not be found).
+TEST_F(ImportForm, F10AloneSavesAndABlankNameGoesBackToIt) {
+  front.press(key::up).type("aa").press(key::f10);
+  front.type("imp.txt").press(key::f2);
+  front.check([](const VideoMemory& v) {
+    EXPECT_EQ(screen_text(v).find("Rows posted"), std::string::npos) << screen_text(v);
+  });
+  front.press(key::f10);
+  front.check([](const VideoMemory& v) {
+    EXPECT_NE(screen_text(v).find("Rows posted: 1   Rows skipped: 1"), std::string::npos)
+        << screen_text(v);
+  });
+  front.press(key::enter);
+  EXPECT_EQ(import_transactions(*s), 0);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(lots_of_aaa(), 1u);
+}
+
 TEST_F(ImportForm, EscLeavesWithNothingRead) {
   const Files before = files();
   front.type("imp.txt").press(key::esc);

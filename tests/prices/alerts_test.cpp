@@ -108,5 +108,18 @@ TEST_F(Alerts, TheScreenAddsAndDeletes) {
   EXPECT_TRUE(s->prices.action_lit == false);
 }
 
+// F5 to F9 leave the list, and the alert form, with that key, so the
+// caller runs the quick-view screen.
+TEST_F(Alerts, F5ToF9LeaveTheListAndTheFormWithThatKey) {
+  for (const KeyCode k : {key::f5, key::f7, key::f9}) {
+    front.press(k);
+    EXPECT_EQ(alert_list(*s), k);
+    front.press(key::f2).press(k);
+    front.press(key::esc);
+    EXPECT_EQ(alert_list(*s), key::esc);
+    EXPECT_TRUE(s->prices.alerts.empty()) << "a form left with a quick-view key saves nothing";
+  }
+}
+
 }  // namespace
 }  // namespace orx::test

@@ -250,6 +250,27 @@ TEST_F(PriceInformation, ATypedPriceThatCrossesALimitLightsPriceOnLeaving) {
   EXPECT_EQ(text_at(0, 74, 5), "Price");
 }
 
+// The list takes its securities by the choices its option list returned,
+// not by what the report option table holds at the time.
+TEST_F(PriceInformation, TheListHoldsTheSecuritiesItsOptionListChose) {
+  portfolio_with({"AAA", "BBB"});
+  auto& securities = s->portfolio.master.securities;
+  set_included(securities[static_cast<std::size_t>(find_security(*s, pad("BBB")))], false);
+  // Selected securities: their list, left as it is, then the window ends.
+  front.press('b').press(key::f10).press(key::f10);
+  shot_then(key::esc);
+  EXPECT_EQ(price_information(*s, 1), key::esc);
+  EXPECT_TRUE(shows(0, "AAA"));
+  EXPECT_FALSE(shows(0, "BBB"));
+
+  set_report_option(s->reports, '1', 1);  // as an earlier report's window left it
+  EXPECT_EQ(price_selection(*s).size(), 2u) << "nothing chosen: every security";
+  ReportChoices chosen;
+  chosen.selected_securities = true;
+  EXPECT_EQ(price_selection(*s, chosen),
+            std::vector<int>{find_security(*s, pad("AAA"))});
+}
+
 TEST_F(PriceInformation, NoSecuritiesSaysSo) {
   front.press(key::f10);
   shot_then(key::enter);

@@ -144,6 +144,18 @@ TEST_F(HotLists, TheEditorAddsAndDeletesAndRefusesUnknownSymbols) {
   EXPECT_EQ(flags(), "YNN");
 }
 
+// F5 to F9 in the symbol field run their screen, and the editor goes on.
+TEST_F(HotLists, AQuickViewKeyInTheEditorRunsItsScreenAndStays) {
+  int runs = 0;
+  s->keys.quick_view.f9 = [&] {
+    ++runs;
+    return static_cast<KeyCode>(key::esc);
+  };
+  front.press(key::tab).press(key::f9).type("CCC").press(key::enter).press(key::f10);
+  EXPECT_EQ(edit_hot_list(*s, std::string(new_hot_list)), key::f10);
+  EXPECT_EQ(runs, 1);
+}
+
 TEST_F(HotLists, EscInTheEditorSavesNothingAndTheFlagsComeBack) {
   copy_shipped("HOTLIST.INF");
   set_flags("YNY");

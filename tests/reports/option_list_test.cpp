@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/numbers.h"
 #include "reports/option_list.h"
 #include "reports/state.h"
 #include "ui/texts.h"
@@ -338,6 +339,123 @@ TEST(ShippedOptionLists, EveryLineCarriesItsLetterAndTheKeyLineFits) {
     }
     EXPECT_LT(keys.size(), static_cast<std::size_t>(p.list->width - 2)) << "the key line ends inside";
   }
+}
+
+}  // namespace
+}  // namespace orx::test
+
+namespace orx::test {
+namespace {
+
+// The choices as a line of words, so that a case reads as what was chosen.
+std::string said(const ReportChoices& c) {
+  std::string out = c.key == key::f10 ? "F10" : c.key == key::esc ? "Esc" : std::to_string(c.key);
+  if (c.selected_portfolios) out += " portfolios";
+  if (c.selected_securities) out += " securities";
+  out += c.to_printer ? " printer" : " screen";
+  if (c.date_line_ticked)
+    out += c.dates.range ? " from " + c.dates.from + " to " + c.dates.to : " as of " + c.dates.to;
+  if (c.date_line_ticked && !c.dates.valid()) out += " (not a date)";
+  out += c.kind == ReportKind::securities             ? " securities-report"
+         : c.kind == ReportKind::grouped_transactions ? " grouped"
+                                                      : " transactions";
+  if (c.definition_to_load) out += " load " + *c.definition_to_load;
+  if (c.definition_to_save) out += " save " + *c.definition_to_save;
+  if (c.also_to_file) out += " also to " + c.output_file;
+  if (c.all_codes) out += " all-codes";
+  if (!c.codes.empty()) out += " codes " + c.codes;
+  if (c.load_hot_list) out += " load-hot-list";
+  if (c.hot_list_editor) out += " hot-list-editor";
+  return out;
+}
+
+// A report's option list: portfolios, screen or printer, the dates (as
+// given: blank ones are filled when the window opens; the as-of line
+// ticked, or the range), the report kind and the three file names.
+std::string report_file(const std::string& as_of, const std::string& from, const std::string& to,
+                        bool range = false) {
+  return option_file(52, 17, {
+      option_line(1, 2, '0', '0', 1, 2, true, "All portfolios"),
+      option_line(2, 2, '0', '1', 1, 2, false, "Selected portfolios"),
+      option_line(3, 2, '4', '0', 3, 2, true, "Screen"),
+      option_line(4, 2, '4', '1', 3, 2, false, "Printer"),
+      option_line(5, 2, '5', '0', 5, 2, !range, "As of     " + as_of),
+      option_line(6, 2, '5', '1', 5, 2, range, "From     " + from + "    " + to),
+      option_line(7, 2, ';', '0', 7, 3, true, "Securities"),
+      option_line(8, 2, ';', '1', 7, 3, false, "Grouped"),
+      option_line(9, 2, ';', '2', 7, 3, false, "Transactions"),
+      option_line(10, 2, '6', '1', 10, 1, false, "Load definition:   def.rpt     "),
+      option_line(11, 2, '7', '1', 11, 1, false, "Save definition:   new.rpt     "),
+      option_line(12, 2, '9', '1', 12, 1, false, "Also to file:      out.rpt     "),
+  });
+}
+
+TEST_F(OptionListTest, TheWindowReturnsWhatItsLinesChose) {
+  make_portfolio("MAIN");
+  const std::string blank(8, ' ');
+  const std::string shipped = report_file(blank, blank, blank);
+  const std::string bad_as_of = report_file("13/45/87", blank, blank);
+  const std::string bad_end = report_file(blank, "02/01/87", "2/x/87  ", true);
+  const std::string codes = option_file(52, 8, {
+      option_line(1, 2, 'D', '1', 1, 1, true, "All codes"),
+      option_line(2, 2, 'E', '1', 2, 1, false, "Buy"),
+      option_line(3, 2, 'K', '1', 3, 1, false, "Sell"),
+  });
+  const std::string hot = option_file(54, 6, {
+      option_line(1, 2, '=', '1', 1, 1, true, "Load a hot list first"),
+      option_line(2, 2, '>', '1', 2, 1, false, "The hot-list editor"),
+  });
+  struct Case {
+    const std::string& file;
+    std::vector<KeyCode> keys;  // then F10
+    const char* gives;
+  };
+  const std::vector<Case> cases = {
+      {shipped, {}, "F10 screen as of 06/15/87 securities-report"},
+      {shipped, {'d'}, "F10 printer as of 06/15/87 securities-report"},
+      {shipped, {'d', key::esc}, "Esc printer as of 06/15/87 securities-report"},
+      {shipped, {'b', key::f10}, "F10 portfolios screen as of 06/15/87 securities-report"},
+      {shipped, {'h'}, "F10 screen as of 06/15/87 grouped"},
+      {shipped, {'i'}, "F10 screen as of 06/15/87 transactions"},
+      // a blank start date stays blank: the range has no lower bound
+      {shipped, {'f', key::enter, key::enter}, "F10 screen from          to 06/15/87 securities-report"},
+      {shipped, {'j', key::enter}, "F10 screen as of 06/15/87 securities-report load def.rpt     "},
+      {shipped, {'k', key::enter, 'l', key::enter},
+       "F10 screen as of 06/15/87 securities-report save new.rpt      also to out.rpt     "},
+      // dates the file holds that are none are given as they stand
+      {bad_as_of, {}, "F10 screen as of 13/45/87 (not a date) securities-report"},
+      {bad_end, {}, "F10 screen from 02/01/87 to 2/x/87   (not a date) securities-report"},
+      {codes, {}, "F10 screen securities-report all-codes"},
+      {codes, {'b', 'c'}, "F10 screen securities-report codes BS"},
+      {hot, {'b'}, "F10 screen securities-report load-hot-list hot-list-editor"},
+      {hot, {'a'}, "F10 screen securities-report"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gives);
+    write("choices.inf", c.file);
+    s->reports = ReportsState{};
+    for (KeyCode k : c.keys) front.press(k);
+    if (c.keys.empty() || c.keys.back() != key::esc) front.press(key::f10);
+    EXPECT_EQ(said(option_list_window(*s, report_file_name(*s, "choices.inf"))), c.gives);
+    EXPECT_TRUE(front.script_done());
+  }
+  // A file it cannot read chooses nothing.
+  shot_then('C');
+  const ReportChoices none = option_list_window(*s, report_file_name(*s, "none.inf"));
+  EXPECT_EQ(none.key, -1);
+  EXPECT_FALSE(none.ran());
+}
+
+TEST(ReportDates, TheBoundsOfAnAsOfDateAndOfARange) {
+  ReportDates as_of;
+  as_of.to = "06/15/87";
+  EXPECT_EQ(as_of.lower_key(), -1);
+  EXPECT_EQ(as_of.upper_key(), date_key("06/15/87"));
+  ReportDates range{true, "02/01/87", "06/15/87"};
+  EXPECT_EQ(range.lower_key(), date_key("02/01/87"));
+  range.from = "        ";
+  EXPECT_EQ(range.lower_key(), -1) << "a blank start is no lower bound";
+  EXPECT_TRUE(range.valid());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class ReportsTest : public ScreensTest {
     return out;
   }
   int run_window(const std::string& name) {
-    return option_list_window(*s, report_file_name(*s, name));
+    return option_list_window(*s, report_file_name(*s, name)).key;
   }
   std::int16_t option(char code) const { return report_option(s->reports, code); }
 };
