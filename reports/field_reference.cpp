@@ -270,7 +270,11 @@ int reference_format(std::string_view reference) {
 }
 
 int total_decimals(const NumberSettings& n, std::string_view reference) {
-  switch (reference_format(reference)) {
+  return format_total_decimals(n, reference_format(reference));
+}
+
+int format_total_decimals(const NumberSettings& n, int format) {
+  switch (format) {
     case 2: return 0;
     case 5: return n.quantity_decimals;
     case 6: return n.price_decimals;

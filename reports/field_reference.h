@@ -113,5 +113,7 @@ int reference_format(std::string_view reference);
 // The decimals a totaled column's totals get: format 2 none, 5 and 6 the
 // quantity and price decimals, any other 2.
 int total_decimals(const NumberSettings& n, std::string_view reference);
+// The same for an outermost format code.
+int format_total_decimals(const NumberSettings& n, int format);
 
 }  // namespace orx

@@ -214,8 +214,15 @@ const ParsedColumn* parsed_column(ReportOutput& o, std::size_t i, const ReportCo
   p.reference = col.reference;
   p.root = std::move(parse.root);
   p.numeric = reference_numeric(col.reference);
+  p.totaled = reference_totaled(col.reference);
   p.format = reference_format(col.reference);
   return &p;
+}
+
+// Whether the column is totaled, from its parse when it has one.
+bool column_totaled(ReportOutput& o, std::size_t i, const ReportColumn& col) {
+  const ParsedColumn* p = parsed_column(o, i, col);
+  return p ? p->totaled : reference_totaled(col.reference);
 }
 
 }  // namespace
@@ -379,23 +386,28 @@ int output_row(System& s, int b, long r) {
 
 namespace {
 
-std::string dash_line(const ReportsState& r, char dash) {
+std::string dash_line(ReportsState& r, char dash) {
   std::string line(layout_width, ' ');
-  for (const ReportColumn& c : r.columns)
-    if (reference_totaled(c.reference))
+  for (std::size_t i = 0; i < r.columns.size(); ++i) {
+    const ReportColumn& c = r.columns[i];
+    if (column_totaled(r.output, i, c))
       line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
                    static_cast<std::size_t>(c.width), dash);
+  }
   return line;
 }
 
-std::string total_line(const System& s, bool grand) {
-  const ReportsState& r = s.reports;
+std::string total_line(System& s, bool grand) {
+  ReportsState& r = s.reports;
   std::string line(layout_width, ' ');
-  for (const ReportColumn& c : r.columns)
-    if (reference_totaled(c.reference))
-      line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
-                   format_number(s.numbers, grand ? c.grand_total : c.group_total,
-                                 total_decimals(s.numbers, c.reference), c.width));
+  for (std::size_t i = 0; i < r.columns.size(); ++i) {
+    const ReportColumn& c = r.columns[i];
+    if (!column_totaled(r.output, i, c)) continue;
+    const ParsedColumn* p = parsed_column(r.output, i, c);
+    const int decimals = p ? format_total_decimals(s.numbers, p->format) : total_decimals(s.numbers, c.reference);
+    line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
+                 format_number(s.numbers, grand ? c.grand_total : c.group_total, decimals, c.width));
+  }
   return line;
 }
 

@@ -49,6 +49,7 @@ struct ParsedColumn {
   std::string reference;
   std::shared_ptr<const ReferenceNode> root;
   bool numeric = false;  // "|": a number cell in a worksheet
+  bool totaled = false;  // "=" after the format digits
   int format = -1;       // the outermost display format
 };
 
