@@ -360,6 +360,7 @@ int price_history_report(System& s) {
   if (open_report(s) == esc) return finish(s);
   const double to = chosen.dates.upper_key();
   const double from = chosen.dates.lower_key();
+  HistoryDayReader days(s);
   for (const HistoryEntry& e : history_list(s, *entries, 0, chosen)) {
     const int i = find_security(s, history_symbol(e.rec));
     if (i < 0) continue;
@@ -373,7 +374,7 @@ int price_history_report(System& s) {
       if (key > to) break;
       if (key < from) continue;
       HistoryDay day;
-      const int got = read_day(s, e, slot, day);
+      const int got = days.read(e, slot, day);
       if (got < 0) return finish(s);
       if (got == 0) continue;  // an empty slot holds no day
       HistoryRowDay d{day_date, day.close, day.high, day.low, day.volume};
