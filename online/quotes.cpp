@@ -312,6 +312,11 @@ int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, b
   if (!completed) write_failure_line(s, q);
   const int result = end_session(s, port, connected, completed);
   if (s.online.hang_up_gave_up) write_download_line(s, q, screen_string(s, online_string::hang_up_gave_up));
+  close_quote_session(s, q, completed);
+  return result;
+}
+
+void close_quote_session(System& s, QuoteSession& q, bool completed) {
   const bool quick = q.destination == QuoteDestination::quick_quotes && q.quote_file.stream;
   close_session_files(s, q);
   if (quick) {
@@ -329,7 +334,6 @@ int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, b
     if (!completed || rename_file(s, fresh, quote_file_name(s), true) != 0)
       static_cast<void>(remove_file(s, fresh, true));
   }
-  return result;
 }
 
 void write_failure_line(System& s, QuoteSession& q) {

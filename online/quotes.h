@@ -112,6 +112,10 @@ int close_session_files(System& s, QuoteSession& q);
 // (end_session) and the files closed.  The result of end_session.
 int finish_quote_session(System& s, QuoteSession& q, int port, bool connected, bool completed);
 
+// Closes the files; the quick quotes of a completed session replace
+// QUOTE.PRC, a failed session's are dropped.
+void close_quote_session(System& s, QuoteSession& q, bool completed);
+
 // The reason the session failed (OnlineState::failure, else the last
 // wait's), written to DOWNLOAD.MSG once.
 void write_failure_line(System& s, QuoteSession& q);

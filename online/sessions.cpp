@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/price_record.h"
+#include "online/internet.h"
 #include "online/modem.h"
 #include "online/online.h"
 #include "online/settings.h"
@@ -18,6 +19,7 @@
 #include "ui/edit.h"
 #include "ui/help_topics.h"
 #include "ui/file_picker.h"
+#include "ui/list.h"
 #include "ui/message_box.h"
 #include "ui/pick_list.h"
 #include "ui/screen.h"
@@ -67,15 +69,18 @@ void delete_quote_file(System& s) {
 
 // ------------------------------------------------------------ chooser
 
-KeyCode choose_service(System& s, int& service) {
+KeyCode choose_service(System& s, int& service, bool with_internet) {
   HelpTopicScope topic(s, help_online_service);
   int choice = 0;
   for (;;) {
     const PickListSpec top{3, 4, "", {"ON-LINE SERVICE", "MODEM CONFIGURATION"}};
     const KeyCode k = pick_from_list(s, top, choice);
     if (k != key::enter) return k;
-    const PickListSpec services{6, 8, choice == 0 ? "ON-LINE SERVICE" : "MODEM CONFIGURATION",
-                                {service_names[0], service_names[1], service_names[2]}};
+    PickListSpec services{6, 8, choice == 0 ? "ON-LINE SERVICE" : "MODEM CONFIGURATION",
+                          {service_names[0], service_names[1], service_names[2]}};
+    // The internet quote source is a fourth choice where quotes are asked
+    // for, and its settings are a fourth item of the configuration.
+    if (choice == 1 || with_internet) services.items.push_back(internet_service_name);
     if (choice == 0) {
       int chosen = 0;
       const KeyCode e = pick_from_list(s, services, chosen);
@@ -88,7 +93,10 @@ KeyCode choose_service(System& s, int& service) {
     }
     HelpTopicScope modem(s, modem_help_topic);
     int chosen = 0;
-    while (pick_from_list(s, services, chosen) == key::enter) edit_service_settings(s, chosen);
+    while (pick_from_list(s, services, chosen) == key::enter) {
+      if (chosen == internet_service) edit_internet_settings(s);
+      else edit_service_settings(s, chosen);
+    }
   }
 }
 
@@ -96,7 +104,14 @@ int run_quote_sessions(System& s, QuoteDestination destination, std::span<const 
   const int before = current_window(s);
   for (;;) {
     int service = 0;
-    if (choose_service(s, service) != key::enter) return -1;
+    if (choose_service(s, service, true) != key::enter) return -1;
+    if (service == internet_service) {
+      const int r = internet_quote_session(s, destination, list);
+      reselect(s, before);
+      if (r == 0) return service;
+      if (s.online.news) show_download_messages(s);
+      continue;
+    }
     // The session's clock blanks part of the bottom line: the line the
     // screen had comes back after it.
     const std::vector<Cell> bottom = save_rect(s, VideoMemory::rows - 1, 0, VideoMemory::cols, 1);
@@ -313,43 +328,28 @@ KeyCode view_quick_quotes(System& s, bool run_function_keys) {
   ScopedWindow detail(s);
   detail.open_titled(true, 17, 5, 69, 5, Border::single_line, 0, 6, 7, 0, " PRICE INFORMATION ",
                      std::nullopt);
-  const int count = static_cast<int>(records.size());
-  int first = 0;
-  int current = 0;
-  for (;;) {
-    select_window(s, window);
-    for (int r = 0; r < quick_quote_rows; ++r) {
-      const int i = first + r;
-      draw_price_list_row(s, first_list_row + r, i < count ? &records[static_cast<std::size_t>(i)] : nullptr,
-                     i == current && i < count);
-    }
+  ListCursor c;
+  c.page_rows = quick_quote_rows;
+  c.paging = ListPaging::rows_only;
+  ListRows rows;
+  rows.window = window;
+  rows.top_row = first_list_row;
+  rows.quick_view = run_function_keys ? ListQuickView::f5_to_f9 : ListQuickView::none;
+  rows.count = [&] { return static_cast<int>(records.size()); };
+  rows.draw_row = [&](int row, int i, int, int) {
+    draw_price_list_row(s, row, &records[static_cast<std::size_t>(i)], i == c.current());
+  };
+  rows.draw_past_end = [&](int row) { draw_price_list_row(s, row, nullptr, false); };
+  rows.after_page = [&](const ListCursor& at) {
     select_window(s, detail.index());
-    if (current < count) draw_price_detail(s, records[static_cast<std::size_t>(current)]);
+    if (at.current() >= 0) draw_price_detail(s, records[static_cast<std::size_t>(at.current())]);
     else clear_window(s);
-    select_window(s, window);
-    const KeyCode k = read_key_code(s);
-    switch (k) {
-      case key::esc:
-      case key::alt_x: return k;
-      case key::up:
-        if (current > 0) --current;
-        break;
-      case key::down:
-        if (current < count - 1) ++current;
-        break;
-      case key::f5: case key::f6: case key::f7: case key::f8: case key::f9: {
-        if (!run_function_keys) return k;
-        const int topic = help_topic(s);
-        const KeyCode e = run_function_key(s, k, key::esc);
-        set_help_topic(s, topic);
-        if (e == key::alt_x) return e;
-        break;
-      }
-      default: break;
-    }
-    if (current < first) first = current;
-    if (current >= first + quick_quote_rows) first = current - quick_quote_rows + 1;
-  }
+  };
+  // Outside the quick quotes' loop F5 to F9 end the viewer with their key.
+  rows.on_key = [](KeyCode& k, ListCursor&) {
+    return is_f5_to_f9(k) ? ListAction::leave : ListAction::stay;
+  };
+  return run_list(s, c, rows);
 }
 
 KeyCode show_download_messages(System& s) {
@@ -378,13 +378,15 @@ KeyCode show_download_messages(System& s) {
     release_file(s, f);
   }
   if (kept.empty()) return key::esc;
-  // A line wider than the window goes on in the lines below it.
+  // A line wider than the window goes on in the lines below it; a blank
+  // column stays between the text and the frame.
+  constexpr std::size_t text_columns = text_max_width - 1;
   TextLines lines;
   if (left_out) lines.push_back(screen_string(s, online_string::messages_left_out));
   for (const std::string& l : kept) {
     if (l.empty()) lines.emplace_back();
-    for (std::size_t at = 0; at < l.size(); at += text_max_width)
-      lines.push_back(l.substr(at, text_max_width));
+    for (std::size_t at = 0; at < l.size(); at += text_columns)
+      lines.push_back(l.substr(at, text_columns));
   }
   TextWindowLayout layout;
   layout.height = std::min(static_cast<int>(lines.size()), 5);
@@ -392,7 +394,7 @@ KeyCode show_download_messages(System& s) {
   layout.title = "  DOWNLOAD NEWS & ERRORS  ";
   layout.footer = "<Esc> EXIT  <Cursor Up/Down> SCROLL";
   std::size_t widest = layout.footer.size();  // the footer is never cut
-  for (const std::string& l : lines) widest = std::max(widest, l.size());
+  for (const std::string& l : lines) widest = std::max(widest, l.size() + 1);
   layout.width = std::clamp(static_cast<int>(widest), text_min_width, text_max_width);
   layout.key_set = make_key_set({key::esc, key::up, key::down, key::pgup, key::pgdn, key::home,
                                key::end});

@@ -24,7 +24,9 @@ namespace orx {
 inline constexpr int capture_line_bytes = 256;
 
 // The service chooser: Enter with the service index, Esc or Alt-X.
-KeyCode choose_service(System& s, int& service);
+// with_internet: the internet quote source is offered after the three
+// services (index internet_service).
+KeyCode choose_service(System& s, int& service, bool with_internet = false);
 // Chooser and session, until a session completes (its service index) or
 // the user gives up in the chooser (-1).
 int run_quote_sessions(System& s, QuoteDestination destination, std::span<const QuoteRequest> list);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "online/internet.h"
 #include "online/modem.h"
 #include "platform/secret.h"
 #include "ui/edit.h"
@@ -242,16 +243,18 @@ int modem_settings_screen(System& s) {
   services.row = 3;
   services.column = 4;
   services.title = "MODEM CONFIGURATION";
-  services.items = {service_names[0], service_names[1], service_names[2]};
+  services.items = {service_names[0], service_names[1], service_names[2], internet_service_name};
   int choice = 0;
   KeyCode k = 27;
-  while (pick_from_list(s, services, choice) == key::enter) k = edit_service_settings(s, choice);
+  while (pick_from_list(s, services, choice) == key::enter)
+    k = choice == internet_service ? edit_internet_settings(s) : edit_service_settings(s, choice);
   return k;
 }
 
 int load_modem_settings(System& s) {
   std::string problem;
-  return read_modem_settings(s, &problem);
+  const int modem = read_modem_settings(s, &problem);
+  return read_internet_settings(s, &problem) == 0 ? modem : -1;
 }
 
 }  // namespace orx

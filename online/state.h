@@ -44,7 +44,27 @@ enum class WaitEnd {
   carrier_lost,  // the modem reported NO CARRIER
 };
 
+// The quote source on the internet: the fourth choice of the service
+// chooser, after the three services (online/internet.h).
+inline constexpr int internet_service = service_count;
+inline constexpr const char* internet_service_name = "INTERNET";
+
+// INTERNET.DAT (online/internet.h has the file and the template's form).
+struct InternetSettings {
+  std::string url_template;
+  std::string suffixes;  // "TYPE=SUFFIX" words; "*" for every other type
+  int connect_timeout_s = 10;
+  int total_timeout_s = 30;
+  std::string proxy;
+  std::string proxy_user;
+  std::string proxy_password;
+  // A protected password line this key could not open: written back as
+  // it is until the user types a new one.
+  std::string kept_password;
+};
+
 struct OnlineState {
+  InternetSettings internet;
   std::array<ServiceSettings, service_count> services;
   // A protected password line this key could not open, per service: kept
   // to be written back until the user types a new password.

@@ -17,6 +17,7 @@
 #include "platform/faults.h"
 #include "platform/frontend.h"
 #include "platform/graphics.h"
+#include "platform/http.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/vectors.h"
@@ -55,6 +56,8 @@ class Pc {
   PrinterPorts printers;
   // COM1 and COM2.
   SerialPorts serial;
+  // The way onto the internet (HTTP and HTTPS requests).
+  Http http;
 
   FrontEnd& front() { return front_; }
   Clock& clock() { return clock_; }

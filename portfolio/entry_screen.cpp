@@ -259,7 +259,7 @@ int accept(System& s, TransactionRecord& pending) {
 }  // namespace
 
 KeyCode select_lots(System& s, char code, double to_close, std::vector<int>& marks) {
-  std::vector<TransactionRecord>& lots = s.portfolio.lots;
+  const std::vector<TransactionRecord>& lots = s.portfolio.lots;
   HelpTopicScope help(s, lots_help_topic);
   ScopedWindow w(s);
   set_next_window_colors(s, 14, 0);
@@ -268,69 +268,54 @@ KeyCode select_lots(System& s, char code, double to_close, std::vector<int>& mar
   write_at(s, 0, 1, screen_string(s, screen_line::lot_headings));
   set_colors(s, normal_colors);
   write_at(s, 9, 1, screen_string(s, screen_line::selection_keys));
-  // Row 0 the headings, rows 1 to 7 a page of lots, row 9 the keys.
-  int first = 0;
-  int cursor = 0;
-  for (;;) {
-    {
-      const std::vector<TransactionRecord>& l = lots;
-      for (int r = 0; r < lot_page; ++r) {
-        const int i = first + r;
-        const bool cur = i == cursor;
-        const int fg = cur ? 15 : 7;
-        const int bg = cur ? 4 : 0;
-        set_colors(s, fg, bg);
-        write_at(s, 1 + r, 0, std::string(78, ' '));
-        if (i >= static_cast<int>(l.size())) continue;
-        const TransactionRecord& lot = l[static_cast<std::size_t>(i)];
-        draw_record_fields(s, 1 + r, fg, bg, lot.bytes, lot_row);
-        const bool marked = std::find(marks.begin(), marks.end(), record_number(lot)) != marks.end();
-        set_colors(s, fg, bg);
-        write_at(s, 1 + r, 2, marked ? "*" : " ");
-      }
-      // Row 8: the quantity marked so far, against the quantity to close.
-      double marked_quantity = 0;
-      for (const TransactionRecord& lot : l)
-        if (std::find(marks.begin(), marks.end(), record_number(lot)) != marks.end())
-          marked_quantity += quantity_a(lot);
-      std::string total = "Marked " + number_text(s, marked_quantity, 2, 12);
-      if (code_in("SC", code)) total += "  of " + number_text(s, to_close, 2, 12) + " to close";
-      set_colors(s, 14, 0);
-      write_at(s, 8, 1, std::string(76, ' '));
-      write_at(s, 8, 1, total);
-      set_colors(s, normal_colors);
+  // Row 0 the headings, rows 1 to 7 a page of lots, row 8 the total
+  // marked, row 9 the keys.
+  auto marked = [&](const TransactionRecord& lot) {
+    return std::find(marks.begin(), marks.end(), record_number(lot)) != marks.end();
+  };
+  ListCursor c;
+  c.page_rows = lot_page;
+  c.paging = ListPaging::whole_pages;
+  ListRows rows;
+  rows.top_row = 1;
+  rows.width = 78;
+  rows.quick_view = ListQuickView::none;
+  rows.count = [&] { return static_cast<int>(lots.size()); };
+  rows.draw_row = [&](int row, int index, int fg, int bg) {
+    const TransactionRecord& lot = lots[static_cast<std::size_t>(index)];
+    draw_record_fields(s, row, fg, bg, lot.bytes, lot_row);
+    set_colors(s, fg, bg);
+    write_at(s, row, 2, marked(lot) ? "*" : " ");
+  };
+  rows.after_page = [&](const ListCursor&) {
+    // The quantity marked so far, against the quantity to close.
+    double marked_quantity = 0;
+    for (const TransactionRecord& lot : lots)
+      if (marked(lot)) marked_quantity += quantity_a(lot);
+    std::string total = "Marked " + number_text(s, marked_quantity, 2, 12);
+    if (code_in("SC", code)) total += "  of " + number_text(s, to_close, 2, 12) + " to close";
+    set_colors(s, 14, 0);
+    write_at(s, 8, 1, std::string(76, ' '));
+    write_at(s, 8, 1, total);
+    set_colors(s, normal_colors);
+  };
+  rows.on_key = [&](KeyCode& k, ListCursor& at) {
+    if (k == key::f2) return ListAction::leave;
+    if (k != key::enter || at.current() < 0) return ListAction::stay;
+    const TransactionRecord& lot = lots[static_cast<std::size_t>(at.current())];
+    if (!lot_fits(code, lot)) {
+      show_message(s, screen_line::lot_not_closable);
+      return ListAction::stay;
     }
-    KeyCode k = wait_key(s, {});
-    const int count = static_cast<int>(lots.size());
-    if (k == key::esc || k == key::alt_x || k == key::f2) return k;
-    switch (k) {
-      case key::down: if (cursor + 1 < count) ++cursor; break;
-      case key::up: if (cursor > 0) --cursor; break;
-      case key::pgdn: cursor = std::min(cursor + lot_page, std::max(count - 1, 0)); break;
-      case key::pgup: cursor = std::max(cursor - lot_page, 0); break;
-      case key::home: cursor = 0; break;
-      case key::end: cursor = std::max(count - 1, 0); break;
-      case key::enter: {
-        if (cursor >= count) break;
-        const TransactionRecord& lot = lots[static_cast<std::size_t>(cursor)];
-        if (!lot_fits(code, lot)) {
-          show_message(s, screen_line::lot_not_closable);
-          break;
-        }
-        const int n = record_number(lot);
-        const auto it = std::find(marks.begin(), marks.end(), n);
-        if (it == marks.end()) {
-          marks.push_back(n);
-        } else {
-          marks.erase(it);
-        }
-        break;
-      }
-      default: break;
+    const auto it = std::find(marks.begin(), marks.end(), record_number(lot));
+    if (it == marks.end()) {
+      marks.push_back(record_number(lot));
+    } else {
+      marks.erase(it);
     }
-    if (cursor < first) first = cursor / lot_page * lot_page;
-    if (cursor >= first + lot_page) first = cursor / lot_page * lot_page;
-  }
+    return ListAction::stay;
+  };
+  return run_list(s, c, rows);
 }
 
 KeyCode account_window(System& s, bool receiving, bool bond, PostingChoices& choices) {

@@ -94,53 +94,63 @@ KeyCode alert_list(System& s) {
   ScopedWindow w(s);
   w.open(true, 1, 0, 80, 23, Border::none);
   clear_window(s);
-  ListCursor c;
-  c.page_rows = page_rows;
-  KeyCode result = key::esc;
-  for (;;) {
-    c.count = static_cast<int>(s.prices.alerts.size());
-    clamp_list(c);
+  // The window's texts; an edit's row 20 goes with the clearing.
+  auto draw_texts = [&] {
+    set_colors(s, normal_colors);
     clear_window(s);
     write_at(s, 1, 0, screen_string(s, price_string::alerts_title));
     write_at(s, 3, 1, screen_string(s, price_string::alerts_headings));
     write_at(s, 17, 1, screen_string(s, price_string::alerts_keys));
-    for (int r = 0; r < page_rows; ++r) {
-      const int i = c.first + r;
-      if (i >= c.count) break;
-      const bool hl = r == c.row;
-      set_colors(s, 15, hl ? 0 : 5);
-      write_at(s, 5 + r, 0, std::string(80, ' '));
-      draw_record_fields(s, 5 + r, 15, hl ? 0 : 5, s.prices.alerts[static_cast<std::size_t>(i)],
-                         alert_fields);
-      set_colors(s, normal_colors);
-    }
-    const KeyCode k = wait_key(s, "");
-    if (move_list_cursor(c, k)) continue;
-    if (k == key::esc || k == key::alt_x || is_f5_to_f9(k)) {
-      result = k;
-      break;
-    }
-    if (k == key::f2 && c.count < alert_layout::capacity) {
+  };
+  draw_texts();
+  ListCursor c;
+  c.page_rows = page_rows;
+  ListRows rows;
+  rows.top_row = 5;
+  rows.width = 80;
+  rows.fg = 15;
+  rows.bg = 5;
+  rows.highlight_fg = 15;
+  rows.highlight_bg = 0;
+  rows.quick_view = ListQuickView::none;
+  rows.count = [&] { return static_cast<int>(s.prices.alerts.size()); };
+  rows.draw_row = [&](int row, int i, int fg, int bg) {
+    draw_record_fields(s, row, fg, bg, s.prices.alerts[static_cast<std::size_t>(i)], alert_fields);
+  };
+  rows.draw_past_end = [&](int row) {
+    set_colors(s, normal_colors);
+    write_at(s, row, 0, std::string(80, ' '));
+  };
+  rows.find = [&](std::string_view text, int i) {
+    const Bytes& a = s.prices.alerts[static_cast<std::size_t>(i)];
+    return get_text(a, 0, alert_layout::action.offset + alert_layout::action.width).find(text) !=
+                   std::string::npos
+               ? 0
+               : 1;
+  };
+  // F5 to F9 leave the list with their key.
+  rows.on_key = [&](KeyCode& k, ListCursor& at) {
+    if (is_f5_to_f9(k)) return ListAction::leave;
+    if (k == key::f2 && at.count < alert_layout::capacity) {
       Bytes rec = new_alert_record();
-      if (edit_alert(s, rec, c.count) == key::f2 && append_alert(s, rec) == 0) {
-        c.count = static_cast<int>(s.prices.alerts.size());
-        show_list_entry(c, c.count - 1);
+      if (edit_alert(s, rec, at.count) == key::f2 && append_alert(s, rec) == 0) {
+        at.count = static_cast<int>(s.prices.alerts.size());
+        show_list_entry(at, at.count - 1);
       }
-    } else if (k == key::f3 && c.current() >= 0) {
-      Bytes rec = s.prices.alerts[static_cast<std::size_t>(c.current())];
-      if (edit_alert(s, rec, c.current()) == key::f2) {
-        s.prices.alerts[static_cast<std::size_t>(c.current())] = rec;
-        save_alert(s, c.current());
+      draw_texts();
+    } else if (k == key::f3 && at.current() >= 0) {
+      Bytes rec = s.prices.alerts[static_cast<std::size_t>(at.current())];
+      if (edit_alert(s, rec, at.current()) == key::f2) {
+        s.prices.alerts[static_cast<std::size_t>(at.current())] = rec;
+        save_alert(s, at.current());
       }
-    } else if (k == key::alt_d && c.current() >= 0) {
-      delete_alert(s, c.current());
-    } else if (k == key::f4 && c.count > 0) {
-      std::vector<std::string> texts;
-      for (const Bytes& a : s.prices.alerts)
-        texts.push_back(get_text(a, 0, alert_layout::action.offset + alert_layout::action.width));
-      find_in_list(s, texts, c.count, c.row, c.first, page_rows, {});
+      draw_texts();
+    } else if (k == key::alt_d && at.current() >= 0) {
+      delete_alert(s, at.current());
     }
-  }
+    return ListAction::stay;
+  };
+  const KeyCode result = run_list(s, c, rows);
   pop_help_topic(s);
   w.close();
   check_alerts(s);

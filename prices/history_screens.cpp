@@ -291,43 +291,37 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
     return r;
   };
   constexpr int columns[4] = {9, 21, 33, 45};
-  auto draw_row = [&](int r) -> bool {
-    const int slot = c.first + r;
-    const bool cursor = r == c.row;
-    set_colors(s, cursor ? 15 : 7, cursor ? 4 : 0);
-    write_at(s, 2 + r, 0, bars);
-    if (slot < c.count) {
-      std::array<std::string, 4> texts;
-      if (row_texts(slot, texts) < 0) {
-        set_colors(s, normal_colors);
-        return false;
-      }
-      write_at(s, 2 + r, 0, history_slot_date(start, slot));
-      for (int i = 0; i < 4; ++i) write_at(s, 2 + r, columns[i], texts[static_cast<std::size_t>(i)]);
-    }
-    set_colors(s, normal_colors);
+  std::array<std::array<std::string, 4>, rows> page;  // the values of the page's days
+  ListRows list;
+  list.top_row = 2;
+  list.quick_view = ListQuickView::none;
+  list.read_page = [&](const ListCursor& at) {
+    for (int r = 0; r < rows && at.first + r < at.count; ++r)
+      if (row_texts(at.first + r, page[static_cast<std::size_t>(r)]) < 0) return false;
     return true;
   };
+  list.draw_row = [&](int row, int slot, int, int) {
+    write_at(s, row, 0, bars);
+    write_at(s, row, 0, history_slot_date(start, slot));
+    const std::array<std::string, 4>& texts = page[static_cast<std::size_t>(slot - c.first)];
+    for (int i = 0; i < 4; ++i) write_at(s, row, columns[i], texts[static_cast<std::size_t>(i)]);
+  };
+  list.draw_past_end = [&](int row) { write_at(s, row, 0, bars); };
   const std::string exits = make_key_set({key::f2, key::alt_x, key::tab, key::shift_tab});
-  for (;;) {
-    for (int r = 0; r < rows; ++r)
-      if (!draw_row(r)) return key::esc;
-    const KeyCode k = wait_key(s, "");
-    if (k == key::esc || k == key::alt_x) return k;
-    if (k != key::enter) {
-      move_list_cursor(c, k);
-      continue;
-    }
-    // Typing a day: high, low, close, volume; Enter on the last or F2 saves.
-    const int slot = c.current();
+  // Enter types a day: high, low, close, volume; Enter on the last or F2
+  // saves.  A file that cannot be written leaves the window with Esc.
+  list.on_key = [&](KeyCode& k, ListCursor& at) {
+    if (k != key::enter) return ListAction::stay;
+    k = key::esc;
+    const int slot = at.current();
     std::array<std::string, 4> shown;
-    if (row_texts(slot, shown) < 0) return key::esc;
+    if (row_texts(slot, shown) < 0) return ListAction::leave;
     std::array<std::string, 4> typed = shown;
     int field = 0;
     bool save = false;
     for (;;) {
       int cursor = 0;
-      const KeyCode f = edit_line(s, 2 + c.row, columns[field], 11, cursor, EditType::number,
+      const KeyCode f = edit_line(s, 2 + at.row, columns[field], 11, cursor, EditType::number,
                                   false, false, typed[static_cast<std::size_t>(field)], ' ', highlight_colors.attribute(),
                                   "", exits);
       if (f == key::esc || f == key::alt_x) break;
@@ -337,30 +331,29 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
       }
       field = f == key::shift_tab ? (field + 3) % 4 : (field + 1) % 4;
     }
-    if (!save || typed == shown) continue;
+    if (!save || typed == shown) return ListAction::stay;
     // The file keeps close, high, low, volume.
     const std::array<std::string, 4> values = {typed[2], typed[0], typed[1], typed[3]};
     const bool blank = std::all_of(values.begin(), values.end(), [](const std::string& t) {
       return t.find_first_not_of(' ') == std::string::npos;
     });
-    if (blank) {
-      if (clear_day(s, e, slot) < 0) return key::esc;
-      continue;
-    }
+    if (blank) return clear_day(s, e, slot) < 0 ? ListAction::leave : ListAction::stay;
     HistoryEntry scratch = e;
     {
       WriteUnit unit(s);
-      if (!unit.began()) return key::esc;
-      if (write_day(s, e, slot, values) < 0) return key::esc;
+      if (!unit.began()) return ListAction::leave;
+      if (write_day(s, e, slot, values) < 0) return ListAction::leave;
       const std::string date = history_slot_date(start, slot);
       if (date_key(date) > date_key(history_last_date(e.rec))) {
         set_history_last_date(scratch.rec, date);
-        if (write_history_entry(s, scratch) < 0) return key::esc;
+        if (write_history_entry(s, scratch) < 0) return ListAction::leave;
       }
-      if (unit.commit() < 0) return key::esc;
+      if (unit.commit() < 0) return ListAction::leave;
     }
     e = scratch;
-  }
+    return ListAction::stay;
+  };
+  return run_list(s, c, list);
 }
 
 // ---------------------------------------------------- the date range
@@ -489,108 +482,78 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
   const int entry_window = ew.index();
   ListCursor c;
   c.page_rows = page_rows;
+  c.paging = ListPaging::full_pages;
 
-  auto draw = [&]() {
-    c.count = static_cast<int>(list.size());
-    clamp_list(c);
-    select_window(s, list_window);
-    for (int r = 0; r < page_rows; ++r) {
-      const int i = c.first + r;
-      const bool cursor = i < c.count && r == c.row;
-      set_colors(s, cursor ? 15 : 7, cursor ? 4 : 0);
-      write_at(s, 3 + r, 0,
-               i < c.count ? list_row(list[static_cast<std::size_t>(i)])
-                           : with_bars(list_separators, 64));
-      set_colors(s, normal_colors);
-    }
-    select_window(s, entry_window);
-    draw_entry_window(s, market_index, c.current() >= 0
-                                           ? &list[static_cast<std::size_t>(c.current())]
-                                           : nullptr);
-    select_window(s, list_window);
+  ListRows rows;
+  rows.window = list_window;
+  rows.top_row = 3;
+  rows.quick_view = ListQuickView::f5_to_f9;
+  rows.count = [&] { return static_cast<int>(list.size()); };
+  rows.draw_row = [&](int row, int i, int, int) {
+    write_at(s, row, 0, list_row(list[static_cast<std::size_t>(i)]));
   };
-
-  for (;;) {
-    draw();
-    const KeyCode k = wait_key(s, "");
-    const bool full = c.count >= page_rows;
+  rows.draw_past_end = [&](int row) { write_at(s, row, 0, with_bars(list_separators, 64)); };
+  rows.after_page = [&](const ListCursor& at) {
+    select_window(s, entry_window);
+    draw_entry_window(s, market_index, at.current() >= 0
+                                           ? &list[static_cast<std::size_t>(at.current())]
+                                           : nullptr);
+  };
+  rows.find = [&](std::string_view text, int i) {
+    return history_symbol(list[static_cast<std::size_t>(i)].rec).find(text) != std::string::npos
+               ? 0
+               : 1;
+  };
+  rows.after_quick_view = [&] { return reload(); };
+  // The list is left with the key `with`.
+  auto leave = [](KeyCode& k, KeyCode with) {
+    k = with;
+    return ListAction::leave;
+  };
+  rows.on_key = [&](KeyCode& k, ListCursor& at) {
     switch (k) {
-      case key::esc:
-      case key::alt_x: end = k; goto done;
-      case key::pgup:
-      case key::pgdn:
-        if (full) {
-          c.first = k == key::pgdn ? std::min(c.first + page_rows, c.count - page_rows)
-                                   : std::max(c.first - page_rows, 0);
-          c.row = 0;
-        }
-        break;
-      case key::up:
-        if (c.row > 0) --c.row;
-        else if (c.first > 0) --c.first;
-        break;
-      case key::down:
       case key::enter:
-        if (c.current() < c.count - 1) {
-          if (c.row < page_rows - 1) ++c.row;
-          else ++c.first;
-        }
+        move_list_cursor(at, key::down);
         break;
-      case key::home: c.first = 0; c.row = 0; break;
-      case key::end:
-        c.first = std::max(0, c.count - page_rows);
-        c.row = std::max(0, c.count - 1 - c.first);
-        break;
-      case key::f4: {
-        std::vector<std::string> symbols;
-        for (const HistoryEntry& e : list) symbols.push_back(history_symbol(e.rec));
-        find_in_list(s, symbols, c.count, c.row, c.first, page_rows,
-                     [&](std::string_view text, int index) {
-                       return entry_found(symbols[static_cast<std::size_t>(index)], "", text) ? 0 : 1;
-                     });
-        break;
-      }
       case key::f2:
       case key::f3: {
         const bool is_new = k == key::f2;
-        if (!is_new && c.current() < 0) break;
+        if (!is_new && at.current() < 0) break;
         HistoryEntry e;
         if (is_new) {
           e.rec = new_history_entry();
           e.days = header.days;
         } else {
-          e = list[static_cast<std::size_t>(c.current())];
+          e = list[static_cast<std::size_t>(at.current())];
         }
         const HistoryEntry before = e;
         select_window(s, entry_window);
         draw_entry_window(s, market_index, &e);
         const KeyCode r = edit_history_entry(s, e, market_index, is_new);
-        if (r == key::alt_x) { end = r; goto done; }
+        if (r == key::alt_x) return leave(k, r);
         if (r != key::f2) break;
         const int w = is_new ? add_history_entry(s, e) : change_history_entry(s, before, e);
-        if (w < 0 || !reload()) { end = key::esc; goto done; }
+        if (w < 0 || !reload()) return leave(k, key::esc);
         for (std::size_t i = 0; i < list.size(); ++i)
-          if (list[i].record == e.record) show_list_entry(c, static_cast<int>(i));
+          if (list[i].record == e.record) show_list_entry(at, static_cast<int>(i));
         break;
       }
       case key::alt_d: {
-        if (c.current() < 0) break;
+        if (at.current() < 0) break;
         const int box = message_box(s, screen_string(s, price_string::history_confirm_delete), screen_string(s, ui_string::press_to_return));
         const KeyCode answer = read_key_code(s);
         close_message_box(s, box);
         if (answer != key::alt_d) break;
-        if (delete_history_entry(s, list[static_cast<std::size_t>(c.current())]) < 0 ||
-            !reload()) {
-          end = key::esc;
-          goto done;
-        }
+        if (delete_history_entry(s, list[static_cast<std::size_t>(at.current())]) < 0 ||
+            !reload())
+          return leave(k, key::esc);
         break;
       }
       case key::alt_h:
-        if (c.current() >= 0) {
-          const KeyCode r = history_day_window(s, list[static_cast<std::size_t>(c.current())]);
-          if (r == key::alt_x) { end = r; goto done; }
-          if (!reload()) goto done;
+        if (at.current() >= 0) {
+          const KeyCode r = history_day_window(s, list[static_cast<std::size_t>(at.current())]);
+          if (r == key::alt_x) return leave(k, r);
+          if (!reload()) return leave(k, key::esc);
         }
         break;
       case key::alt_e: {
@@ -602,9 +565,9 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
         int choice = 0;
         if (pick_from_list(s, pick, choice) != key::enter) break;
         select_window(s, list_window);
-        if (choice == 0 && c.current() >= 0) {
-          const KeyCode r = history_day_window(s, list[static_cast<std::size_t>(c.current())]);
-          if (r == key::alt_x) { end = r; goto done; }
+        if (choice == 0 && at.current() >= 0) {
+          const KeyCode r = history_day_window(s, list[static_cast<std::size_t>(at.current())]);
+          if (r == key::alt_x) return leave(k, r);
         } else if (choice == 1) {
           automatic_history_update(s, list);
         } else if (choice == 2) {
@@ -613,21 +576,14 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
             message_box_wait(s, price_string::prices_copied, ui_string::press_a_key);
         }
         select_window(s, list_window);
-        if (!reload()) goto done;
-        break;
-      }
-      case key::f5: case key::f6: case key::f7: case key::f8: case key::f9: {
-        const int t = help_topic(s);
-        const KeyCode r = run_function_key(s, k, key::esc);
-        set_help_topic(s, t);
-        if (r == key::alt_x) { end = r; goto done; }
-        if (!reload()) goto done;
+        if (!reload()) return leave(k, key::esc);
         break;
       }
       default: break;
     }
-  }
-done:
+    return ListAction::stay;
+  };
+  end = run_list(s, c, rows);
   ew.close();
   lw.close();
   clear_bottom_line(s);

@@ -14,6 +14,7 @@
 #include "ui/edit.h"
 #include "ui/file_picker.h"
 #include "ui/help_topics.h"
+#include "ui/list.h"
 #include "ui/message_box.h"
 #include "ui/screen.h"
 #include "ui/text_window.h"
@@ -109,78 +110,69 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
   const int list_window = lw.index();
 
   bool add_mode = true;
-  int first = 0;
-  int row = 0;
   std::string field(7, ' ');
-  auto draw = [&] {
+  const std::string blank_row(12, ' ');
+  auto draw_mode_and_field = [&] {
     select_window(s, main_window);
     write_at(s, 2, 15, add_mode ? "Add Symbol   " : "Delete Symbol");
     write_at(s, 3, 15, field);
-    select_window(s, list_window);
-    clear_window(s);
-    for (int r = 0; r < editor_page; ++r) {
-      const int i = first + r;
-      if (i >= static_cast<int>(list.size())) break;
-      set_colors(s, r == row ? 15 : 7, r == row ? 4 : 0);
-      write_at(s, r, 1, list[static_cast<std::size_t>(i)]);
-      set_colors(s, normal_colors);
-    }
   };
-  auto clamp = [&] {
+  ListCursor c;
+  c.page_rows = editor_page;
+  c.paging = ListPaging::rows_only;  // PgUp and PgDn are the editor's own, Home and End nothing
+  ListRows rows;
+  rows.window = list_window;
+  rows.quick_view = ListQuickView::none;
+  rows.count = [&] { return static_cast<int>(list.size()); };
+  // Only the symbol of the highlighted row is lit.
+  rows.draw_row = [&](int row, int i, int fg, int bg) {
+    set_colors(s, normal_colors);
+    write_at(s, row, 0, blank_row);
+    set_colors(s, fg, bg);
+    write_at(s, row, 1, list[static_cast<std::size_t>(i)]);
+  };
+  rows.draw_past_end = [&](int row) { write_at(s, row, 0, blank_row); };
+  rows.after_page = [&](const ListCursor&) { draw_mode_and_field(); };
+  // After a deletion past the end the last page is shown full.
+  auto keep_in_list = [&](ListCursor& at) {
     const int n = static_cast<int>(list.size());
-    if (first + row >= n) {
-      first = std::max(0, n - editor_page);
-      row = std::max(0, n - 1 - first);
+    if (at.first + at.row >= n) {
+      at.first = std::max(0, n - editor_page);
+      at.row = std::max(0, n - 1 - at.first);
     }
   };
   const std::string field_exits = make_key_set({key::f2, key::alt_d, key::f5, key::f6, key::f7,
                                                 key::f8, key::f9, key::f10, key::up, key::down,
                                                 key::tab});
-  KeyCode end = key::esc;
-  for (bool done = false; !done;) {
-    clamp();
-    draw();
-    select_window(s, list_window);
-    KeyCode k = wait_key(s, "");
+  // F10 (and F10 or Esc in the symbol field) leave the editor.
+  rows.on_key = [&](KeyCode& k, ListCursor& at) {
     const int n = static_cast<int>(list.size());
     bool to_field = false;
     switch (k) {
-      case key::up:
-        if (row > 0) --row;
-        else if (first > 0) --first;
-        break;
-      case key::down:
-        if (first + row < n - 1) {
-          if (row < editor_page - 1) ++row;
-          else ++first;
-        }
-        break;
-      case key::pgdn: first = std::min(first + editor_page, std::max(0, n - editor_page)); row = 0; break;
-      case key::pgup: first = std::max(0, first - editor_page); row = 0; break;
+      case key::pgdn: at.first = std::min(at.first + editor_page, std::max(0, n - editor_page)); at.row = 0; break;
+      case key::pgup: at.first = std::max(0, at.first - editor_page); at.row = 0; break;
       case key::f2: add_mode = true; break;
       case key::alt_d: add_mode = false; break;
       case key::f5: case key::f6: case key::f7: case key::f8: case key::f9:
         run_function_key(s, k, key::esc);
         break;
       case 13:
-        field = n > 0 ? list[static_cast<std::size_t>(first + row)] : std::string(7, ' ');
+        field = n > 0 ? list[static_cast<std::size_t>(at.first + at.row)] : std::string(7, ' ');
         to_field = true;
         break;
       case key::tab:
         field = std::string(7, ' ');
         to_field = true;
         break;
-      case key::esc:
-      case key::f10:
-      case key::alt_x:
-        end = k == key::f10 ? key::f10 : key::esc;
-        done = true;
-        break;
+      case key::f10: return ListAction::leave;
       default: break;
     }
     while (to_field) {
-      draw();
-      select_window(s, main_window);
+      // The list as it stands, its cursor where it was.
+      at.count = static_cast<int>(list.size());
+      select_window(s, list_window);
+      draw_list_page(s, at, rows);
+      draw_mode_and_field();
       int cursor = 0;
       k = edit_line(s, 3, 15, 7, cursor, EditType::any, true, false, field, ' ', 0x4F, "",
                     field_exits);
@@ -204,14 +196,15 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
           list.erase(it);
         }
       } else if (k == key::f10 || k == key::esc) {
-        end = k;
-        done = true;
-        to_field = false;
+        return ListAction::leave;
       } else {
         to_field = false;
       }
     }
-  }
+    keep_in_list(at);
+    return ListAction::stay;
+  };
+  const KeyCode end = run_list(s, c, rows) == key::f10 ? key::f10 : key::esc;
   for (SecurityRecord& r : securities(s))
     set_included(r, std::binary_search(list.begin(), list.end(), symbol(r)));
   return end;

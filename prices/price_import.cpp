@@ -165,12 +165,12 @@ void read_directive(std::string_view line, int number, ParsedPriceFile& out) {
   const std::optional<std::string> date = at < words.size() ? file_date(words[at++], date_order_ymd)
                                                             : std::nullopt;
   if (!date) {
-    out.skipped.push_back({number, "the date is not YYYY-MM-DD nor in the display order"});
+    out.skipped.push_back({number, "the date is not YYYY-MM-DD nor in the display order", {}});
     return;
   }
   if (at < words.size() && words[at].find(':') != std::string::npos) ++at;  // the time of day
   if (at >= words.size()) {
-    out.skipped.push_back({number, "no symbol"});
+    out.skipped.push_back({number, "no symbol", {}});
     return;
   }
   ImportedPrice p;
@@ -188,12 +188,12 @@ void read_directive(std::string_view line, int number, ParsedPriceFile& out) {
           ? std::nullopt
           : file_number(std::string_view(amount).substr(first, last - first + 1), false);
   if (!v) {
-    out.skipped.push_back({number, "the price is not a number"});
+    out.skipped.push_back({number, "the price is not a number", p.symbol});
     return;
   }
   p.close = *v;
   if (const std::string why = disagreement(p); !why.empty()) {
-    out.skipped.push_back({number, why});
+    out.skipped.push_back({number, why, p.symbol});
     return;
   }
   out.rows.push_back(std::move(p));
@@ -242,18 +242,18 @@ void read_csv(const std::vector<std::string>& lines, std::size_t header_at, std:
     p.line = number;
     p.symbol = col[symbol] >= 0 ? symbol_of(field(symbol)) : file_symbol;
     if (p.symbol.empty()) {
-      out.skipped.push_back({number, "no symbol"});
+      out.skipped.push_back({number, "no symbol", {}});
       continue;
     }
     const std::optional<std::string> d = file_date(field(date), date_order);
     if (!d) {
-      out.skipped.push_back({number, "the date is not YYYY-MM-DD nor in the display order"});
+      out.skipped.push_back({number, "the date is not YYYY-MM-DD nor in the display order", p.symbol});
       continue;
     }
     p.date = *d;
     const std::optional<double> c = file_number(field(close), decimal_comma);
     if (!c) {
-      out.skipped.push_back({number, "the close is not a number"});
+      out.skipped.push_back({number, "the close is not a number", p.symbol});
       continue;
     }
     p.close = *c;
@@ -263,14 +263,14 @@ void read_csv(const std::vector<std::string>& lines, std::size_t header_at, std:
       if (t.empty()) continue;
       *slot = file_number(t, decimal_comma);
       if (!*slot) {
-        out.skipped.push_back({number, "the " + std::string(names[which]) + " is not a number"});
+        out.skipped.push_back({number, "the " + std::string(names[which]) + " is not a number", p.symbol});
         bad = true;
         break;
       }
     }
     if (bad) continue;
     if (const std::string why = disagreement(p); !why.empty()) {
-      out.skipped.push_back({number, why});
+      out.skipped.push_back({number, why, p.symbol});
       continue;
     }
     out.rows.push_back(std::move(p));
@@ -297,7 +297,7 @@ ParsedPriceFile parse_price_file(const std::vector<std::string>& lines, std::str
     if (is_directive(line)) {
       read_directive(line, static_cast<int>(n) + 1, out);
     } else if (!is_comment(trimmed(line))) {
-      out.skipped.push_back({static_cast<int>(n) + 1, "not a price directive"});
+      out.skipped.push_back({static_cast<int>(n) + 1, "not a price directive", {}});
     }
   }
   return out;
@@ -409,10 +409,15 @@ int import_price_lines(System& s, std::string_view file_name, const std::vector<
     r.problem = parsed.problem;
     return -1;
   }
-  r.rows = static_cast<int>(parsed.rows.size());
+  return import_price_rows(s, std::move(parsed.rows), r, progress);
+}
+
+int import_price_rows(System& s, std::vector<ImportedPrice> rows, PriceImportReport& r,
+                      const ImportProgress& progress) {
+  r.rows = static_cast<int>(rows.size());
   // The rows by security, in the order of the symbols.
   std::map<std::string, std::vector<ImportedPrice>> by_symbol;
-  for (ImportedPrice& p : parsed.rows) by_symbol[p.symbol].push_back(std::move(p));
+  for (ImportedPrice& p : rows) by_symbol[p.symbol].push_back(std::move(p));
   std::vector<std::pair<int, std::vector<ImportedPrice>*>> known;
   for (auto& [sym, days] : by_symbol) {
     std::string padded = sym;

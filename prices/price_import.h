@@ -44,6 +44,7 @@ struct ImportedPrice {
 struct SkippedLine {
   int line = 0;
   std::string why;
+  std::string symbol;  // the row's security, when it was read before the fault
 };
 
 struct ParsedPriceFile {
@@ -84,6 +85,11 @@ using ImportProgress = std::function<bool(int done, int total)>;
 // nothing was stored (report.problem says why).
 int import_price_lines(System& s, std::string_view file_name, const std::vector<std::string>& lines,
                        PriceImportReport& report, const ImportProgress& progress = {});
+
+// The same for rows read already (the quotes of an internet quote
+// source): report.file and report.skipped are the caller's.
+int import_price_rows(System& s, std::vector<ImportedPrice> rows, PriceImportReport& report,
+                      const ImportProgress& progress = {});
 
 // The report as lines of at most 78 characters: the counts, the skipped
 // rows and why, the unknown symbols with their rows.

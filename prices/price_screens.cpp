@@ -182,104 +182,57 @@ KeyCode price_list(System& s, int from_menu, std::vector<int>& selection,
   ScopedWindow detail(s);
   detail.open(true, 17, 5, 69, 5, Border::single_line);
   const int detail_window = detail.index();
+  auto security_of = [&](int entry) -> const SecurityRecord& {
+    return s.portfolio.master.securities[static_cast<std::size_t>(
+        selection[static_cast<std::size_t>(entry)])];
+  };
   ListCursor c;
   c.page_rows = page_rows;
-  std::vector<Bytes> page;
+  c.paging = ListPaging::full_pages;
+  std::vector<Bytes> page;  // the price records of the page's entries
+  auto on_page = [&](int entry) -> Bytes& { return page[static_cast<std::size_t>(entry - c.first)]; };
 
-  auto record_of = [&](int entry) -> std::optional<Bytes> {
-    const SecurityRecord& sec =
-        s.portfolio.master.securities[static_cast<std::size_t>(selection[static_cast<std::size_t>(entry)])];
-    return price_of_security(s, sec);
-  };
-  auto record_number_of = [&](int entry) {
-    return static_cast<int>(price_record(
-        s.portfolio.master.securities[static_cast<std::size_t>(selection[static_cast<std::size_t>(entry)])]));
-  };
-  auto draw = [&]() -> bool {
-    select_window(s, list_window);
+  ListRows rows;
+  rows.window = list_window;
+  rows.top_row = 3;
+  rows.quick_view = ListQuickView::f5_to_f9;
+  rows.count = [&] { return static_cast<int>(selection.size()); };
+  rows.read_page = [&](const ListCursor& at) {
     page.clear();
-    for (int r = 0; r < page_rows; ++r) {
-      const int entry = c.first + r;
-      if (entry < c.count) {
-        std::optional<Bytes> rec = record_of(entry);
-        if (!rec) return false;
-        page.push_back(*rec);
-        draw_price_list_row(s, 3 + r, &page.back(), r == c.row);
-      } else {
-        draw_price_list_row(s, 3 + r, nullptr, false);
-      }
+    for (int entry = at.first; entry < std::min(at.first + page_rows, at.count); ++entry) {
+      std::optional<Bytes> rec = price_of_security(s, security_of(entry));
+      if (!rec) return false;
+      page.push_back(std::move(*rec));
     }
-    select_window(s, detail_window);
-    if (c.current() >= 0) draw_price_detail(s, page[static_cast<std::size_t>(c.row)]);
-    else clear_window(s);
     return true;
   };
-
-  c.count = static_cast<int>(selection.size());
-  const std::string keys = "";
-  for (;;) {
-    clamp_list(c);
-    if (!draw()) return key::esc;
-    select_window(s, list_window);
-    const KeyCode k = wait_key(s, keys);
-    const bool full = c.count >= page_rows;
-    switch (k) {
-      case key::esc:
-      case key::alt_x: return k;
-      case key::pgup:
-      case key::pgdn:
-        if (full) {
-          c.first = k == key::pgdn ? std::min(c.first + page_rows, c.count - page_rows)
-                                   : std::max(c.first - page_rows, 0);
-          c.row = 0;
-        }
-        break;
-      case key::up:
-        if (c.row > 0) --c.row;
-        else if (c.first > 0) --c.first;
-        break;
-      case key::down:
-        if (c.current() < c.count - 1) {
-          if (c.row < page_rows - 1) ++c.row;
-          else ++c.first;
-        }
-        break;
-      case key::home: c.first = 0; c.row = 0; break;
-      case key::end:
-        c.first = std::max(0, c.count - page_rows);
-        c.row = c.count - 1 - c.first;
-        break;
-      case key::f4: {
-        std::vector<std::string> symbols;
-        for (int i : selection)
-          symbols.push_back(symbol(s.portfolio.master.securities[static_cast<std::size_t>(i)]));
-        find_in_list(s, symbols, c.count, c.row, c.first, page_rows,
-                     [&](std::string_view text, int index) {
-                       return entry_found(symbols[static_cast<std::size_t>(index)], "", text) ? 0 : 1;
-                     });
-        break;
-      }
-      case key::f2:
-      case key::f3: {
-        if (c.current() < 0) break;
-        Bytes rec = page[static_cast<std::size_t>(c.row)];
-        select_window(s, detail_window);
-        const KeyCode e = edit_price(s, from_menu, c.row, rec, record_number_of(c.current()));
-        if (e == key::alt_x) return e;
-        break;
-      }
-      case key::f5: case key::f6: case key::f7: case key::f8: case key::f9: {
-        const int topic = help_topic(s);
-        const KeyCode r = run_function_key(s, k, key::esc);
-        set_help_topic(s, topic);
-        if (r == key::alt_x) return r;
-        selection = price_selection(s, chosen);
-        c.count = static_cast<int>(selection.size());
-        break;
-      }
-      default: break;
-    }
-  }
+  rows.draw_row = [&](int row, int entry, int, int) {
+    draw_price_list_row(s, row, &on_page(entry), entry == c.current());
+  };
+  rows.draw_past_end = [&](int row) { draw_price_list_row(s, row, nullptr, false); };
+  rows.after_page = [&](const ListCursor& at) {
+    select_window(s, detail_window);
+    if (at.current() >= 0) draw_price_detail(s, on_page(at.current()));
+    else clear_window(s);
+  };
+  rows.find = [&](std::string_view text, int entry) {
+    return symbol(security_of(entry)).find(text) != std::string::npos ? 0 : 1;
+  };
+  rows.after_quick_view = [&] {
+    selection = price_selection(s, chosen);
+    return true;
+  };
+  rows.on_key = [&](KeyCode& k, ListCursor& at) {
+    if ((k != key::f2 && k != key::f3) || at.current() < 0) return ListAction::stay;
+    Bytes rec = on_page(at.current());
+    select_window(s, detail_window);
+    const KeyCode e =
+        edit_price(s, from_menu, at.row, rec, static_cast<int>(price_record(security_of(at.current()))));
+    if (e != key::alt_x) return ListAction::stay;
+    k = e;
+    return ListAction::leave;
+  };
+  return run_list(s, c, rows);
 }
 
 int price_information(System& s, int from_menu) {

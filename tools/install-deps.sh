@@ -5,7 +5,7 @@
 # worksheet journey opens the report writer's .WKS files in.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libncurses-dev libgtest-dev
-          libgmock-dev libbenchmark-dev libpng-dev libchafa-dev libglib2.0-dev tmux)
+          libgmock-dev libbenchmark-dev libpng-dev libchafa-dev libcurl4-openssl-dev libglib2.0-dev tmux)
 [ "${1:-}" = "bench" ] && packages+=(hledger ledger)
 # The spreadsheet alone, without the suite's recommended extras.
 extra=()

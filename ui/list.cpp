@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/text.h"
+#include "ui/help_topics.h"
 #include "ui/screen.h"
 #include "ui/state.h"
 #include "ui/window.h"
@@ -15,6 +16,33 @@ namespace {
 bool same_letters(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return upper(x) == upper(y); });
+}
+
+// The whole-page rule: the current entry moves and the page follows it.
+bool move_by_whole_pages(ListCursor& c, KeyCode k) {
+  const int last = std::max(c.count - 1, 0);
+  int current = c.first + c.row;
+  switch (k) {
+    case key::up: current = std::max(current - 1, 0); break;
+    case key::down: current = std::min(current + 1, last); break;
+    case key::pgdn: current = std::min(current + c.page_rows, last); break;
+    case key::pgup: current = std::max(current - c.page_rows, 0); break;
+    case key::home: current = 0; break;
+    case key::end: current = last; break;
+    default: return false;
+  }
+  c.first = current / c.page_rows * c.page_rows;
+  c.row = current - c.first;
+  return true;
+}
+
+bool runs_over_list(ListQuickView which, KeyCode k) {
+  switch (which) {
+    case ListQuickView::all: return is_function_key(k);
+    case ListQuickView::f5_to_f9: return is_f5_to_f9(k);
+    case ListQuickView::none: return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -28,6 +56,11 @@ void clamp_list(ListCursor& c) {
     return;
   }
   const int current = std::clamp(c.first + c.row, 0, c.count - 1);
+  if (c.paging == ListPaging::whole_pages) {
+    c.first = current / c.page_rows * c.page_rows;
+    c.row = current - c.first;
+    return;
+  }
   c.first = std::clamp(c.first, 0, current);
   if (current - c.first >= c.page_rows) c.first = current - c.page_rows + 1;
   c.row = current - c.first;
@@ -42,7 +75,17 @@ void show_list_entry(ListCursor& c, int index) {
 
 bool move_list_cursor(ListCursor& c, KeyCode k) {
   clamp_list(c);
+  if (c.paging == ListPaging::whole_pages) return move_by_whole_pages(c, k);
   const int last = c.count - 1;
+  if (c.paging == ListPaging::rows_only && k != key::up && k != key::down) return false;
+  if (c.paging == ListPaging::full_pages && (k == key::pgdn || k == key::pgup)) {
+    if (c.count >= c.page_rows) {
+      c.first = k == key::pgdn ? std::min(c.first + c.page_rows, c.count - c.page_rows)
+                               : std::max(c.first - c.page_rows, 0);
+      c.row = 0;
+    }
+    return true;
+  }
   switch (k) {
     case key::up:
       if (c.row > 0) --c.row;
@@ -87,16 +130,29 @@ void draw_list_page(UiState& s, const ListCursor& c, const ListRows& rows) {
     const int bg = lit ? rows.highlight_bg : rows.bg;
     set_colors(s, fg, bg);
     write_at(s, rows.top_row + r, 0, blank);
-    if (index < c.count && rows.draw_row) rows.draw_row(rows.top_row + r, index, fg, bg);
+    if (index >= c.count) {
+      if (rows.draw_past_end) rows.draw_past_end(rows.top_row + r);
+    } else if (rows.draw_row) {
+      rows.draw_row(rows.top_row + r, index, fg, bg);
+    }
   }
   set_colors(s, rows.fg, rows.bg);
 }
 
 KeyCode run_list(UiState& s, ListCursor& c, const ListRows& rows) {
+  auto to_list_window = [&] {
+    if (rows.window >= 0) select_window(s, rows.window);
+  };
   for (;;) {
     if (rows.count) c.count = rows.count();
     clamp_list(c);
+    if (rows.read_page && !rows.read_page(c)) return key::esc;
+    to_list_window();
     draw_list_page(s, c, rows);
+    if (rows.after_page) {
+      rows.after_page(c);
+      to_list_window();
+    }
 
     KeyCode k = wait_key(s, {});
     if (k == key::esc || k == key::alt_x) return k;
@@ -105,9 +161,15 @@ KeyCode run_list(UiState& s, ListCursor& c, const ListRows& rows) {
       if (c.count > 0) find_in_list(s, {}, c.count, c.row, c.first, c.page_rows, rows.find);
       continue;
     }
-    if (is_function_key(k)) {
+    if (runs_over_list(rows.quick_view, k)) {
+      KeyCode closed = 0;
+      {
+        HelpTopicScope keep(s, help_topic(s));
+        closed = run_function_key(s, k, 0);
+      }
+      if (closed == key::alt_x) return key::alt_x;
       // The screen behind the key may change the table: the loop asks again.
-      if (run_function_key(s, k, 0) == key::alt_x) return key::alt_x;
+      if (rows.after_quick_view && !rows.after_quick_view()) return key::esc;
       continue;
     }
     if (!rows.on_key) continue;

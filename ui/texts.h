@@ -201,6 +201,25 @@ inline namespace desk_string {}
   X(online_string, password_needs_key, 473, 1, text, "password prompt before a session: the stored password cannot be opened") \
   X(online_string, password_type_again, 474, 1, text, "password prompt before a session: type it again") \
   X(online_string, messages_left_out, 475, 1, text, "DOWNLOAD NEWS & ERRORS viewer: the oldest messages did not fit") \
+  X(online_string, internet_labels, 560, 2, text, "INTERNET settings window: labels and key line") \
+  X(online_string, internet_asking, 562, 1, text, "internet quote request status: the host asked") \
+  X(online_string, internet_esc_stops, 563, 1, text, "internet quote request status: Esc stops it") \
+  X(online_string, internet_no_template, 564, 1, text, "DOWNLOAD.MSG: no internet quote source is set") \
+  X(online_string, internet_cannot_connect, 565, 1, text, "DOWNLOAD.MSG: the internet quote source cannot be reached") \
+  X(online_string, internet_http_status, 566, 1, text, "DOWNLOAD.MSG: the internet quote source answered an HTTP error status") \
+  X(online_string, internet_timed_out, 567, 1, text, "DOWNLOAD.MSG: the internet quote source did not answer in time") \
+  X(online_string, internet_not_quotes, 568, 1, text, "DOWNLOAD.MSG: the internet quote source's answer is not CSV quotes") \
+  X(online_string, internet_empty, 569, 1, text, "DOWNLOAD.MSG: the internet quote source answered nothing") \
+  X(online_string, internet_no_price, 570, 1, text, "DOWNLOAD.MSG: an asked security has no price in the answer") \
+  X(online_string, internet_stopped, 571, 1, text, "DOWNLOAD.MSG: the internet request was stopped with Esc") \
+  X(online_string, internet_template_refused, 572, 1, text, "DOWNLOAD.MSG: the URL template cannot be used") \
+  X(online_string, internet_too_long, 573, 1, text, "DOWNLOAD.MSG: the internet answer was too long") \
+  X(online_string, internet_failed, 574, 1, text, "DOWNLOAD.MSG: the internet request failed otherwise") \
+  X(online_string, internet_timeout_range, 575, 1, text, "INTERNET settings window: a time-out out of range") \
+  X(online_string, internet_proxy_refused, 576, 1, text, "INTERNET settings window: a proxy that is not host:port") \
+  X(online_string, internet_kept_later, 577, 1, text, "DOWNLOAD.MSG: securities whose price.cur held a later day") \
+  X(online_string, internet_rows_unread, 578, 1, text, "DOWNLOAD.MSG: rows of the internet answer that could not be read") \
+  X(online_string, internet_not_saved, 579, 1, text, "INTERNET settings window: the proxy password cannot be protected") \
   /* reports */ \
   X(report_string, layout_keys, 93, 1, text, "report layout editor: key line") \
   X(report_string, layout_finish_keys, 94, 1, text, "report layout editor: second key line") \

@@ -10,8 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
+#include "reports/returns_report.h"
 #include "support/data_dir.h"
 #include "ui/menu.h"
+#include "ui/screen.h"
+#include "ui/texts.h"
 
 namespace orx {
 namespace {
@@ -33,6 +37,42 @@ std::size_t line_of(const std::vector<std::string>& lines, std::string_view star
   return 0;
 }
 
+std::vector<std::string> shipped_lines(const std::string& name) {
+  std::ifstream in(test::shipped_data_dir() / name);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// A report item of the menu and the title its definition prints (the
+// definition's first line) are the same words.
+TEST(MenuTable, EachReportItemIsNamedAsTheReportItPrints) {
+  const std::optional<MainMenu> menu = parse_main_menu(shipped_kvii_lines());
+  ASSERT_TRUE(menu);
+  const std::optional<ScreenStrings> strings = parse_screen_strings(shipped_lines("screen.inf"));
+  ASSERT_TRUE(strings);
+  auto definition = [&](int n) { return trimmed(strings->strings.at(static_cast<std::size_t>(n))); };
+  const std::pair<int, std::string> reports[] = {
+      {0, definition(std_report_string::holdings_by_portfolio)},
+      {1, definition(std_report_string::transactions)},
+      {2, definition(std_report_string::income)},
+      {3, definition(std_report_string::reinvestments)},
+      {4, definition(std_report_string::realized_gains)},
+      {5, definition(std_report_string::holdings_gains)},
+      {6, definition(std_report_string::holdings_by_security)},
+      {7, definition(std_report_string::price_history)},
+      {9, std::string(returns_definition)},
+  };
+  for (const auto& [item, file] : reports) {
+    const std::vector<std::string> def = shipped_lines(file);
+    ASSERT_FALSE(def.empty()) << file;
+    EXPECT_EQ(upper(menu_item_title(*menu, 1, item)), upper(trimmed(def[0]))) << "Reports item " << item << ", " << file;
+  }
+}
+
 TEST(MenuTable, AgreesWithTheShippedMenuFile) {
   const std::optional<MainMenu> menu = parse_main_menu(shipped_kvii_lines());
   ASSERT_TRUE(menu);
@@ -48,7 +88,7 @@ TEST(MenuTable, AMenuFileWithTwoItemsSwappedIsCaught) {
   const std::vector<std::string> found = menu_table_mismatches(*menu);
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0],
-            "menu 1 item 1: the table runs \"Transactions\", the menu shows \"Income by security\"");
+            "menu 1 item 1: the table runs \"Transactions by account\", the menu shows \"Income by security\"");
 }
 
 TEST(MenuTable, AnItemTheTableDoesNotKnowIsNamed) {

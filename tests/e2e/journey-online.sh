@@ -64,17 +64,10 @@ orx_wait_gone "SECURITY NAME"
 
 # Revalued: 150 at 43 1/8, 600 COPFEN at 9 3/8.
 orx_wait_for "Automatic price update"   # back in the menu
-orx_keys S-F8
-orx_wait_for "HOLDINGS OF THIS PORTFOLIO"
-orx_expect "6468.75"
-orx_expect "5625.00"
-orx_keys Escape
-orx_wait_gone "HOLDINGS OF THIS PORTFOLIO"
+orx_holdings_show "6468.75" "5625.00"
 
 # On file: BRAMGW's current price is the service's.
-"$(dirname "$bin")/orx-export" "$ORX_TMP" >"$ORX_TMP/journal.txt" || orx_fail "orx-export failed"
-grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1 | grep -qF '$43.125' ||
-  orx_fail "BRAMGW's current price on file: $(grep -F '"BRAMGW"' "$ORX_TMP/journal.txt" | tail -1)"
+orx_current_price_is "$bin" BRAMGW '$43.125'
 
 # Quick quotes: BRAMGW, a blank row, PENGRO as a fund.
 orx_wait_for "Quick quotes"

@@ -33,7 +33,7 @@ orx_literal "03/16/90"
 orx_keys Enter
 orx_wait_for "From  01/01/89 to 03/16/90"
 orx_keys F10
-orx_wait_for "RETURNS AGAINST THE MARKET INDEX"
+orx_wait_for "RETURNS AGAINST THE INDEX"
 orx_wait_for "Portfolio: GROW"
 orx_expect "From 01/01/89 to 03/16/90"
 [ -f "$ORX_TMP/temp.rpt" ] || orx_fail "no temp.rpt written"
@@ -45,7 +45,7 @@ grep -q "several" "$ORX_TMP/temp.rpt" && orx_fail "temp.rpt says 'several' where
 grep -q "The index covers only part of the period: measured from 03/20/89" "$ORX_TMP/temp.rpt" ||
   orx_fail "temp.rpt does not say the index starts on 03/20/89"
 orx_keys Escape
-orx_wait_gone "RETURNS AGAINST THE MARKET INDEX"
+orx_wait_gone "RETURNS AGAINST THE INDEX"
 orx_wait_for "Returns against the index"
 orx_keys M-q
 orx_wait_for "[exit 0]"

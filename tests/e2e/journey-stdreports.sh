@@ -50,10 +50,10 @@ orx_keys Enter
 orx_keys Enter
 orx_wait_for "From  earliest to"
 orx_keys F10
-orx_wait_for "TRANSACTIONS BY BROKERAGE ACCOUNT"
+orx_wait_for "TRANSACTIONS BY ACCOUNT"
 orx_wait_for "From earliest to"
 orx_keys Escape
-orx_wait_gone "TRANSACTIONS BY BROKERAGE ACCOUNT"
+orx_wait_gone "TRANSACTIONS BY ACCOUNT"
 rows=$(grep -cE "^[0-9]{2}/[0-9]{2}/[0-9]{2} " "$ORX_TMP/temp.rpt")
 [ "$rows" -eq 34 ] || orx_fail "temp.rpt lists $rows transactions, not the demo set's 34"
 grep -q "^07/01/88 " "$ORX_TMP/temp.rpt" || orx_fail "temp.rpt lacks the earliest record, 07/01/88"

@@ -186,6 +186,25 @@ orx_simservice() {
   trap 'kill "$ORX_SIM_PID" 2>/dev/null; orx_cleanup' EXIT
 }
 
+# The holdings quick view (Shift-F8) shows each text given; it is closed
+# again.
+orx_holdings_show() {
+  local text
+  orx_keys S-F8
+  orx_wait_for "HOLDINGS OF THIS PORTFOLIO"
+  for text in "$@"; do orx_expect "$text"; done
+  orx_keys Escape
+  orx_wait_gone "HOLDINGS OF THIS PORTFOLIO"
+}
+
+# The current price of a security ($2) on file is $3 (as the journal of
+# orx-export, beside the binary $1, writes it: "$43.125").
+orx_current_price_is() {
+  "$(dirname "$1")/orx-export" "$ORX_TMP" >"$ORX_TMP/journal.txt" || orx_fail "orx-export failed"
+  grep -F "\"$2\"" "$ORX_TMP/journal.txt" | tail -1 | grep -qF "$3" ||
+    orx_fail "$2's current price on file: $(grep -F "\"$2\"" "$ORX_TMP/journal.txt" | tail -1)"
+}
+
 # orx-check beside the binary ($1) finds the data set consistent.
 orx_check() {
   "$(dirname "$1")/orx-check" "$ORX_TMP" >"$ORX_TMP/check.out" 2>&1 ||

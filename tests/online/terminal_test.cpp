@@ -332,6 +332,31 @@ TEST_F(QuickQuoteViewTest, EveryRecordIsARowAndTheHighlightedOneIsShownInDetail)
   EXPECT_TRUE(std::filesystem::exists(path("QUOTE.PRC")));
 }
 
+// Only Up and Down move the highlight; F5 runs its screen from the quick
+// quotes' loop and ends the viewer with F5 elsewhere.
+TEST_F(QuickQuoteViewTest, OnlyUpAndDownMoveAndF5RunsOrEnds) {
+  write("QUOTE.PRC", quote_file(2, 2));
+  int f5_runs = 0;
+  s->keys.quick_view.f5 = [&] {
+    ++f5_runs;
+    return static_cast<KeyCode>(key::esc);
+  };
+  ScopedWindow w(*s);
+  w.open(true, 2, 2, 76, 13, Border::single_line);
+  std::vector<std::string> details;
+  auto detail = [&](const VideoMemory& v) { details.push_back(row_bytes(v, 18, 15, 6)); };
+  front.press(key::down).press(key::pgup).check(detail).press(key::home).check(detail);
+  front.press(key::up).press(key::end).check(detail).press(key::pgdn).check(detail);
+  front.press(key::f5).check(detail).press(key::esc);
+  EXPECT_EQ(view_quick_quotes(*s, true), key::esc);
+  EXPECT_EQ(details, (std::vector<std::string>{"QUILFP", "QUILFP", "BRAMGW", "BRAMGW", "BRAMGW"}));
+  EXPECT_EQ(f5_runs, 1);
+  front.press(key::f5);
+  EXPECT_EQ(view_quick_quotes(*s, false), key::f5);
+  EXPECT_EQ(f5_runs, 1);
+  EXPECT_TRUE(front.script_done());
+}
+
 // The messages viewer: a file longer than it holds shows its newest lines,
 // saying that earlier ones were left out; a long line goes on in the line
 // below; with short lines the footer is still whole.

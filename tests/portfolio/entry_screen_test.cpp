@@ -335,6 +335,57 @@ TEST_F(EntryScreen, ALotTheCodeCannotCloseIsNotMarked) {
   EXPECT_TRUE(marks.empty());
 }
 
+// Nine lots of 101 to 109: the window's pages of seven turn whole (the
+// cursor moves, and a page starts at lot 1 or lot 8), Enter marks and
+// unmarks, a quick-view key does nothing here, F2 hands back the marks.
+TEST_F(EntryScreen, TheSelectionWindowTurnsWholePagesAndHandsBackItsMarks) {
+  std::vector<int> numbers;
+  for (int i = 1; i <= 9; ++i)
+    numbers.push_back(lot(("01/0" + std::to_string(i) + "/88").c_str(), 100 + i, 10));
+  // The lot (1 to 9) on a screen row of the window, 0 for none.
+  auto lot_on = [](const VideoMemory& v, int screen_row) {
+    const std::string text = row_text(v, screen_row);
+    for (int i = 1; i <= 9; ++i)
+      if (text.find(" " + std::to_string(100 + i) + " ") != std::string::npos) return i;
+    return 0;
+  };
+  struct Step {
+    KeyCode k;
+    int top, lit;  // the lots on the page's first row and under the cursor
+  };
+  const Step steps[] = {
+      {key::down, 1, 2}, {key::down, 1, 3}, {key::down, 1, 4}, {key::down, 1, 5},
+      {key::down, 1, 6}, {key::down, 1, 7}, {key::down, 8, 8},  // the page turns whole
+      {key::up, 1, 7},   {key::pgdn, 8, 9},  // a page on, kept to the last lot
+      {key::down, 8, 9}, {key::pgup, 1, 2},  {key::end, 8, 9},
+      {key::home, 1, 1}, {key::f5, 1, 1},
+  };
+  std::vector<std::string> seen;
+  for (const Step& st : steps) {
+    front.press(st.k).check([&, st](const VideoMemory& v) {
+      int lit = 0;
+      for (int r = 4; r <= 10; ++r)
+        if (row_attrs(v, r, 1, 1) == "4F") lit = lot_on(v, r);
+      std::ostringstream got;
+      got << st.k << ": " << lot_on(v, 4) << " " << lit;
+      std::ostringstream want;
+      want << st.k << ": " << st.top << " " << st.lit;
+      EXPECT_EQ(got.str(), want.str()) << screen_text(v);
+    });
+  }
+  // Lot 1 marked, lot 2 marked and unmarked, lot 3 marked.
+  front.press(key::enter).press(key::down).press(key::enter).press(key::enter);
+  front.press(key::down).press(key::enter);
+  shot_then(key::f2);
+  std::vector<int> marks;
+  EXPECT_EQ(select_lots(*s, 'S', 150, marks), key::f2);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(marks, (std::vector<int>{numbers[0], numbers[2]}));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(std::count(shots[0].begin(), shots[0].end(), '*'), 2) << shots[0];
+  EXPECT_TRUE(shows(0, "Marked       204.00  of       150.00 to close")) << shots[0];
+}
+
 // buy.tr holds two records: a third lot has no room.
 class FullEntryScreen : public EntryScreen {
  public:

@@ -42,6 +42,52 @@ TEST(ListCursor, KeysMoveTheCursorAndThePage) {
   EXPECT_FALSE(move_list_cursor(cur, key::enter));
 }
 
+TEST(ListCursor, FullPagesWholePagesAndRowsOnlyRules) {
+  struct Case {
+    ListPaging paging;
+    int count, first, row;
+    KeyCode k;
+    int new_first, new_row;
+  };
+  const ListPaging full = ListPaging::full_pages;
+  const ListPaging whole = ListPaging::whole_pages;
+  const std::vector<Case> cases = {
+      // Full pages of 10: PgDn and PgUp never leave a page short, the cursor
+      // to its first row; a table shorter than a page does not page.
+      {full, 12, 0, 4, key::pgdn, 2, 0},   {full, 12, 2, 4, key::pgdn, 2, 0},
+      {full, 25, 10, 3, key::pgdn, 15, 0}, {full, 25, 15, 3, key::pgup, 5, 0},
+      {full, 9, 0, 4, key::pgdn, 0, 4},    {full, 9, 0, 4, key::pgup, 0, 4},
+      {full, 12, 0, 9, key::down, 1, 9},   // Down still scrolls by one
+      // Whole pages of 10: the page starts at 0, 10, 20...
+      {whole, 25, 0, 9, key::down, 10, 0}, {whole, 25, 10, 0, key::up, 0, 9},
+      {whole, 25, 0, 4, key::pgdn, 10, 4}, {whole, 25, 10, 9, key::pgdn, 20, 4},
+      {whole, 25, 10, 4, key::pgup, 0, 4}, {whole, 25, 0, 4, key::pgup, 0, 0},
+      {whole, 25, 0, 0, key::end, 20, 4},  {whole, 25, 20, 4, key::home, 0, 0},
+      {whole, 25, 20, 4, key::down, 20, 4},  // the last entry
+      {whole, 0, 0, 0, key::pgdn, 0, 0},
+  };
+  for (const Case& c : cases) {
+    ListCursor cur{c.count, 10, c.first, c.row, c.paging};
+    EXPECT_TRUE(move_list_cursor(cur, c.k));
+    EXPECT_EQ(std::to_string(cur.first) + "," + std::to_string(cur.row),
+              std::to_string(c.new_first) + "," + std::to_string(c.new_row))
+        << (c.paging == full ? "full " : "whole ") << c.count << " " << c.first << " " << c.row
+        << " " << c.k;
+  }
+  // A whole-page list whose table shrank keeps its page on a multiple.
+  ListCursor w{25, 10, 20, 4, whole};
+  w.count = 18;
+  clamp_list(w);
+  EXPECT_EQ(w.first, 10);
+  EXPECT_EQ(w.row, 7);
+  // Rows only: the paging keys are no cursor keys; Down scrolls by one.
+  ListCursor r{12, 10, 0, 9, ListPaging::rows_only};
+  for (KeyCode k : {key::pgdn, key::pgup, key::home, key::end}) EXPECT_FALSE(move_list_cursor(r, k));
+  EXPECT_TRUE(move_list_cursor(r, key::down));
+  EXPECT_EQ(r.first, 1);
+  EXPECT_EQ(r.row, 9);
+}
+
 TEST(ListCursor, ClampAndShowKeepTheCurrentEntryInTheTable) {
   ListCursor c{40, 15, 25, 14};
   c.count = 30;  // the last entries went
@@ -125,6 +171,52 @@ TEST_F(RunListTest, QuickViewKeysRunTheirScreenAndAltXThereLeavesTheList) {
   EXPECT_EQ(run_list(s, c, rows), key::alt_x);
   EXPECT_EQ(runs, 2);
   EXPECT_TRUE(handled.empty());  // neither key reached the screen
+}
+
+TEST_F(RunListTest, ThePageIsReadFirstAndAFailedReadLeavesWithEsc) {
+  std::vector<int> reads;  // the page starts read
+  rows.read_page = [&](const ListCursor& at) {
+    reads.push_back(at.first);
+    return at.first < 3;  // the last page cannot be read
+  };
+  rows.draw_past_end = [&](int row) { write_at(s, row, 0, "--"); };
+  rows.after_page = [&](const ListCursor& at) {
+    write_at(s, 0, 0, "ON " + std::to_string(at.current()));
+  };
+  front.press(key::down).check([](const VideoMemory& v) {
+    EXPECT_EQ(row_text(v, 0), "ON 1");
+    EXPECT_EQ(row_text(v, 2), "ENTRY 1");
+  });
+  front.press(key::end);
+  EXPECT_EQ(run_list(s, c, rows), key::esc);
+  EXPECT_EQ(reads, (std::vector<int>{0, 0, 3}));
+  // A short table: the rows past its end as the list draws them.
+  table.resize(2);
+  c = ListCursor{};
+  c.page_rows = 5;
+  rows.read_page = nullptr;
+  front.check([](const VideoMemory& v) { EXPECT_EQ(row_text(v, 3), "--"); }).press(key::esc);
+  EXPECT_EQ(run_list(s, c, rows), key::esc);
+  EXPECT_TRUE(front.script_done());
+}
+
+TEST_F(RunListTest, WhichQuickViewKeysRunAndAFailedRereadLeavesWithEsc) {
+  int runs = 0;
+  s.keys.quick_view.f9 = s.keys.quick_view.shift_f5 = [&] {
+    ++runs;
+    return static_cast<KeyCode>(key::esc);
+  };
+  rows.quick_view = ListQuickView::f5_to_f9;
+  rows.after_quick_view = [&] { return runs < 2; };
+  front.press(key::shift_f5).press(key::f9).press(key::f9);
+  EXPECT_EQ(run_list(s, c, rows), key::esc);
+  EXPECT_EQ(runs, 2);
+  EXPECT_EQ(handled, (std::vector<KeyCode>{key::shift_f5}));  // not run: the screen's own
+  rows.quick_view = ListQuickView::none;
+  front.press(key::f9).press(key::esc);
+  EXPECT_EQ(run_list(s, c, rows), key::esc);
+  EXPECT_EQ(runs, 2);
+  EXPECT_TRUE(front.script_done());
 }
 
 TEST_F(RunListTest, EscAndAltXLeaveWithoutTheHandler) {

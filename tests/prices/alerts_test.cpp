@@ -108,6 +108,37 @@ TEST_F(Alerts, TheScreenAddsAndDeletes) {
   EXPECT_TRUE(s->prices.action_lit == false);
 }
 
+// The list's colours (the cursor row 15 on 0, the others 15 on 5, the rows
+// past the end as the window is), the edit row gone once an edit is
+// saved, F4 finding by the alert's text.
+TEST_F(Alerts, TheScreenDrawsItsRowsAndFindsByText) {
+  ASSERT_EQ(append_alert(*s, alert("01/20/24", "AAA", "MAIN", 60, -1)), 0);
+  ASSERT_EQ(append_alert(*s, alert("01/20/24", "BBB", "MAIN", 60, -1, "SELL")), 0);
+  struct Seen {
+    std::string attrs;  // of the first three rows' first cells
+    std::string edit_row;
+  };
+  std::vector<Seen> seen;
+  std::string shot_text;
+  auto look = [&](const VideoMemory& v) {
+    if (shot_text.empty()) shot_text = screen_text(v);
+    seen.push_back({row_attrs(v, 7, 1, 1) + row_attrs(v, 8, 1, 1) + row_attrs(v, 9, 1, 1),
+                    row_text(v, 22)});
+  };
+  front.check(look);
+  front.press(key::f3).check(look).press(key::f2).check(look);  // the edit row, then saved
+  front.press(key::f4).type("SELL").press(key::f10).check(look);
+  front.press(key::esc);
+  EXPECT_EQ(alert_list(*s), key::esc);
+  EXPECT_TRUE(front.script_done());
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0].attrs, "0F5F07") << shot_text;
+  EXPECT_EQ(seen[0].edit_row, "");
+  EXPECT_NE(seen[1].edit_row.find("AAA"), std::string::npos) << seen[1].edit_row;
+  EXPECT_EQ(seen[2].edit_row, "");
+  EXPECT_EQ(seen[3].attrs, "5F0F07");  // SELL found: the second row
+}
+
 // F5 to F9 leave the list, and the alert form, with that key, so the
 // caller runs the quick-view screen.
 TEST_F(Alerts, F5ToF9LeaveTheListAndTheFormWithThatKey) {

@@ -215,6 +215,37 @@ TEST_F(PriceEntry, FewerThanTenSecuritiesDisablePaging) {
   EXPECT_DOUBLE_EQ(get_f64(price_of("AAA"), 45), 7);
 }
 
+// Twelve securities: PgDn and PgUp move a whole page but never past the
+// last full one, the cursor to its first row; F4 finds by symbol; F5 runs
+// its screen and the selection is made again (the screen added one);
+// Shift-F5 does nothing here.  The detail window follows the cursor.
+TEST_F(PriceEntry, AFullListPagesByWholePagesAndRebuildsItsSelectionAfterF5) {
+  for (int i = 3; i <= 12; ++i) make_security("C" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  std::vector<int> selection = price_selection(*s);
+  ASSERT_EQ(selection.size(), 12u);
+  int f5_runs = 0;
+  s->keys.quick_view.f5 = [&] {
+    ++f5_runs;
+    make_security("D13");
+    return static_cast<KeyCode>(key::esc);
+  };
+  const ListStep steps[] = {
+      {key::pgdn, "C03", "C03"}, {key::pgdn, "C03", "C03"},  // the last full page
+      {key::down, "C03", "C04"}, {key::pgup, "AAA", "AAA"}, {key::pgup, "AAA", "AAA"},
+      {key::end, "C03", "C12"},  {key::home, "AAA", "AAA"}, {key::f4, "AAA", "C07"},
+      {key::shift_f5, "AAA", "C07"}, {key::f5, "AAA", "C07"}, {key::end, "C04", "D13"},
+  };
+  script_list_steps(steps, 6, 3, [](const VideoMemory& v, const ListStep& st) {
+    EXPECT_EQ(row_bytes(v, 18, 15, 3), st.lit) << "the detail window";
+  });
+  front.press(key::esc);
+  ScopedWindow w(*s);
+  w.open(true, 2, 2, 74, 13, Border::single_line);
+  EXPECT_EQ(price_list(*s, 1, selection), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(f5_runs, 1);
+}
+
 TEST_F(PriceEntry, QuickViewWritesTheCurrentSecurity) {
   select_security(*s, find_security(*s, pad("BBB")));
   front.type("3").press(key::f2);

@@ -459,6 +459,56 @@ TEST_F(History, TheModemUpdateStopsWhenNoEntryNeedsTheRange) {
   EXPECT_EQ(history_last_date(all()[0].rec), "01/10/24");
 }
 
+// Twelve tracked securities: the list pages as the price list does, Enter
+// moves down as Down does, F4 finds by symbol, and after F5 the list is
+// read again (its screen tracked one more); Shift-F5 does nothing here.
+TEST_F(History, TheListPagesLikeThePriceListAndIsReadAgainAfterF5) {
+  for (int i = 1; i <= 12; ++i) {
+    const std::string sym = "C" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    make_security(sym);
+    track(sym, "01/08/24");
+  }
+  make_security("D13");
+  int f5_runs = 0;
+  s->keys.quick_view.f5 = [&] {
+    ++f5_runs;
+    track("D13", "01/08/24");
+    return static_cast<KeyCode>(key::esc);
+  };
+  const ListStep steps[] = {
+      {key::pgdn, "C03", "C03"}, {key::pgdn, "C03", "C03"},  // the last full page
+      {key::enter, "C03", "C04"}, {key::down, "C03", "C05"}, {key::pgup, "C01", "C01"},
+      {key::end, "C03", "C12"},   {key::home, "C01", "C01"}, {key::f4, "C01", "C07"},
+      {key::shift_f5, "C01", "C07"}, {key::f5, "C01", "C07"}, {key::end, "C04", "D13"},
+  };
+  front.press(key::f10).press(key::f10);  // the set-up, the option list
+  script_list_steps(steps, 7, 4);
+  front.press(key::esc);
+  EXPECT_EQ(price_history(*s, 1, 0), key::esc);
+  EXPECT_TRUE(front.script_done());
+  EXPECT_EQ(f5_runs, 1);
+}
+
+// The day window opens on the last day stored and scrolls by the list
+// rule; neither F4 nor a quick-view key does anything in it.
+TEST_F(History, TheDayWindowStartsOnTheLastDayStored) {
+  HistoryEntry e = track("AAA", "01/08/24");
+  ASSERT_EQ(write_day(*s, e, 9, day(5)), 0);
+  set_history_last_date(e.rec, history_slot_date("01/08/24", 9));
+  std::vector<std::string> lit;
+  auto lit_date = [&](const VideoMemory& v) {
+    for (int r = 0; r < 25; ++r)
+      if (row_attrs(v, r, 13, 1) == "4F") lit.push_back(row_bytes(v, r, 12, 8));
+  };
+  front.check(lit_date).press(key::pgdn).check(lit_date).press(key::f4).check(lit_date);
+  front.press(key::f5).check(lit_date).press(key::esc);
+  EXPECT_EQ(history_day_window(*s, e), key::esc);
+  EXPECT_TRUE(front.script_done());
+  const std::string on9 = history_slot_date("01/08/24", 9);
+  const std::string on21 = history_slot_date("01/08/24", 21);
+  EXPECT_EQ(lit, (std::vector<std::string>{on9, on21, on21, on21}));
+}
+
 TEST_F(History, DeleteNeedsAltDTwice) {
   track("AAA", "01/08/24");
   track("BBB", "01/08/24");

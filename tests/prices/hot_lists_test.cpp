@@ -144,6 +144,44 @@ TEST_F(HotLists, TheEditorAddsAndDeletesAndRefusesUnknownSymbols) {
   EXPECT_EQ(flags(), "YNN");
 }
 
+// The editor's list of twelve: PgDn and PgUp move a page (never past the
+// last full one) to its first row, Home and End do nothing, ALT-X in a
+// quick-view screen does not leave the editor; the last symbol deleted
+// from the last page brings a full last page back.  On a list of three
+// PgDn goes to its first row.
+TEST_F(HotLists, TheEditorsListPagesAndKeepsItsLastPageFull) {
+  for (int i = 1; i <= 9; ++i) make_security("C0" + std::to_string(i));
+  set_flags(std::string(12, 'Y'));
+  int f5_runs = 0;
+  s->keys.quick_view.f5 = [&] {
+    ++f5_runs;
+    return static_cast<KeyCode>(key::alt_x);
+  };
+  const ListStep steps[] = {
+      {key::pgdn, "C01", "C01"}, {key::pgdn, "C01", "C01"}, {key::down, "C01", "C02"},
+      {key::pgup, "AAA", "AAA"}, {key::end, "AAA", "AAA"},  {key::down, "AAA", "BBB"},
+      {key::pgdn, "C01", "C01"}, {key::home, "C01", "C01"}, {key::f5, "C01", "C01"},
+  };
+  script_list_steps(steps, 7, 49);
+  for (int i = 0; i < 9; ++i) front.press(key::down);
+  // CCC taken into the field in delete mode and deleted; Up back to the list.
+  front.press(key::alt_d).press(key::enter).press(key::enter).press(key::up);
+  const ListStep after_delete[] = {{key::f2, "BBB", "C09"}};  // F2: add mode, nothing moves
+  script_list_steps(after_delete, 7, 49);
+  front.press(key::f10);
+  EXPECT_EQ(edit_hot_list(*s, "PICKS   "), key::f10);
+  EXPECT_EQ(f5_runs, 1);
+  EXPECT_EQ(flags(), std::string(11, 'Y') + "N") << "CCC left the list";
+
+  set_flags("YYY" + std::string(9, 'N'));
+  const ListStep short_list[] = {{key::down, "AAA", "BBB"}, {key::down, "AAA", "C01"},
+                                 {key::pgdn, "AAA", "AAA"}};
+  script_list_steps(short_list, 7, 49);
+  front.press(key::esc);
+  EXPECT_EQ(edit_hot_list(*s, "PICKS   "), key::esc);
+  EXPECT_TRUE(front.script_done());
+}
+
 // F5 to F9 in the symbol field run their screen, and the editor goes on.
 TEST_F(HotLists, AQuickViewKeyInTheEditorRunsItsScreenAndStays) {
   int runs = 0;

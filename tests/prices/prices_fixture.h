@@ -3,6 +3,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "core/numbers.h"
@@ -39,6 +41,32 @@ class PricesTest : public ScreensTest {
     return *price_of_security(*s, sec);
   }
   static std::string pad(std::string_view sym) { return padded(sym, 7); }
+
+  // One key on a list of symbols (F4 goes on to find "C07"), and the
+  // symbols it leaves on the page's first row and under the cursor.
+  struct ListStep {
+    KeyCode k;
+    const char* top;
+    const char* lit;
+  };
+  // Scripts the steps over a page of 10 rows from screen row first_row,
+  // the symbols at column col; also checks what `more` checks of each.
+  void script_list_steps(std::span<const ListStep> steps, int first_row, int col,
+                         std::function<void(const VideoMemory&, const ListStep&)> more = {}) {
+    for (const ListStep& st : steps) {
+      front.press(st.k);
+      if (st.k == key::f4) front.type("C07").press(key::f10);
+      front.check([st, first_row, col, more](const VideoMemory& v) {
+        std::string lit = "?";
+        for (int r = first_row; r < first_row + 10; ++r)
+          if (row_attrs(v, r, col, 1) == "4F") lit = row_bytes(v, r, col, 3);
+        EXPECT_EQ(std::to_string(st.k) + " " + row_bytes(v, first_row, col, 3) + " " + lit,
+                  std::to_string(st.k) + " " + st.top + " " + st.lit)
+            << screen_text(v);
+        if (more) more(v, st);
+      });
+    }
+  }
 };
 
 #ifdef ORX_DEMO_DIR
