@@ -7,8 +7,13 @@
 //   import       10,000 purchase rows of a text file over 20 securities,
 //                in date order (each row a lot and its cash record)
 //
-// Each line gives the median time and the syncs the unit made (the
-// journal's and the data files', counted at the fault seam).
+// Each line gives the time (the back-dated record and the one at the end
+// measured in turns, medians of 15 each) and the syncs the unit made (the
+// journal's and the data files', counted at the fault seam).  The import
+// ends with a digest of the files it wrote, so that two versions of the
+// engine can be shown to write the same bytes.  ORX_BENCH_PART=back-dated
+// or =import runs one part alone (for a profiler); ORX_BENCH_ROWS sets the
+// import's rows; ORX_BENCH_KEEP keeps the files.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/files.h"
 #include "platform/clock.h"
@@ -84,9 +91,9 @@ CashRecord cash(const char* date, double amount) {
   return c;
 }
 
-std::string date_of(int day) {  // business-blind: day 0 = 01/02/70, 28 a month
+std::string date_of(int day) {  // business-blind: day 0 = 01/01/70, 28 a month
   char d[9];
-  std::snprintf(d, sizeof d, "%02d/%02d/%02d", 1 + (day / 28) % 12, 2 + day % 28, 70 + day / 336);
+  std::snprintf(d, sizeof d, "%02d/%02d/%02d", 1 + (day / 28) % 12, 1 + day % 28, 70 + day / 336);
   return d;
 }
 
@@ -113,36 +120,70 @@ void fresh_set(Bench& b, const std::string& data_dir) {
   b.start();
 }
 
-int run(const std::string& data_dir) {
-  Bench b;
-  b.dir = fs::temp_directory_path() / "orx-posting-bench";
+// A digest (FNV-1a, 64 bits) of every file of the directory but `skip`
+// and DEVICES.DAT (which names the directory), by name and content: two
+// imports that wrote the same bytes give the same.
+unsigned long long files_digest(const fs::path& dir, const std::string& skip) {
+  std::vector<fs::path> names;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.is_regular_file() && e.path().filename() != skip && e.path().filename() != "DEVICES.DAT")
+      names.push_back(e.path());
+  std::sort(names.begin(), names.end());
+  unsigned long long h = 14695981039346656037ull;
+  const auto mix = [&](unsigned char c) { h = (h ^ c) * 1099511628211ull; };
+  for (const fs::path& n : names) {
+    for (const char c : n.filename().string()) mix(static_cast<unsigned char>(c));
+    mix(0);
+    FILE* f = std::fopen(n.c_str(), "rb");
+    if (f == nullptr) fail("cannot read a file of the set");
+    for (int c; (c = std::fgetc(f)) != EOF;) mix(static_cast<unsigned char>(c));
+    std::fclose(f);
+    mix(0);
+  }
+  return h;
+}
 
-  // A register of 1,600 records.
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// One cash record dated before a register of 1,600 and one dated after it,
+// in turns, `rounds` times each: the medians of both and of their ratios.
+// Returns the median seconds of the one at the end.
+double back_dated(Bench& b, const std::string& data_dir) {
   fresh_set(b, data_dir);
   for (int i = 0; i < 1600; ++i)
     if (post_cash_record(*b.s, cash(date_of(10 + i).c_str(), 1)) < 0) fail("cannot fill the register");
-  std::vector<double> back_t, end_t;
+  constexpr int rounds = 15;
+  std::vector<double> back_t, end_t, ratio;
   int back_syncs = 0, end_syncs = 0;
-  for (int run = 0; run < 7; ++run) {
-    const auto [bs, bt] = b.measure([&] { return post_cash_record(*b.s, cash("01/02/70", 1)) >= 0; });
+  for (int run = 0; run < rounds; ++run) {
+    const auto [bs, bt] = b.measure([&] { return post_cash_record(*b.s, cash("01/01/70", 1)) >= 0; });
     const auto [es, et] = b.measure([&] { return post_cash_record(*b.s, cash("12/31/99", 1)) >= 0; });
     back_t.push_back(bt);
     end_t.push_back(et);
-    back_syncs = bs;
-    end_syncs = es;
+    ratio.push_back(bt / et);
+    back_syncs = std::max(back_syncs, bs);
+    end_syncs = std::max(end_syncs, es);
   }
-  const int back_opens = b.opens([&] { return post_cash_record(*b.s, cash("01/02/70", 1)) >= 0; });
+  const int back_opens = b.opens([&] { return post_cash_record(*b.s, cash("01/01/70", 1)) >= 0; });
   const int end_opens = b.opens([&] { return post_cash_record(*b.s, cash("12/31/99", 1)) >= 0; });
-  std::sort(back_t.begin(), back_t.end());
-  std::sort(end_t.begin(), end_t.end());
-  const double back = back_t[back_t.size() / 2];
-  const double end = end_t[end_t.size() / 2];
-  std::printf("back-dated cash record before 1,600: %8.2f ms, %d syncs, %d opens\n", back * 1e3,
-              back_syncs, back_opens);
-  std::printf("cash record at the register's end:   %8.2f ms, %d syncs, %d opens (back-dated / end: %.1fx)\n",
-              end * 1e3, end_syncs, end_opens, back / end);
+  const double back = median(back_t);
+  const double end = median(end_t);
+  std::printf("back-dated cash record before 1,600: %8.2f ms, %d syncs, %d opens (median of %d)\n",
+              back * 1e3, back_syncs, back_opens, rounds);
+  std::printf("cash record at the register's end:   %8.2f ms, %d syncs, %d opens\n", end * 1e3,
+              end_syncs, end_opens);
+  std::printf("back-dated / end: %.1fx (ratio of the medians), %.1fx (median of the %d pairs' ratios)\n",
+              back / end, median(ratio), rounds);
+  return end;
+}
 
-  // An import of 10,000 rows in date order (ORX_BENCH_ROWS others).
+// An import of ORX_BENCH_ROWS rows (10,000) in date order; true when every
+// row was taken.  one_record: the seconds of a cash record posted alone
+// (0: not measured), against which a row's cost is shown.
+bool import_rows(Bench& b, const std::string& data_dir, double one_record) {
   const char* rows_env = std::getenv("ORX_BENCH_ROWS");
   const int rows_count = rows_env != nullptr ? std::atoi(rows_env) : 10000;
   fresh_set(b, data_dir);
@@ -160,11 +201,33 @@ int run(const std::string& data_dir) {
     return r.status == 0;
   });
   if (!r.error.empty()) std::printf("import: %s\n", r.error.c_str());
-  std::printf("import of %d rows: %d posted, %d skipped in %.2f s, %d syncs (%.1f a row)\n",
+  std::printf("import of %d rows: %d posted, %d skipped in %.2f s, %d syncs (%.2f a row)\n",
               rows_count, r.posted, r.skipped, seconds, syncs, syncs / double(rows_count));
+  if (r.skipped > 0)
+    std::printf("first skipped: row %d, %s\n", r.first_skipped_row, r.first_skip_reason.c_str());
+  if (one_record > 0)
+    std::printf("a row of the import costs %.2fx a cash record posted alone at the register's end\n",
+                seconds / rows_count / one_record);
+  // The files the import wrote, to compare one version's with another's.
+  b.s.reset();
+  std::printf("digest of the files it wrote: %016llx\n", files_digest(b.dir, "ROWS.TXT"));
+  return r.posted + r.skipped == rows_count;
+}
+
+int run(const std::string& data_dir) {
+  Bench b;
+  b.dir = fs::temp_directory_path() / ("orx-posting-bench-" + std::to_string(::getpid()));
+  // ORX_BENCH_PART: "back-dated" or "import" runs that part alone.
+  const char* part_env = std::getenv("ORX_BENCH_PART");
+  const std::string part = part_env != nullptr ? part_env : "";
+  double one_record = 0;
+  if (part.empty() || part == "back-dated") one_record = back_dated(b, data_dir);
+  bool ok = true;
+  if (part.empty() || part == "import") ok = import_rows(b, data_dir, one_record);
   std::error_code ec;
-  fs::remove_all(b.dir, ec);
-  return r.posted + r.skipped == rows_count ? 0 : 1;
+  if (std::getenv("ORX_BENCH_KEEP") == nullptr) fs::remove_all(b.dir, ec);
+  else std::printf("the files are kept in %s\n", b.dir.c_str());
+  return ok ? 0 : 1;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ void fail_unit(CoreState& s) {
   if (s.files.unit_depth == 0 || s.files.unit_failed) return;
   if (s.files.journal) s.files.journal->rollback_unit();
   s.files.unit_failed = true;
+  ++s.files.units_undone;
 }
 
 // The loop itself.  `op` makes one attempt and returns whether the call
@@ -616,7 +617,9 @@ int end_write_unit(CoreState& s) {
   const bool failed = fl.unit_failed;
   fl.unit_failed = false;
   if (failed) return -1;
-  return fl.journal->commit_unit();
+  if (fl.journal->commit_unit() == 0) return 0;
+  ++fl.units_undone;  // the commit failed: the unit was rolled back
+  return -1;
 }
 
 void cancel_write_unit(CoreState& s) { fail_unit(s); }

@@ -119,6 +119,9 @@ struct FileLayer {
   DosFs* observed = nullptr;         // the DosFs the journal is hooked into
   int unit_depth = 0;                // nested begin_write_unit calls
   bool unit_failed = false;          // rolled back; later writes fail quietly
+  // Units undone so far (rolled back, or failed at the commit): what was
+  // read inside one may no longer be on the disk.
+  std::uint64_t units_undone = 0;
 };
 
 // ------------------------------------------------------------ files

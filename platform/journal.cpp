@@ -29,6 +29,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace orx {
 namespace {
@@ -38,18 +39,29 @@ constexpr std::size_t header_size = 8;
 constexpr std::size_t entry_head_size = 8;  // u32 length, u32 CRC
 constexpr std::size_t max_payload = std::size_t{1} << 30;
 
+// CRC-32 (the reflected 0xEDB88320 polynomial), eight bytes a step: a
+// unit's before-images run to hundreds of kilobytes.
 std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
   static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    // t[k][i]: the CRC of byte i followed by k zero bytes.
+    for (std::size_t k = 1; k < 8; ++k)
+      for (std::uint32_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
   }();
   std::uint32_t c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xFF] ^ (c >> 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t lo = c ^ (std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
+                                  std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    c = table[7][lo & 0xFF] ^ table[6][(lo >> 8) & 0xFF] ^ table[5][(lo >> 16) & 0xFF] ^
+        table[4][lo >> 24] ^ table[3][p[4]] ^ table[2][p[5]] ^ table[1][p[6]] ^ table[0][p[7]];
+  }
+  for (; n > 0; --n, ++p) c = table[0][(c ^ *p) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -286,32 +298,34 @@ int Journal::remove_journal() {
   return sync_path(parent_dir(path_), true) ? 0 : -1;
 }
 
-int Journal::append(const Entry& e) {
+int Journal::append(Entry e) {
   if (failed_) {
     fail_own(EIO);
     return -1;
   }
   if (fd_ < 0 && open_journal() != 0) return -1;  // nothing changed yet: a retry may work
-  std::vector<std::uint8_t> payload;
-  payload.reserve(64 + e.path.size() + e.path2.size() + e.data.size());
-  payload.push_back(static_cast<std::uint8_t>(e.kind));
+  // The entry's head (length and CRC, filled in below), then its payload.
+  std::vector<std::uint8_t> out(entry_head_size);
+  out.reserve(entry_head_size + 64 + e.path.size() + e.path2.size() + e.data.size());
+  out.push_back(static_cast<std::uint8_t>(e.kind));
   const std::string dir = journal_dir(path_);
   const std::string name = e.path.empty() ? std::string() : stored_name(dir, e.path);
-  put_u(payload, name.size(), 2);
-  payload.insert(payload.end(), name.begin(), name.end());
+  put_u(out, name.size(), 2);
+  out.insert(out.end(), name.begin(), name.end());
   if (e.kind == Kind::Rename) {
     const std::string name2 = stored_name(dir, e.path2);
-    put_u(payload, name2.size(), 2);
-    payload.insert(payload.end(), name2.begin(), name2.end());
+    put_u(out, name2.size(), 2);
+    out.insert(out.end(), name2.begin(), name2.end());
   }
-  put_u(payload, e.a, 8);
-  put_u(payload, e.b, 8);
-  payload.insert(payload.end(), e.data.begin(), e.data.end());
-
-  std::vector<std::uint8_t> out;
-  put_u(out, payload.size(), 4);
-  put_u(out, crc32(payload.data(), payload.size()), 4);
-  out.insert(out.end(), payload.begin(), payload.end());
+  put_u(out, e.a, 8);
+  put_u(out, e.b, 8);
+  out.insert(out.end(), e.data.begin(), e.data.end());
+  const std::size_t payload_size = out.size() - entry_head_size;
+  const std::uint32_t crc = crc32(out.data() + entry_head_size, payload_size);
+  for (std::size_t i = 0; i < 4; ++i) {
+    out[i] = static_cast<std::uint8_t>(payload_size >> (8 * i));
+    out[4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  }
   if (before_append) {
     // A crash test may write part of this entry and die: what is waiting
     // goes first, so the torn entry ends the journal as it would.
@@ -324,7 +338,7 @@ int Journal::append(const Entry& e) {
   pending_.insert(pending_.end(), out.begin(), out.end());
   dirty_ = true;
   if (pending_.size() >= max_pending_bytes && flush_pending() != 0) return -1;
-  if (e.kind != Kind::Progress) entries_.push_back(e);
+  if (e.kind != Kind::Progress) entries_.push_back(std::move(e));
   return 0;
 }
 
@@ -375,7 +389,11 @@ int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from,
   // The parts of [from, to) not saved yet, in order.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
   std::uint64_t at = from;
-  for (auto it = t.saved.begin(); it != t.saved.end() && at < to; ++it) {
+  // From the last saved range that starts at or before `from` (the ranges
+  // are kept apart, so none before it reaches `from`).
+  auto first = t.saved.upper_bound(from);
+  if (first != t.saved.begin()) --first;
+  for (auto it = first; it != t.saved.end() && at < to; ++it) {
     if (it->second <= at) continue;
     if (it->first >= to) break;
     if (it->first > at) gaps.emplace_back(at, it->first);
@@ -394,7 +412,7 @@ int Journal::save_range(const std::string& file, Tracked& t, std::uint64_t from,
       own_failed_ = false;
       return -1;
     }
-    if (append(e) != 0) return -1;
+    if (append(std::move(e)) != 0) return -1;
     // Merge [lo, hi) into the saved ranges.
     std::uint64_t nlo = lo, nhi = hi;
     auto it = t.saved.lower_bound(lo);

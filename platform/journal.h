@@ -144,7 +144,7 @@ class Journal final : public WriteObserver {
   };
 
   int open_journal();
-  int append(const Entry& e);  // written, not synced (dirty_)
+  int append(Entry e);  // written, not synced (dirty_)
   int sync_journal();          // flush_pending, fdatasync when dirty_, and the directory once
   int flush_pending();         // writes the entries waiting in pending_
   Tracked* track(const std::string& file);  // records State on first touch; null on failure

@@ -67,6 +67,9 @@ class Change {
   const AccountRecord& account() const { return account_; }
   ChainEnds ends;
   std::string damage;
+  // The record this change linked and its date: when it ends the chain,
+  // the account's latest date is its date, not read back.
+  std::pair<int, std::string> tail_written{no_record, ""};
 
   int take(MasterResult& r) {
     const int n = chain::take_record(file_, chain::cash_chain(), bound_, free_, r, damage);
@@ -86,9 +89,19 @@ class Change {
   }
 
   // Walks the balances from record `start` on, `before` being the balance
-  // of the record in front of it; writes each that changed.
+  // of the record in front of it; writes each that changed.  The changed
+  // records of a run of consecutive numbers (a register filled in date
+  // order is one) go out whole as one write.
   MasterResult rebalance(int start, double before) {
     std::vector<bool> seen(static_cast<std::size_t>(bound_), false);
+    Bytes run;
+    int run_first = no_record;
+    const auto write_run = [&] {
+      if (run.empty()) return true;
+      const bool ok = file_.write_part(run_first, RecordField{0, run.size()}, run) >= 0;
+      run.clear();
+      return ok;
+    };
     for (int n = start; n != no_record;) {
       if (n < 0 || n >= bound_ || seen[static_cast<std::size_t>(n)]) {
         damage = "cash.tr, " + ends.owner + ": the chain breaks or loops at record " + std::to_string(n);
@@ -99,15 +112,18 @@ class Change {
       if (!bytes) return MasterResult::file_error;
       CashRecord rec{std::move(*bytes)};
       const double after = balance_after(before, rec);
-      if (balance(rec) != after || field_is_blank(rec.bytes, cash_layout::balance.offset, 8)) {
+      const bool changed = balance(rec) != after || field_is_blank(rec.bytes, cash_layout::balance.offset, 8);
+      const int run_next = run_first + static_cast<int>(run.size() / cash_layout::length);
+      if ((!changed || n != run_next) && !write_run()) return MasterResult::file_error;
+      if (changed) {
         set_balance(rec, after);
-        const ByteView slot = ByteView(rec.bytes).subspan(cash_layout::balance.offset, cash_layout::balance.width);
-        if (file_.write_part(n, cash_layout::balance, slot) < 0) return MasterResult::file_error;
+        if (run.empty()) run_first = n;
+        run.insert(run.end(), rec.bytes.begin(), rec.bytes.end());
       }
       before = after;
       n = next(rec);
     }
-    return MasterResult::ok;
+    return write_run() ? MasterResult::ok : MasterResult::file_error;
   }
 
   // Writes the account (its ends, the latest date of its last record) and
@@ -119,7 +135,9 @@ class Change {
       std::string latest;
       // Closed first: a file this change created is open for writing only.
       if (file_.close() < 0) r = MasterResult::file_error;
-      if (r == MasterResult::ok && ends.tail != no_record) {
+      if (r == MasterResult::ok && ends.tail != no_record && ends.tail == tail_written.first) {
+        latest = tail_written.second;
+      } else if (r == MasterResult::ok && ends.tail != no_record) {
         std::optional<Bytes> last = file_.read(ends.tail);
         if (!last) r = MasterResult::file_error;
         else latest = date(CashRecord{std::move(*last)});
@@ -259,6 +277,7 @@ MasterResult insert_cash_record(System& s, CashRecord& rec) {
     set_record_number(out, static_cast<std::int16_t>(n));
     set_balance(out, balance_after(before, out));
     r = chain::link_record(c.file(), l, c.ends, out.bytes, prev_no, next_no);
+    c.tail_written = {n, date(out)};
   }
   if (r == MasterResult::ok) r = c.rebalance(next_no, balance(out));
   r = c.finish(r);

@@ -81,6 +81,7 @@ class BuyFile {
  public:
   explicit BuyFile(System& s) : s_(s), file_(s, s.settings.buy_tr_name, record_length) {}
   MasterResult open() {
+    s_.portfolio.counted.clear();  // the lots this change writes are not counted again here
     if (const MasterResult r = load_transaction_header(s_); r != MasterResult::ok) return r;
     free_.count = record_count(s_.portfolio.transaction_header);
     free_.free_head = free_head(s_.portfolio.transaction_header);

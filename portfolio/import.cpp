@@ -18,6 +18,7 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/posting.h"
 #include "portfolio/screen_common.h"
+#include "portfolio/valuation.h"
 #include "reports/worksheet_reader.h"
 #include "ui/form.h"
 #include "ui/help_topics.h"
@@ -189,7 +190,8 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     }
     PostingChoices choices;
     choices.account_code = padded(std::string(account_code), 4);
-    const PostingResult posted = post_transaction(s, *pending, choices);
+    // The import shows no lot table and revalues once a unit (close_unit).
+    const PostingResult posted = post_transaction(s, *pending, choices, PostingScope{false, false});
     if (posted.outcome == PostingOutcome::failed) {
       out.status = -1;
       out.error = "Row " + std::to_string(r + 1) + ": " + posted.message;
@@ -218,14 +220,16 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
   out.next_row = first_row;
 
   // The rows are posted in batches, each batch one write unit: a unit's
-  // syncs are paid once for up to rows_per_batch rows.  A batch is
-  // committed before an Esc stops the import and at the end.  When a row
-  // fails inside a batch the whole batch is rolled back; its rows are then
+  // syncs are paid once for up to rows_per_unit rows, and the portfolios
+  // are revalued once, before the unit commits.  A batch is committed
+  // before an Esc stops the import and at the end.  When a row fails
+  // inside a batch the whole batch is rolled back; its rows are then
   // posted again one unit each, so that every row before the failing one
   // stays posted, as when each row was its own unit.
+  std::optional<WriteUnit> batch;  // the open batch's unit
+  bool batch_posted = false;       // a row of the open batch was posted
   int batch_first = 0;
   ImportResult at_batch_start = out;
-  bool in_batch = false;
   // Row r's unit could not be begun or ended: the import stops there.
   const auto not_written = [&](int r) {
     out.status = -1;
@@ -233,17 +237,22 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     return false;
   };
   int next_row = first_row;  // the first row no unit has taken yet
-  const auto commit_batch = [&] {
-    if (!in_batch) return true;
-    in_batch = false;
-    if (!mark(next_row)) {
-      cancel_write_unit(s);
-      static_cast<void>(end_write_unit(s));
+  // Ends a unit of rows before row `next`: the portfolios revalued when a
+  // row was posted in it, where the import stands, the commit.  false when
+  // any of it failed: the unit is undone.
+  const auto close_unit = [&](WriteUnit& unit, bool posted, int next) {
+    if ((posted && revalue_portfolios(s) < 0) || !mark(next)) {
+      unit.abandon();
       return false;
     }
-    if (end_write_unit(s) != 0) return false;
-    out.next_row = next_row;
-    return true;
+    return unit.commit() == 0;
+  };
+  const auto commit_batch = [&] {
+    if (!batch) return true;
+    const bool ok = close_unit(*batch, batch_posted, next_row);
+    batch.reset();
+    if (ok) out.next_row = next_row;
+    return ok;
   };
   // The rows of the batch from its first one, each its own unit; false
   // when one of them fails (out says which).
@@ -251,17 +260,16 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     master::reload_after_failure(s);
     out = at_batch_start;
     for (int q = batch_first; q <= upto; ++q) {
-      if (begin_write_unit(s) != 0) return not_written(q);
+      WriteUnit unit(s);
+      if (!unit.began()) return not_written(q);
       const RowOutcome o = post_row(q);
-      const bool ok = o != RowOutcome::failed && !write_unit_failed(s) && mark(q + 1);
-      if (!ok) {
-        cancel_write_unit(s);
-        static_cast<void>(end_write_unit(s));
+      if (o == RowOutcome::failed || write_unit_failed(s)) {
+        unit.abandon();
         master::reload_after_failure(s);
         if (out.error.empty()) not_written(q);
         return false;
       }
-      if (end_write_unit(s) != 0) {
+      if (!close_unit(unit, o == RowOutcome::posted, q + 1)) {
         master::reload_after_failure(s);
         return not_written(q);
       }
@@ -282,25 +290,27 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
       out.error = "Stopped by Esc before row " + std::to_string(r + 1);
       return out;
     }
-    if (!in_batch) {
-      if (begin_write_unit(s) != 0) {
+    if (!batch) {
+      batch.emplace(s);
+      if (!batch->began()) {
+        batch.reset();
         not_written(r);
         return out;
       }
-      in_batch = true;
+      batch_posted = false;
       batch_first = r;
       at_batch_start = out;
     }
     const RowOutcome o = post_row(r);
-    if (o == RowOutcome::failed || (in_write_unit(s) && write_unit_failed(s))) {
+    if (o == RowOutcome::failed || write_unit_failed(s)) {
       // The batch is rolled back whole; its rows go again one by one.
-      cancel_write_unit(s);
-      static_cast<void>(end_write_unit(s));
-      in_batch = false;
+      batch->abandon();
+      batch.reset();
       if (!replay_batch(r)) return out;
       next_row = r + 1;
       continue;
     }
+    batch_posted = batch_posted || o == RowOutcome::posted;
     next_row = r + 1;
     if (o == RowOutcome::end) break;
     if (r - batch_first + 1 >= rows_per_unit && !commit_batch() && !replay_batch(r)) return out;

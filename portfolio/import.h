@@ -12,12 +12,14 @@
 // blanks, so a name of several words must be written joined: otherwise
 // every later column moves by one.
 //
-// The file is read once.  Each row is one write unit: a stop part-way keeps
-// the rows posted before it.  A row is skipped (and counted) when its
-// symbol is not in the security list, its code does not open a lot (B, H,
-// D, G), its date is not a date, a number is below 0, or the posting
-// refuses it (no quantity, for one); a row with nothing in it is passed
-// over.  The import ends with a notice of the rows posted and skipped, and
+// The file is read once.  The rows are posted in write units of up to
+// import_rows_per_unit rows, the portfolios revalued once before each unit
+// commits; a stop part-way keeps the rows of the units committed before
+// it, and IMPORT.POS says where a second run goes on.  A row is skipped
+// (and counted) when its symbol is not in the security list, its code does
+// not open a lot (B, H, D, G), its date is not a date, a number is below
+// 0, or the posting refuses it (no quantity, for one); a row with nothing
+// in it is passed over.  The import ends with a notice of the rows posted and skipped, and
 // the first skipped row's number (from 1) and why.
 //
 // Screen strings: 231 the form, 276 an account code that names no

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/text.h"
 #include "core/numbers.h"
@@ -223,9 +224,15 @@ struct Posting {
   int portfolio;
   HoldingRecord holding;
   SecurityRecord security;
-  std::vector<TransactionRecord> lots;  // the holding's chain
+  std::vector<TransactionRecord> lots;  // the holding's chain (empty when not read)
   LotSelection selection;
   PostingResult& out;
+  // The kept count of the holding's lots before the posting, when it held
+  // (only asked for when the lot table is not wanted), and the chain's last
+  // lot then.
+  std::optional<LotSums> counted;
+  int last_lot_before = no_record;
+  std::optional<TransactionRecord> opened;  // the lot opened, as linked
 };
 
 // The closing procedure (S, C, E, R).
@@ -321,6 +328,7 @@ MasterResult open_lot(Posting& ps, const TransactionRecord& pending) {
   MasterResult r = insert_lot(s, ps.portfolio, ps.holding, lot);
   if (r != MasterResult::ok) return r;
   ps.out.lot = record_number(lot);
+  ps.opened = lot;
   if (code(lot) == 'D' || code(lot) == 'G') {
     set_income(ps.holding, income(ps.holding) + amount_a(lot));
     r = store_holding(s, ps.portfolio, ps.holding);
@@ -359,7 +367,13 @@ MasterResult run_posting(Posting& ps, TransactionRecord& pending, const PostingC
   if (r == MasterResult::ok && std::fabs(c.accrued_interest) > 0.001)
     r = post_accrued_interest(s, ps.portfolio, pending, c.accrued_interest);
   if (r != MasterResult::ok) return r;
-  if (rebuild_holding_totals(s) < 0 || update_holding_record(s) < 0) return MasterResult::file_error;
+  // A lot appended at the chain's end adds to the holding's kept count;
+  // anything else counts every lot again.
+  const bool appended = ps.counted && ps.opened && prev_lot(*ps.opened) == ps.last_lot_before &&
+                        next_lot(*ps.opened) == no_record;
+  if ((appended ? add_appended_lot(s, *ps.counted, *ps.opened) : rebuild_holding_totals(s)) < 0 ||
+      update_holding_record(s) < 0)
+    return MasterResult::file_error;
   check_price_alerts(s);
   return MasterResult::ok;
 }
@@ -412,7 +426,8 @@ std::string realized_gain_text(const System&, double gain) {
   return std::string("Realized Gain:") + value;
 }
 
-PostingResult post_transaction(System& s, TransactionRecord pending, const PostingChoices& c) {
+PostingResult post_transaction(System& s, TransactionRecord pending, const PostingChoices& c,
+                               PostingScope scope) {
   PostingResult out;
   const int p = s.portfolio.current_portfolio;
   HoldingRecord* h = current_holding_record(s);
@@ -420,8 +435,14 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
   if (p < 0 || !h || !sec) return refused(out, 0, "Choose a portfolio and a security first");
   const char k = code(pending);
 
-  Posting ps{s, p, *h, *sec, {}, {}, out};
-  if (const MasterResult r = load_lots(s, ps.holding, ps.lots); r != MasterResult::ok) {
+  Posting ps{s, p, *h, *sec, {}, {}, out, std::nullopt, no_record, std::nullopt};
+  // A lot opened needs no lots for its checks: with the holding's count
+  // kept, the chain is not read at all.
+  if (const LotSums* c = holding_count(s); c && !scope.lot_table && code_in(opening_codes, k))
+    ps.counted = *c;
+  ps.last_lot_before = last_lot(*h);
+  if (const MasterResult r = ps.counted ? MasterResult::ok : load_lots(s, ps.holding, ps.lots);
+      r != MasterResult::ok) {
     out.message = r == MasterResult::damaged ? s.portfolio.master.damage
                                               : std::string("The lots could not be read");
     return out;
@@ -452,7 +473,7 @@ PostingResult post_transaction(System& s, TransactionRecord pending, const Posti
     if (unit.began()) r = run_posting(ps, pending, c, dest, new_account);
     // The portfolios' totals and the holdings' values follow in the same
     // unit: a crash never leaves a posting in the files with stale totals.
-    if (r == MasterResult::ok && revalue_portfolios(s) < 0) r = MasterResult::file_error;
+    if (r == MasterResult::ok && scope.revalue && revalue_portfolios(s) < 0) r = MasterResult::file_error;
     if (r == MasterResult::ok && write_unit_failed(s)) r = MasterResult::file_error;
     if (r == MasterResult::ok && unit.commit() < 0) r = MasterResult::file_error;
   }

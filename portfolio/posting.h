@@ -90,9 +90,20 @@ struct LotSelection {
 int check_acceptance(System& s, const TransactionRecord& pending, const PostingChoices& choices,
                      LotSelection* selection = nullptr);
 
+// What a posting leaves besides its records.  The entry screen shows the
+// holding's lot table and totals after each posting, and a posting
+// revalues the portfolios inside its own unit.  The import posts many rows
+// in one unit: it needs neither the lot table (which is then left empty;
+// a lot added at the chain's end is added to the holding's kept count)
+// nor a revaluation per row (it revalues once, before its unit commits).
+struct PostingScope {
+  bool lot_table = true;
+  bool revalue = true;
+};
+
 // Accepts and posts the pending transaction of the current holding.
 PostingResult post_transaction(System& s, TransactionRecord pending,
-                               const PostingChoices& choices);
+                               const PostingChoices& choices, PostingScope scope = {});
 
 // "Realized Gain:" and the value in 11 characters with 2 decimals: what
 // line 227 shows after a closing.

@@ -8,7 +8,10 @@
 // equal to the files: after a failed change they are read again from disk.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "portfolio/records.h"
@@ -66,6 +69,33 @@ struct HoldingTotals {
   std::string price_date;       // its date, "" when price.cur has none
 };
 
+// The running sums of a holding's open lots, added in chain order, from
+// which its totals follow (portfolio/valuation.h).
+struct LotSums {
+  double quantity_sum = 0;        // long and short alike
+  double price_quantity_sum = 0;  // price A x quantity
+  double basis = 0;               // price A x quantity x multiplier, short lots negative
+  double net_quantity = 0;
+  double long_quantity = 0;
+  double short_quantity = 0;
+  double total_cost = 0;
+  double total_commission = 0;
+};
+
+// What the last count of a holding's lots found, and the state it was
+// found in: a lot appended at the chain's end then adds to the sums, where
+// a count would read every lot again.  The sums hold while the holding's
+// chain ends are these, its quantity and cost are the sums' net quantity
+// and cost, and no write unit was undone since (FileLayer::units_undone);
+// every change of buy.tr forgets the counts it may make wrong (all of
+// them, or the holding's own for a change of one holding's chain).
+struct CountedHolding {
+  int first_lot = -1;
+  int last_lot = -1;
+  std::uint64_t units_undone = 0;
+  LotSums sums;
+};
+
 struct PortfolioState {
   MasterLists master;
   // buy.inf as last read or written (loaded with the master lists); the
@@ -76,6 +106,11 @@ struct PortfolioState {
   // unrealized gain in its gain field; and the holding's totals.
   std::vector<TransactionRecord> lots;
   HoldingTotals totals;
+  // The counts of holdings, by portfolio code and security number.
+  std::map<std::pair<std::string, int>, CountedHolding> counted;
+  void forget_count(const std::string& portfolio_code, int security_number) {
+    counted.erase({portfolio_code, security_number});
+  }
   int current_portfolio = -1;  // index into master.portfolios, -1 = none
   int current_security = -1;   // index into master.securities, -1 = none
   int current_security_record = -1;  // its record number in symbol.dat

@@ -71,6 +71,12 @@ void set_lot_ends(HoldingRecord& h, const ChainEnds& e) {
   set_last_lot(h, static_cast<std::int16_t>(e.tail));
 }
 
+// A change of the holding's chain: the kept count of its lots goes.
+void forget_count(System& s, int portfolio, const HoldingRecord& h) {
+  s.portfolio.forget_count(code(s.portfolio.master.portfolios[static_cast<std::size_t>(portfolio)]),
+                           security_number(h));
+}
+
 // The current portfolio's holding table follows a written holding.
 void follow_holding(System& s, int portfolio, const HoldingRecord& h) {
   if (portfolio != s.portfolio.current_portfolio) return;
@@ -180,6 +186,7 @@ std::optional<TransactionRecord> read_transaction(System& s, int record) {
 }
 
 int write_transaction(System& s, const TransactionRecord& r) {
+  s.portfolio.counted.clear();  // whose lot it is is not known here
   RecordFile f = buy_file(s);
   const int w = f.write(r.bytes, record_number(r));
   return f.close() < 0 ? -1 : w;
@@ -243,6 +250,7 @@ MasterResult load_closings_of(System& s, const std::vector<TransactionRecord>& l
 MasterResult insert_lot(System& s, int portfolio, HoldingRecord& holding, TransactionRecord& lot) {
   if (!valid_portfolio(s, portfolio) || lot.bytes.size() != transaction_layout::length)
     return MasterResult::not_found;
+  forget_count(s, portfolio, holding);
   Change c(s);
   MasterResult r = c.begin();
   ChainEnds ends = lot_ends(s, portfolio, holding);
@@ -293,6 +301,8 @@ MasterResult move_lot(System& s, int from_portfolio, HoldingRecord& from, int to
   if (!valid_portfolio(s, from_portfolio) || !valid_portfolio(s, to_portfolio))
     return MasterResult::not_found;
   const bool same = from_portfolio == to_portfolio && security_number(from) == security_number(to);
+  forget_count(s, from_portfolio, from);
+  forget_count(s, to_portfolio, to);
   Change c(s);
   MasterResult r = c.begin();
   TransactionRecord rec;
@@ -330,6 +340,7 @@ namespace {
 // closing records too.
 MasterResult take_out_lot(System& s, int portfolio, HoldingRecord& holding, int lot, bool free_it) {
   if (!valid_portfolio(s, portfolio)) return MasterResult::not_found;
+  forget_count(s, portfolio, holding);
   Change c(s);
   MasterResult r = c.begin();
   TransactionRecord rec;
@@ -372,6 +383,7 @@ MasterResult append_closing(System& s, TransactionRecord& lot, TransactionRecord
   if (lot.bytes.size() != transaction_layout::length ||
       closing.bytes.size() != transaction_layout::length)
     return MasterResult::not_found;
+  s.portfolio.counted.clear();  // the lot's quantities change; whose lot it is is not known here
   Change c(s);
   MasterResult r = c.begin();
   TransactionRecord on_disk;

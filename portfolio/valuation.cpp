@@ -3,6 +3,7 @@
 #include "portfolio/valuation.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/files.h"
 #include "core/price_record.h"
@@ -51,40 +52,51 @@ CurrentPrice price_of_record(ByteView rec) {
   return p;
 }
 
-HoldingTotals holding_totals(const std::vector<TransactionRecord>& lots, double price, double m,
-                             std::vector<TransactionRecord>* kept) {
+void add_to_sums(LotSums& t, const TransactionRecord& lot, double m) {
+  const double q = quantity_a(lot);
+  if (q == 0) return;  // sold out: still in the chain, no longer counted
+  t.quantity_sum += q;
+  t.price_quantity_sum += price_a(lot) * q;
+  t.total_commission += commission_a(lot);
+  if (lot.bytes[transaction_layout::lot_code.offset] != 'H') {
+    t.net_quantity += q;
+    t.long_quantity += q;
+    t.basis += price_a(lot) * q * m;
+    t.total_cost += amount_a(lot);
+  } else {
+    t.net_quantity -= q;
+    t.short_quantity += q;
+    t.basis -= price_a(lot) * q * m;
+    t.total_cost -= amount_a(lot);
+  }
+}
+
+HoldingTotals totals_of(const LotSums& sums, double price, double m) {
   HoldingTotals t;
   t.price = price;
-  double quantity_sum = 0;
-  double price_quantity_sum = 0;
-  double basis = 0;  // the cost-basis value, price A x q x m
-  if (kept) kept->clear();
-  for (const TransactionRecord& lot : lots) {
-    const double q = quantity_a(lot);
-    if (q == 0) continue;  // sold out: still in the chain, no longer counted
-    if (kept) kept->push_back(lot);
-    quantity_sum += q;
-    price_quantity_sum += price_a(lot) * q;
-    t.total_commission += commission_a(lot);
-    if (lot.bytes[transaction_layout::lot_code.offset] != 'H') {
-      t.net_quantity += q;
-      t.long_quantity += q;
-      basis += price_a(lot) * q * m;
-      t.total_cost += amount_a(lot);
-    } else {
-      t.net_quantity -= q;
-      t.short_quantity += q;
-      basis -= price_a(lot) * q * m;
-      t.total_cost -= amount_a(lot);
-    }
-  }
-  if (t.net_quantity != 0) t.average_price = basis / t.net_quantity / m;
+  t.net_quantity = sums.net_quantity;
+  t.long_quantity = sums.long_quantity;
+  t.short_quantity = sums.short_quantity;
+  t.total_cost = sums.total_cost;
+  t.total_commission = sums.total_commission;
+  if (t.net_quantity != 0) t.average_price = sums.basis / t.net_quantity / m;
   t.unrealized_gain = t.net_quantity * price * m - t.net_quantity * t.average_price * m -
                       t.total_commission;
   // The price shown is the quantity-weighted average over every open lot,
   // long and short alike; the gain above stays.
-  if (quantity_sum != 0) t.average_price = price_quantity_sum / quantity_sum;
+  if (sums.quantity_sum != 0) t.average_price = sums.price_quantity_sum / sums.quantity_sum;
   return t;
+}
+
+HoldingTotals holding_totals(const std::vector<TransactionRecord>& lots, double price, double m,
+                             std::vector<TransactionRecord>* kept) {
+  LotSums sums;
+  if (kept) kept->clear();
+  for (const TransactionRecord& lot : lots) {
+    if (kept && quantity_a(lot) != 0) kept->push_back(lot);
+    add_to_sums(sums, lot, m);
+  }
+  return totals_of(sums, price, m);
 }
 
 void compute_lot_gains(std::vector<TransactionRecord>& lots, double price, double m) {
@@ -103,6 +115,30 @@ void revalue_holding(HoldingRecord& h, double price) {
   set_total_gain(h, income(h) + unrealized_gain(h));
 }
 
+namespace {
+
+std::pair<std::string, int> count_key(const System& s, const HoldingRecord& h) {
+  return {code(s.portfolio.master.portfolios[static_cast<std::size_t>(s.portfolio.current_portfolio)]),
+          security_number(h)};
+}
+
+std::uint64_t bits_of(double v) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// Keeps the sums as the count of the holding in the state it is in now.
+void keep_count(System& s, const HoldingRecord& h, const LotSums& sums) {
+  CountedHolding& c = s.portfolio.counted[count_key(s, h)];
+  c.first_lot = first_lot(h);
+  c.last_lot = last_lot(h);
+  c.units_undone = s.files.units_undone;
+  c.sums = sums;
+}
+
+}  // namespace
+
 int rebuild_holding_totals(System& s) {
   PortfolioState& p = s.portfolio;
   p.lots.clear();
@@ -115,13 +151,48 @@ int rebuild_holding_totals(System& s) {
   std::vector<TransactionRecord> chain;
   if (load_lots(s, holding, chain) != MasterResult::ok) return -1;
   const double m = price_multiplier(type_code(holding));
-  p.totals = holding_totals(chain, price.price, m, nullptr);
+  LotSums sums;
+  for (const TransactionRecord& lot : chain) add_to_sums(sums, lot, m);
+  p.totals = totals_of(sums, price.price, m);
   p.totals.price_date = price.date;
+  keep_count(s, holding, sums);
   // The open lots move into the lot table (the chain is not used again).
   p.lots.reserve(chain.size());
   for (TransactionRecord& lot : chain)
     if (quantity_a(lot) != 0) p.lots.push_back(std::move(lot));
   compute_lot_gains(p.lots, price.price, m);
+  return 0;
+}
+
+const LotSums* holding_count(System& s) {
+  const HoldingRecord* h = security_of_current(s) ? current_holding_record(s) : nullptr;
+  if (!h) return nullptr;
+  const auto it = s.portfolio.counted.find(count_key(s, *h));
+  if (it == s.portfolio.counted.end()) return nullptr;
+  const CountedHolding& c = it->second;
+  const bool holds =
+      c.first_lot == first_lot(*h) && c.last_lot == last_lot(*h) &&
+      c.units_undone == s.files.units_undone &&
+      bits_of(quantity(*h)) == bits_of(c.sums.net_quantity) &&
+      bits_of(cost(*h)) == bits_of(c.sums.total_cost);
+  return holds ? &c.sums : nullptr;
+}
+
+int add_appended_lot(System& s, const LotSums& before, const TransactionRecord& lot) {
+  PortfolioState& p = s.portfolio;
+  p.lots.clear();
+  p.totals = HoldingTotals{};
+  const SecurityRecord* sec = security_of_current(s);
+  if (!sec) return -1;
+  const HoldingRecord& holding = p.master.holdings[static_cast<std::size_t>(p.current_holding)];
+  CurrentPrice price;
+  if (read_current_price(s, *sec, price) < 0) return -1;
+  const double m = price_multiplier(type_code(holding));
+  LotSums sums = before;
+  add_to_sums(sums, lot, m);
+  p.totals = totals_of(sums, price.price, m);
+  p.totals.price_date = price.date;
+  keep_count(s, holding, sums);
   return 0;
 }
 

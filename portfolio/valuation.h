@@ -24,8 +24,19 @@ namespace orx {
 struct System;
 
 // The current holding's totals rebuilt from its open lots (the lot table
-// loaded).  0 or -1.
+// loaded); the count is kept (PortfolioState::counted).  0 or -1.
 int rebuild_holding_totals(System& s);
+
+// The kept count of the current holding's lots when it still holds (see
+// CountedHolding), so that a lot appended at its chain's end can be added
+// to it; nullptr otherwise.
+const LotSums* holding_count(System& s);
+// The current holding's totals after `lot` was appended at its chain's
+// end: the count `before` the append (holding_count then) plus the lot,
+// kept as the holding's count; the lot table is left empty
+// (rebuild_holding_totals fills it).  0, or -1 when the price cannot be
+// read.
+int add_appended_lot(System& s, const LotSums& before, const TransactionRecord& lot);
 
 // The current HoldingRecord updated from the totals and written; the
 // portfolio marked changed.  0 or -1.
@@ -42,6 +53,12 @@ struct CurrentPrice {
 int read_current_price(System& s, const SecurityRecord& security, CurrentPrice& out);
 // The same from a price.cur record's bytes.
 CurrentPrice price_of_record(ByteView rec);
+
+// A lot added to the sums (one whose quantity A is 0 adds nothing); m is
+// the holding type's price multiplier.
+void add_to_sums(LotSums& sums, const TransactionRecord& lot, double m);
+// The totals the sums give at price `price`.
+HoldingTotals totals_of(const LotSums& sums, double price, double m);
 
 // The totals of a holding's lots at price `price` (steps 1 to 5): the lots
 // whose quantity A is not exactly 0 are kept in `kept`, in chain order.

@@ -123,8 +123,9 @@ KeyCode alert_list(System& s) {
   };
   rows.find = [&](std::string_view text, int i) {
     const Bytes& a = s.prices.alerts[static_cast<std::size_t>(i)];
-    return get_text(a, 0, alert_layout::action.offset + alert_layout::action.width).find(text) !=
-                   std::string::npos
+    // Letters compare without regard to case, as in every list.
+    return entry_found({}, get_text(a, 0, alert_layout::action.offset + alert_layout::action.width),
+                       text)
                ? 0
                : 1;
   };

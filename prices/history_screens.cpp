@@ -534,6 +534,9 @@ int price_history(System& s, int /*from_menu*/, int market_index) {
         if (r != key::f2) break;
         const int w = is_new ? add_history_entry(s, e) : change_history_entry(s, before, e);
         if (w < 0 || !reload()) return leave(k, key::esc);
+        // The list has its new count before the entry is found in it, or an
+        // entry that sorts last could not be made current.
+        at.count = static_cast<int>(list.size());
         for (std::size_t i = 0; i < list.size(); ++i)
           if (list[i].record == e.record) show_list_entry(at, static_cast<int>(i));
         break;

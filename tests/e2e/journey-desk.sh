@@ -25,22 +25,27 @@ orx_wait_for "COMMAND KEYS"
 orx_keys Escape
 orx_wait_gone "HELP INFO"
 
+# From the Analysis menu: the growth of 1000 at 10 % for two years is 1210.
+growth_of_1000() {
+  orx_wait_for "Planning calculators"
+  orx_keys l
+  orx_wait_for "Growth of a lump sum"
+  orx_keys p
+  orx_wait_for "GROWTH OF A LUMP SUM"
+  orx_literal "1000"
+  orx_keys Enter M-b
+  orx_literal "10"
+  orx_keys Enter Enter M-b
+  orx_literal "2"
+  orx_keys Enter
+  orx_wait_for "1210.00"
+  orx_keys Escape Escape
+  orx_wait_for "Planning calculators"
+}
+
 # Analysis, Planning calculators, growth of 1000 at 10% for two years.
 orx_keys Right Right
-orx_wait_for "Planning calculators"
-orx_keys l
-orx_wait_for "Growth of a lump sum"
-orx_keys p
-orx_wait_for "GROWTH OF A LUMP SUM"
-orx_literal "1000"
-orx_keys Enter M-b
-orx_literal "10"
-orx_keys Enter Enter M-b
-orx_literal "2"
-orx_keys Enter
-orx_wait_for "1210.00"
-orx_keys Escape Escape
-orx_wait_for "Planning calculators"
+growth_of_1000
 orx_keys Home
 
 # ALT-C over the display options, 2 * 3, then ALT-T in the value
@@ -63,20 +68,7 @@ orx_wait_gone "DISPLAY OPTIONS"
 
 # Under the multiplier of 6 the growth calculator still takes 10 as 10 %.
 orx_keys Left Left
-orx_wait_for "Planning calculators"
-orx_keys l
-orx_wait_for "Growth of a lump sum"
-orx_keys p
-orx_wait_for "GROWTH OF A LUMP SUM"
-orx_literal "1000"
-orx_keys Enter M-b
-orx_literal "10"
-orx_keys Enter Enter M-b
-orx_literal "2"
-orx_keys Enter
-orx_wait_for "1210.00"
-orx_keys Escape Escape
-orx_wait_for "Planning calculators"
+growth_of_1000
 orx_keys Right Right
 orx_wait_for "Modem settings"
 

@@ -354,6 +354,44 @@ TEST(Journal, ARefusalSaysTheJournalFailedAndWhy) {
   EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
 }
 
+// A journal as its format gives it, made here byte by byte (the CRC-32 of
+// each payload worked out bit by bit, as the standard defines it): a
+// journal that an earlier version left is read and rolled back, whatever
+// the length of its before-images.
+TEST(Journal, AJournalMadeByItsFormatIsRolledBack) {
+  const auto crc32 = [](const std::string& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const unsigned char b : bytes) {
+      c ^= b;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+  };
+  const auto u = [](std::uint64_t v, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i, v >>= 8) out += static_cast<char>(v & 0xFF);
+    return out;
+  };
+  const auto entry = [&](int kind, const std::string& name, std::uint64_t a, std::uint64_t b,
+                         const std::string& data) {
+    const std::string payload = u(kind, 1) + u(name.size(), 2) + name + u(a, 8) + u(b, 8) + data;
+    return u(payload.size(), 4) + u(crc32(payload), 4) + payload;
+  };
+  EXPECT_EQ(crc32("123456789"), 0xCBF43926u) << "the standard check value";
+  for (const std::size_t length : {1, 8, 13, 300}) {
+    TempDir d;
+    std::string old(length, ' ');
+    for (std::size_t i = 0; i < length; ++i) old[i] = static_cast<char>('a' + i % 26);
+    put_file(d / "BUY.TR", std::string(length, '#') + "tail written by the unit");
+    put_file(d / "ORMELUX.JNL", "ORXJNL1\n" + entry(1, "BUY.TR", 1, length, "") +
+                                    entry(2, "BUY.TR", 0, 0, old));
+    Journal j(d / "ORMELUX.JNL");
+    ASSERT_EQ(j.recover(), 0) << length;
+    EXPECT_FALSE(fs::exists(d / "ORMELUX.JNL"));
+    EXPECT_EQ(snapshot(d).at("BUY.TR"), old) << length;
+  }
+}
+
 TEST(Journal, ADataDirectoryCopiedOrMovedWithItsJournalRecoversWhereItIs) {
   for (const bool move : {false, true}) {
     TempDir d, other, dest;  // other: a second data disk, outside the journal's directory

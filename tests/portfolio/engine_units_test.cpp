@@ -243,8 +243,9 @@ TEST_P(EngineUnits, AKillAtAnyWriteLeavesTheSetBeforeOrAfter) {
 // every sync).  A unit syncs its journal once before its writes reach the
 // files and each changed file once at the commit, however many records it
 // writes.
-int syncs_of(TestSystem& t, const std::function<bool()>& change) {
-  t.pc->faults.arm(1 << 30, FaultKind::IoError, fault_ops::sync);
+int syncs_of(TestSystem& t, const std::function<bool()>& change,
+             std::uint32_t ops = fault_ops::sync) {
+  t.pc->faults.arm(1 << 30, FaultKind::IoError, ops);
   EXPECT_TRUE(change());
   const int n = t.pc->faults.operations_seen();
   t.pc->faults.disarm();
@@ -257,22 +258,30 @@ TEST_P(EngineUnits, AChangeCostsAFixedNumberOfSyncs) {
   EXPECT_LE(syncs, 12) << GetParam().name;
 }
 
-// A cash record dated before every record of a long register rewrites the
-// running balance of each later one: the same syncs as before a short one.
-TEST_F(MasterTest, ABackDatedCashRecordCostsTheSyncsOfOneAtTheEnd) {
-  ASSERT_EQ(add_port("P1"), MasterResult::ok);
-  ASSERT_EQ(add_sec("AAA", "S "), MasterResult::ok);
-  ASSERT_EQ(add_acct("AA"), MasterResult::ok);
-  copy_shipped("screen.inf");
-  setup().steps |= step::strings;
-  restart();
-  auto later = [&](int n) {
+// Account AA, whose register takes records dated in 1988.
+class Register : public MasterTest {
+ public:
+  void SetUp() override {
+    ASSERT_EQ(add_port("P1"), MasterResult::ok);
+    ASSERT_EQ(add_sec("AAA", "S "), MasterResult::ok);
+    ASSERT_EQ(add_acct("AA"), MasterResult::ok);
+    copy_shipped("screen.inf");
+    setup().steps |= step::strings;
+    restart();
+  }
+  // n records dated from 02/01/88 on, in date order.
+  void later(int n) {
     for (int i = 0; i < n; ++i) {
       char date[9];
       std::snprintf(date, sizeof date, "%02d/%02d/88", 2 + i / 28, 1 + i % 28);
       ASSERT_GE(post_cash_record(*s, cash_record('I', date, 1 + i)), 0);
     }
-  };
+  }
+};
+
+// A cash record dated before every record of a long register rewrites the
+// running balance of each later one: the same syncs as before a short one.
+TEST_F(Register, ABackDatedCashRecordCostsTheSyncsOfOneAtTheEnd) {
   later(3);
   const int short_register = syncs_of(*this, [&] {
     return post_cash_record(*s, cash_record('I', "01/02/88", 7)) >= 0;
@@ -287,6 +296,20 @@ TEST_F(MasterTest, ABackDatedCashRecordCostsTheSyncsOfOneAtTheEnd) {
   EXPECT_EQ(long_register, short_register);
   EXPECT_EQ(long_register, at_the_end);
   EXPECT_LE(long_register, 8);
+  expect_consistent(dir);
+}
+
+// The later records whose balances change go out as one run, not one
+// write each: before 300 records the same writes as before 3.
+TEST_F(Register, ABackDatedCashRecordWritesTheLaterRecordsAsOneRun) {
+  const Files start = files();
+  const auto writes_before = [&](int n) {
+    put_files(start);
+    later(n);
+    return syncs_of(*this, [&] { return post_cash_record(*s, cash_record('I', "01/02/88", 7)) >= 0; },
+                    fault_ops::write);
+  };
+  EXPECT_EQ(writes_before(300), writes_before(3));
   expect_consistent(dir);
 }
 

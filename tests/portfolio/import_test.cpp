@@ -11,8 +11,10 @@
 #include "portfolio/cash_register.h"
 #include "portfolio/master_fixture.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/posting.h"
 #include "portfolio/screens_fixture.h"
 #include "portfolio/transactions.h"
+#include "portfolio/valuation.h"
 #include "reports/worksheet_bytes.h"
 #include "reports/worksheet_reader.h"
 #include "support/check.h"
@@ -78,7 +80,7 @@ TEST_F(Import, TextRowsBecomeLotsWithTheirCashAtTheSecuritysOwnType) {
   const std::vector<CashRecord> c = cash();
   ASSERT_EQ(c.size(), 2u);
   EXPECT_DOUBLE_EQ(balance(c[1]), -1075 - 260);
-  EXPECT_FALSE(s->portfolio.pending_update) << "each row revalued the portfolios in its own unit";
+  EXPECT_FALSE(s->portfolio.pending_update) << "the portfolios were revalued before the import's unit committed";
   expect_consistent(dir);
 }
 
@@ -160,6 +162,141 @@ TEST_F(Import, FilesThatCannotBeReadPostNothing) {
   EXPECT_NE(r.error.find("end-of-file record is missing"), std::string::npos);
   remove("BAD.WKS");
   EXPECT_EQ(files(), before);
+}
+
+// Rows as an import's text file has them and as the entry screen would
+// post them, into the current portfolio with the cash to account AA.
+class ImportEquivalence : public Import {
+ public:
+  using Row = std::vector<std::string>;
+  void SetUp() override {
+    Import::SetUp();
+    ASSERT_EQ(add_port("P2"), MasterResult::ok);
+    ASSERT_EQ(add_sec("BBB", "S "), MasterResult::ok);
+  }
+  // Posts a row as the entry screen does; false when it is not posted.
+  bool post(const Row& columns) {
+    const int index = find_security(*s, pad(columns[0], 7));
+    if (index < 0 || select_security(*s, index) < 0) return false;
+    std::string reason;
+    const std::optional<TransactionRecord> t =
+        import_record(columns, type_code(*current_security_record(*s)),
+                      record_count(s->portfolio.transaction_header), reason);
+    if (!t) return false;
+    PostingChoices c;
+    c.account_code = "AA  ";
+    return post_transaction(*s, *t, c).posted();
+  }
+  // `count` rows from `first` over AAA, BBB and OPT: in date order, now and
+  // then one dated back, short lots, reinvested dividends, fractions, and
+  // two rows that are skipped.
+  static std::vector<Row> rows(int first, int count) {
+    std::vector<Row> out;
+    const char* symbols[] = {"AAA", "BBB", "OPT"};
+    for (int i = first; i < first + count; ++i) {
+      const int day = i % 40 == 17 ? i % 5 : 20 + i / 2;
+      char date[9];
+      std::snprintf(date, sizeof date, "%02d/%02d/89", 1 + day / 28, 1 + day % 28);
+      const char* code = i % 23 == 5 ? "H" : i % 29 == 7 ? "D" : "B";
+      out.push_back({symbols[i % 3], "Name", "S", code, date, std::to_string(1 + i % 9),
+                     i % 4 == 1 ? std::to_string(21 + 2 * (i % 13)) + "/2"  // 10 1/2 and up
+                                : std::to_string(10 + i % 13) + ".25",
+                     std::to_string(i % 4), "0"});
+      if (i == first + 60) out.push_back({"ZZZ", "Name", "S", "B", date, "1", "1", "0", "0"});
+      if (i == first + 90) out.push_back({"AAA", "Name", "S", "B", "02/30/89", "1", "1", "0", "0"});
+    }
+    return out;
+  }
+  void write_rows(const std::string& name, const std::vector<Row>& rows) {
+    std::string text;
+    for (const Row& r : rows) {
+      std::string line;
+      for (const std::string& c : r) line += (line.empty() ? "" : " ") + c;
+      text += line + "\n";
+    }
+    write(name, text);
+  }
+  // What the set holds before: AAA in both portfolios, cash in AA.
+  void post_the_set_before() {
+    ASSERT_EQ(select_portfolio(*s, 1), MasterResult::ok);
+    ASSERT_TRUE(post({"AAA", "x", "S", "B", "02/10/89", "40", "37/4", "5", "0"}));
+    ASSERT_EQ(select_portfolio(*s, 0), MasterResult::ok);
+    ASSERT_TRUE(post({"AAA", "x", "S", "B", "03/20/89", "10", "11", "2", "0"}));
+    ASSERT_TRUE(post({"BBB", "x", "S", "H", "01/05/89", "7", "30", "0", "0"}));
+  }
+};
+
+// An import writes, byte for byte, what posting its rows one at a time on
+// the entry screen writes: the lots in their chains, the cash records with
+// their balances, the holdings' totals and values, the prices and the
+// portfolios' totals, however many rows a unit holds.
+TEST_F(ImportEquivalence, TheFilesAreThoseOfPostingEachRowAlone) {
+  post_the_set_before();
+  const std::vector<Row> all = rows(0, 150);
+  write_rows("rows.txt", all);
+  const Files before = files();
+
+  int posted = 0;
+  for (const Row& r : all) posted += post(r);
+  const Files one_by_one = files();
+  ASSERT_GT(posted, 100);
+
+  for (const int per_unit : {import_rows_per_unit, 16}) {
+    SCOPED_TRACE(per_unit);
+    put_files(before);
+    const ImportResult r = import_named_file(*s, "rows.txt", "AA", {}, per_unit);
+    EXPECT_EQ(r.status, 0) << r.error;
+    EXPECT_EQ(r.posted, posted);
+    EXPECT_EQ(r.skipped, static_cast<int>(all.size()) - posted);
+    EXPECT_EQ(first_difference(files(), one_by_one), "");
+  }
+  expect_consistent(dir);
+}
+
+// Between two imports in one session the lots change otherwise (a sale
+// closes lots, a split changes their quantities, the history deletes a
+// lot): the second import counts the holdings afresh where they changed
+// and still writes what posting its rows alone writes.
+TEST_F(ImportEquivalence, ChangesBetweenImportsAreCounted) {
+  post_the_set_before();
+  const std::vector<Row> first = rows(0, 40);
+  const std::vector<Row> second = rows(40, 40);
+  write_rows("first.txt", first);
+  write_rows("second.txt", second);
+  const Files before = files();
+  const auto change_the_lots = [&] {
+    ASSERT_GE(select_security(*s, find_security(*s, pad("AAA", 7))), 0);
+    ASSERT_EQ(rebuild_holding_totals(*s), 0);
+    TransactionRecord sale = new_pending_transaction(pad("AAA", 7), "S ", "06/01/89", 12.0,
+                                                     record_count(s->portfolio.transaction_header));
+    set_code(sale, 'S');
+    set_quantity_b(sale, 3);
+    recompute_amounts(sale, AmountMode::amount_from_b);
+    PostingChoices c;
+    c.account_code = "AA  ";
+    c.selected_lots = {record_number(s->portfolio.lots[1])};
+    ASSERT_TRUE(post_transaction(*s, sale, c).posted());
+    SplitParameters split;
+    split.date = "06/02/89";
+    split.new_count = 3;
+    split.old_count = 2;
+    ASSERT_EQ(apply_split(*s, find_security(*s, pad("BBB", 7)), split, {0, 1}), SplitResult::done);
+    ASSERT_GE(select_security(*s, find_security(*s, pad("OPT", 7))), 0);
+    ASSERT_EQ(rebuild_holding_totals(*s), 0);
+    ASSERT_EQ(delete_lot(*s, 0, *current_holding_record(*s), record_number(s->portfolio.lots[0])),
+              MasterResult::ok);
+  };
+  for (const Row& r : first) post(r);
+  change_the_lots();
+  for (const Row& r : second) post(r);
+  const Files one_by_one = files();
+
+  put_files(before);
+  EXPECT_EQ(import_named_file(*s, "first.txt", "AA").status, 0);
+  change_the_lots();
+  EXPECT_EQ(import_named_file(*s, "second.txt", "AA").status, 0);
+  EXPECT_EQ(first_difference(files(), one_by_one), "");
+  expect_consistent(dir);
 }
 
 // Each row is a write unit of its own: a kill at any write, or a failed

@@ -113,7 +113,7 @@ TEST_F(Alerts, TheScreenAddsAndDeletes) {
 // saved, F4 finding by the alert's text.
 TEST_F(Alerts, TheScreenDrawsItsRowsAndFindsByText) {
   ASSERT_EQ(append_alert(*s, alert("01/20/24", "AAA", "MAIN", 60, -1)), 0);
-  ASSERT_EQ(append_alert(*s, alert("01/20/24", "BBB", "MAIN", 60, -1, "SELL")), 0);
+  ASSERT_EQ(append_alert(*s, alert("01/20/24", "BBB", "MAIN", 60, -1, "Sell the rest")), 0);
   struct Seen {
     std::string attrs;  // of the first three rows' first cells
     std::string edit_row;
@@ -127,7 +127,8 @@ TEST_F(Alerts, TheScreenDrawsItsRowsAndFindsByText) {
   };
   front.check(look);
   front.press(key::f3).check(look).press(key::f2).check(look);  // the edit row, then saved
-  front.press(key::f4).type("SELL").press(key::f10).check(look);
+  // The search box upper-cases what is typed; the texts keep their case.
+  front.press(key::f4).type("sell").press(key::f10).check(look);
   front.press(key::esc);
   EXPECT_EQ(alert_list(*s), key::esc);
   EXPECT_TRUE(front.script_done());
@@ -136,7 +137,7 @@ TEST_F(Alerts, TheScreenDrawsItsRowsAndFindsByText) {
   EXPECT_EQ(seen[0].edit_row, "");
   EXPECT_NE(seen[1].edit_row.find("AAA"), std::string::npos) << seen[1].edit_row;
   EXPECT_EQ(seen[2].edit_row, "");
-  EXPECT_EQ(seen[3].attrs, "5F0F07");  // SELL found: the second row
+  EXPECT_EQ(seen[3].attrs, "5F0F07");  // "Sell the rest" found: the second row
 }
 
 // F5 to F9 leave the list, and the alert form, with that key, so the

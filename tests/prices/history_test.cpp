@@ -489,6 +489,27 @@ TEST_F(History, TheListPagesLikeThePriceListAndIsReadAgainAfterF5) {
   EXPECT_EQ(f5_runs, 1);
 }
 
+// An entry added with F2 is the current one afterwards, also when it sorts
+// after every entry the list held.
+TEST_F(History, AnAddedEntryIsCurrentEvenWhenItSortsLast) {
+  for (const char* sym : {"C01", "C02", "C03"}) {
+    make_security(sym);
+    track(sym, "01/08/24");
+  }
+  make_security("D13");
+  front.press(key::f10).press(key::f10);  // the set-up, the option list
+  front.press(key::f2).type("D13").press(key::enter).press(key::enter).press(key::enter);
+  front.type("01/08/24").press(key::f2);
+  std::string lit = "?";
+  front.check([&lit](const VideoMemory& v) {
+    for (int r = 7; r < 17; ++r)
+      if (row_attrs(v, r, 4, 1) == "4F") lit = row_bytes(v, r, 4, 3);
+  });
+  front.press(key::esc);
+  EXPECT_EQ(price_history(*s, 1, 0), key::esc);
+  EXPECT_EQ(lit, "D13");
+}
+
 // The day window opens on the last day stored and scrolls by the list
 // rule; neither F4 nor a quick-view key does anything in it.
 TEST_F(History, TheDayWindowStartsOnTheLastDayStored) {
