@@ -2,7 +2,8 @@
 // numbers allow (32,000 open lots of one security): the time from opening
 // the screen to its first wait for a key (the lots loaded, the totals
 // rebuilt, the first page drawn), and the time PgDn takes to the next
-// wait.  A frame is 1/60 s (16.7 ms).
+// wait.  A frame is 1/60 s (16.7 ms).  Beside them, the time the holding's
+// transaction history takes to open.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -148,6 +149,27 @@ void BM_OpenTheEntryScreen(benchmark::State& state) { BM_EntryScreen(state, fals
 void BM_AKeyOnTheEntryScreen(benchmark::State& state) { BM_EntryScreen(state, true); }
 BENCHMARK(BM_OpenTheEntryScreen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AKeyOnTheEntryScreen)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The transaction history of the same holding, from the call to its first
+// wait for a key: mod.tr rebuilt from the chains (a lot, a blank record
+// between two lots), read back and its first page drawn.
+void BM_OpenTheTransactionHistory(benchmark::State& state) {
+  LargeHolding& h = holding();
+  for (auto _ : state) {
+    System* s = h.current();
+    Clock::time_point opened{};
+    h.front().check([&](const VideoMemory&) { opened = Clock::now(); }).press(key::esc);
+    const Clock::time_point start = Clock::now();
+    transaction_history(*s);
+    if (opened == Clock::time_point{}) {
+      state.SkipWithError("the history did not open");
+      break;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(opened - start).count());
+  }
+  state.counters["lots"] = lot_count;
+}
+BENCHMARK(BM_OpenTheTransactionHistory)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orx

@@ -13,7 +13,9 @@
 // same rows (the same fields, formats and positions as the shipped
 // definition) to a file, with no definition, option list or viewer.
 // Prints the median time of each, the ratio of the report to the minimal
-// loop and the ratios of the peers to the report.
+// loop and the ratios of the peers to the report; and the holdings by
+// security over the same holdings (each security's holding read from
+// every portfolio's file in turn), against the report by portfolio.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -69,7 +71,8 @@ int run(const std::string& data_dir) {
   fs::remove_all(dir, ec);
   fs::create_directories(dir);
   for (const char* name :
-       {"type.inf", "screen.inf", "KVCONFIG.DAT", "PROGRAM.DAT", "HOLDPORT.DEF", "RPT.INF"})
+       {"type.inf", "screen.inf", "KVCONFIG.DAT", "PROGRAM.DAT", "HOLDPORT.DEF", "HOLDSEC.DEF",
+        "RPT.INF"})
     fs::copy_file(fs::path(data_dir) / name, dir / name, ec);
   { FILE* f = std::fopen((dir / "memory.inf").c_str(), "w"); std::fputs(bench::bench_capacities().c_str(), f); std::fclose(f); }
   { FILE* f = std::fopen((dir / "DEVICES.DAT").c_str(), "w"); std::fprintf(f, "C = %s\n", dir.c_str()); std::fclose(f); }
@@ -109,6 +112,16 @@ int run(const std::string& data_dir) {
     front.press(key::f10).pause_ticks(1).press(key::esc);  // the option list, the viewer
     if (holdings_by_portfolio_report(*s, 0) != 0) return false;
     lines = s->reports.output.lines_output;
+    return front.script_done();
+  });
+
+  // The same holdings by security: every portfolio's holding of each
+  // security in turn, under the security's name and price.
+  int by_security_lines = 0;
+  const double by_security = median_s(11, [&] {
+    front.press(key::f10).pause_ticks(1).press(key::esc);
+    if (holdings_by_security_report(*s) != 0) return false;
+    by_security_lines = s->reports.output.lines_output;
     return front.script_done();
   });
 
@@ -195,6 +208,8 @@ int run(const std::string& data_dir) {
   std::printf("%-24s %9.3f ms   %d lines\n", "holdings by portfolio", report * 1e3, lines);
   std::printf("%-24s %9.3f ms   %d lines; the report is %.2fx the loop\n", "minimal loop",
               minimal * 1e3, minimal_lines, report / minimal);
+  std::printf("%-24s %9.3f ms   %d lines; %.2fx the report by portfolio\n", "holdings by security",
+              by_security * 1e3, by_security_lines, by_security / report);
   for (const auto& [name, t] : {std::pair{"hledger bal -V", hledger}, std::pair{"ledger bal -V", ledger}}) {
     if (t < 0)
       std::printf("%-24s   (not installed: make bench installs it)\n", name);

@@ -485,11 +485,12 @@ int entry_series(System& s, const SeriesEntry& e, const std::string& first, int 
     return 0;
   }
   const int offset = trading_days_between(history_start_date(e.history.rec), first);
+  HistoryDayReader days(s);
   for (int i = 0; i < points; ++i) {
     HistoryDay d;
     const int slot = offset + i;
     if (slot < 0 || slot >= e.history.days) continue;
-    const int got = read_day(s, e.history, slot, d);
+    const int got = days.read(e.history, slot, d);
     if (got < 0) return -1;
     if (got == 0) continue;
     for (std::size_t k = 0; k < which.size(); ++k)

@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 namespace orx {
 namespace {
@@ -29,19 +31,25 @@ std::string right_align(const std::string& text, int width) {
 std::string fixed_magnitude(double magnitude, int decimals) {
   std::string digits;  // round(magnitude * 10^decimals), in decimal
   if (magnitude != 0) {
+    // d.ddddddddddddddde+XX, as printf's %.14e writes it.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", magnitude);
-    std::string mantissa;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-      if (is_digit(*p)) mantissa += *p;
-    const int exponent = std::atoi(p + 1);
+    const auto written =
+        std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    *written.ptr = '\0';
+    std::string_view mantissa_text(buf, static_cast<std::size_t>(written.ptr - buf));
+    const std::size_t e = mantissa_text.find('e');
+    char mantissa_digits[32];
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < e && n < sizeof mantissa_digits; ++i)
+      if (is_digit(buf[i])) mantissa_digits[n++] = buf[i];
+    const std::string_view mantissa(mantissa_digits, n);
+    const int exponent = std::atoi(buf + e + 1);
     const long keep = static_cast<long>(exponent) + 1 + decimals;  // digits at or above 10^-decimals
     if (keep <= 0) {
       digits = (keep == 0 && mantissa[0] >= '5') ? "1" : "0";
     } else {
       const auto k = static_cast<std::size_t>(keep);
-      digits = mantissa.substr(0, std::min(k, mantissa.size()));
+      digits.assign(mantissa.substr(0, std::min(k, mantissa.size())));
       if (k > mantissa.size()) digits.append(k - mantissa.size(), '0');
       if (k < mantissa.size() && mantissa[k] >= '5') {
         std::size_t i = digits.size();
@@ -106,6 +114,15 @@ std::string with_thousands(const std::string& shown, int width) {
   return right_align(t, width);
 }
 
+// 10^n; the powers a double holds exactly come from a table.
+double power_of_ten(int n) {
+  static constexpr double exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (n >= 0 && n < static_cast<int>(std::size(exact))) return exact[n];
+  return std::pow(10.0, n);
+}
+
 bool is_number_code(int code) {
   switch (code) {
     case 2: case 4: case 5: case 6: case 7: case 10: case 11: return true;
@@ -121,7 +138,7 @@ std::string format_number(const NumberSettings& s, double value, int decimals, i
   if (!std::isfinite(value)) return stars(width);
   if (decimals == -1) return format_fraction(value, width);
   if (decimals < 0) decimals = 0;
-  const double limit = std::pow(10.0, width - decimals - 1);
+  const double limit = power_of_ten(width - decimals - 1);
   if (value >= limit || value <= -limit / 10) return stars(width);
   if (value >= -0.00001 && value <= 0.00001) value = 0;
   std::string text = fixed_magnitude(std::fabs(value), decimals);

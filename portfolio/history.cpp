@@ -211,8 +211,12 @@ int rebuild_history(System& s) {
   if (load_lots(s, *h, lots) != MasterResult::ok) return -1;
   std::vector<std::vector<TransactionRecord>> closings;
   if (load_closings_of(s, lots, closings) != MasterResult::ok) return -1;
-  // The whole of mod.tr, written at once.
+  // The whole of mod.tr, written at once: each lot, a blank record before
+  // every lot but the first, its closing records and their remainder.
+  std::size_t records = lots.empty() ? 0 : 2 * lots.size() - 1;
+  for (const std::vector<TransactionRecord>& c : closings) records += c.empty() ? 0 : c.size() + 1;
   Bytes all;
+  all.reserve(records * transaction_layout::length);
   int n = 0;
   auto put = [&](const Bytes& rec) {
     all.insert(all.end(), rec.begin(), rec.end());

@@ -313,13 +313,23 @@ int change_history_entry(System& s, const HistoryEntry& before, HistoryEntry& af
 }
 
 int read_day(System& s, const HistoryEntry& e, int slot, HistoryDay& day) {
+  HistoryDayReader days(s);
+  return days.read(e, slot, day);
+}
+
+HistoryDayReader::HistoryDayReader(System& s) : s_(s) {}
+HistoryDayReader::~HistoryDayReader() = default;
+
+int HistoryDayReader::read(const HistoryEntry& e, int slot, HistoryDay& day) {
   if (slot < 0 || slot >= e.days || e.record < 1) return -1;
-  master::RecordFile f = slot_file(s);
-  const int total = f.record_total();
-  if (total < 0) return -1;
+  if (!file_) {
+    file_ = std::make_unique<master::RecordFile>(s_, slot_name(s_), hl::slot_length);
+    total_ = file_->record_total();
+  }
+  if (total_ < 0) return -1;
   const int at = block_start(e) + slot;
-  if (at >= total) return 0;
-  std::optional<Bytes> b = f.read(at);
+  if (at >= total_) return 0;
+  std::optional<Bytes> b = file_->read(at);
   if (!b) return -1;
   if (field_is_blank(*b, 0, hl::slot_length)) return 0;
   day = day_of_slot(*b);

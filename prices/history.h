@@ -26,6 +26,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@
 #include "reports/report_choices.h"
 
 namespace orx {
+
+namespace master {
+class RecordFile;
+}
 
 namespace history_layout {
 inline constexpr int entry_length = 53;
@@ -146,6 +151,21 @@ int change_history_entry(System& s, const HistoryEntry& before, HistoryEntry& af
 // One slot: 1 with the day's values, 0 for a blank slot (or one past the
 // end of the file), -1 on a file error or a slot outside 0 .. days - 1.
 int read_day(System& s, const HistoryEntry& e, int slot, HistoryDay& day);
+// The same for a walk over many days (a report, a chart): HISTORY.PRC is
+// opened and its length read once, at the first day, for the reader's life.
+class HistoryDayReader {
+ public:
+  explicit HistoryDayReader(System& s);
+  ~HistoryDayReader();
+  HistoryDayReader(const HistoryDayReader&) = delete;
+  HistoryDayReader& operator=(const HistoryDayReader&) = delete;
+  int read(const HistoryEntry& e, int slot, HistoryDay& day);
+
+ private:
+  System& s_;
+  std::unique_ptr<master::RecordFile> file_;
+  int total_ = -1;  // the file's slots, read with the first day
+};
 // Writes one slot.  0 or -1 (also for a slot outside the range).
 int write_day(System& s, const HistoryEntry& e, int slot, const HistoryDay& day);
 // The same from the four 11-character texts of the day window (close,

@@ -16,6 +16,16 @@ namespace {
 // The format code has two digits at most (0 to 12).
 constexpr int max_format_code = 12;
 
+// The literal text of a token that holds no nested reference.
+std::optional<std::string> literal_of(const std::vector<ReferencePiece>& token) {
+  std::string out;
+  for (const ReferencePiece& p : token) {
+    if (p.nested) return std::nullopt;
+    out += p.text;
+  }
+  return out;
+}
+
 struct Parser {
   std::string_view text;
   std::size_t at = 0;
@@ -46,6 +56,10 @@ struct Parser {
           problem = "a reference has " + std::to_string(n->tokens.size()) + " parts, not 7";
           return nullptr;
         }
+        for (std::size_t i = 0; i < n->tokens.size(); ++i) {
+          n->literal[i] = literal_of(n->tokens[i]);
+          if (n->literal[i]) n->literal_number[i] = token_number(*n->literal[i]);
+        }
         return n;
       }
       if (c == ':') {
@@ -66,16 +80,6 @@ struct Parser {
     return nullptr;
   }
 };
-
-// The literal text of a token that holds no nested reference.
-std::optional<std::string> literal_of(const std::vector<ReferencePiece>& token) {
-  std::string out;
-  for (const ReferencePiece& p : token) {
-    if (p.nested) return std::nullopt;
-    out += p.text;
-  }
-  return out;
-}
 
 // The format token of the outermost reference's text, as written.
 std::string format_token(std::string_view reference) {
@@ -165,10 +169,16 @@ std::string check_reference(const ReferenceNode& node) {
 }
 
 ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceContext& c) {
-  std::vector<std::string> t;
-  for (const auto& token : node.tokens) {
-    std::string text;
-    for (const ReferencePiece& p : token) {
+  // Each token's text: the literal the parse kept, or built from its pieces.
+  std::array<std::string, reference_token_count> built;
+  std::array<std::string_view, reference_token_count> t;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (node.literal[i]) {
+      t[i] = *node.literal[i];
+      continue;
+    }
+    std::string& text = built[i];
+    for (const ReferencePiece& p : node.tokens[i]) {
       if (!p.nested) {
         text += p.text;
         continue;
@@ -177,34 +187,39 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
       if (!inner.ok) return inner;
       text += inner.text;
     }
-    t.push_back(std::move(text));
+    t[i] = text;
   }
+  const auto number = [&](std::size_t i) {
+    return node.literal[i] ? node.literal_number[i] : token_number(t[i]);
+  };
   ReferenceValue out;
-  const long length = token_number(t[3]);
-  const long offset = token_number(t[4]);
-  const long width = token_number(t[5]);
-  const int format = static_cast<int>(token_number(t[6]));
+  const long length = number(3);
+  const long offset = number(4);
+  const long width = number(5);
+  const int format = static_cast<int>(number(6));
   if (length <= 0 || length > 32767 || offset < 0 || width < 0 || offset + width > length) {
     out.problem = "a reference's field lies outside its record";
     return out;
   }
   const bool from_row = !t[0].empty() && t[0][0] == '!';
-  const long record = !t[2].empty() && t[2][0] == '*' ? c.record_number : token_number(t[2]);
-  Bytes rec;
+  const long record = !t[2].empty() && t[2][0] == '*' ? c.record_number : number(2);
+  Bytes read;
+  ByteView rec;
   if (from_row) {
     if (length > static_cast<long>(c.row_buffer.size())) {
       out.problem = "a reference reads past the current row";
       return out;
     }
-    rec.assign(c.row_buffer.begin(), c.row_buffer.begin() + length);
+    rec = ByteView(reinterpret_cast<const std::uint8_t*>(c.row_buffer.data()),
+                   static_cast<std::size_t>(length));
   } else if (record == -1) {
     out.ok = true;
     out.text.assign(static_cast<std::size_t>(width), ' ');
     return out;
   } else {
-    std::string stem = t[0];
+    std::string_view stem = t[0];
     if (!stem.empty() && stem[0] == '*') stem = c.portfolio_code;
-    const std::string ext = t[1].substr(0, 4);
+    const std::string_view ext = t[1].substr(0, 4);
     if (!plain_file_part(stem) || !plain_file_part(ext)) {
       out.problem = "a reference names a file outside the portfolio directory";
       return out;
@@ -219,8 +234,9 @@ ReferenceValue evaluate_reference(const ReferenceNode& node, const ReferenceCont
     if (record < 0 || !c.read) return out;
     auto got = c.read(name, record, static_cast<int>(length));
     if (!got) return out;
-    rec = std::move(*got);
-    rec.resize(static_cast<std::size_t>(length), ' ');
+    read = std::move(*got);
+    read.resize(static_cast<std::size_t>(length), ' ');
+    rec = read;
   }
   NumberSettings plain;
   out.ok = true;
@@ -254,7 +270,11 @@ int reference_format(std::string_view reference) {
 }
 
 int total_decimals(const NumberSettings& n, std::string_view reference) {
-  switch (reference_format(reference)) {
+  return format_total_decimals(n, reference_format(reference));
+}
+
+int format_total_decimals(const NumberSettings& n, int format) {
+  switch (format) {
     case 2: return 0;
     case 5: return n.quantity_decimals;
     case 6: return n.price_decimals;

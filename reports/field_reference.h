@@ -21,6 +21,7 @@
 // blanks.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ struct ReferencePiece {
 
 struct ReferenceNode {
   std::vector<std::vector<ReferencePiece>> tokens;  // reference_token_count
+  // Set by the parse: the text of each token that holds no nested
+  // reference, so that evaluating it builds nothing.
+  std::array<std::optional<std::string>, reference_token_count> literal;
+  std::array<long, reference_token_count> literal_number{};  // token_number of each literal
 };
 
 struct ReferenceParse {
@@ -108,5 +113,7 @@ int reference_format(std::string_view reference);
 // The decimals a totaled column's totals get: format 2 none, 5 and 6 the
 // quantity and price decimals, any other 2.
 int total_decimals(const NumberSettings& n, std::string_view reference);
+// The same for an outermost format code.
+int format_total_decimals(const NumberSettings& n, int format);
 
 }  // namespace orx

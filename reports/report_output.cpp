@@ -35,8 +35,6 @@ std::string scrambled(std::string_view text) {
   return out;
 }
 
-Bytes bytes_of(std::string_view t) { return Bytes(t.begin(), t.end()); }
-
 // Writes bytes at the end of a file (created when `create`).  0 or -1.
 int put_bytes(System& s, std::string_view full_name, std::string_view bytes, bool create) {
   const auto [dir, name] = split_file_name(full_name);
@@ -47,7 +45,7 @@ int put_bytes(System& s, std::string_view full_name, std::string_view bytes, boo
   if (!create) at = file_length(s, f, false);
   int rc = at < 0 ? -1 : 0;
   if (rc == 0 && !bytes.empty()) {
-    const Bytes b = bytes_of(bytes);
+    const ByteView b(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     rc = write_record_part(s, f, b, 0, static_cast<int>(at), static_cast<int>(b.size()), false);
   }
   if (close_file(s, f, false) != 0) rc = -1;
@@ -99,24 +97,34 @@ std::string fitted(std::string_view t, int width) {
   return out;
 }
 
-// The page's lines as the file and the printer get them.
-int flush_page(System& s) {
+// The flushed pages held for the output file, written at its end.
+int write_file_bytes(System& s) {
   ReportOutput& o = s.reports.output;
-  if (o.line_counter == 0) return 0;  // nothing since the last flush
+  if (o.file_bytes.empty()) return 0;
+  const int rc = put_bytes(s, o.file_name, o.file_bytes, false);
+  o.file_bytes.clear();
+  return rc == 0 ? 0 : esc;
+}
+
+// The page's lines as the file and the printer get them; the file's
+// bytes are written once a run of them is held (`last`: whatever is held).
+int flush_page(System& s, bool last) {
+  ReportOutput& o = s.reports.output;
+  if (o.line_counter == 0) return last ? write_file_bytes(s) : 0;  // nothing since the last flush
   const std::size_t w = static_cast<std::size_t>(std::clamp(o.width, 0, layout_width));
   int rc = 0;
   if (o.to_file && o.kind != OutputFileKind::worksheet) {
-    std::string bytes;
+    std::string& bytes = o.file_bytes;
     for (const std::string& l : o.page) {
       if (o.kind == OutputFileKind::scrambled) {
         bytes += scrambled(l.substr(0, w));
         bytes += scrambled(sid_line_end);
       } else {
-        bytes += l.substr(0, w);
+        bytes.append(l, 0, w);
         bytes += '\n';
       }
     }
-    if (put_bytes(s, o.file_name, bytes, false) != 0) rc = esc;
+    if (last || bytes.size() >= output_file_run_bytes) rc = write_file_bytes(s);
   }
   if (rc == 0 && o.to_printer) {
     for (const std::string& l : o.page) {
@@ -206,8 +214,15 @@ const ParsedColumn* parsed_column(ReportOutput& o, std::size_t i, const ReportCo
   p.reference = col.reference;
   p.root = std::move(parse.root);
   p.numeric = reference_numeric(col.reference);
+  p.totaled = reference_totaled(col.reference);
   p.format = reference_format(col.reference);
   return &p;
+}
+
+// Whether the column is totaled, from its parse when it has one.
+bool column_totaled(ReportOutput& o, std::size_t i, const ReportColumn& col) {
+  const ParsedColumn* p = parsed_column(o, i, col);
+  return p ? p->totaled : reference_totaled(col.reference);
 }
 
 }  // namespace
@@ -293,11 +308,13 @@ int open_output(System& s, int width) {
 int output_line(System& s, std::string_view text) {
   ReportOutput& o = s.reports.output;
   if (o.stopped) return esc;
+  // The page's line keeps its buffer: written over, cut or blank-padded.
   std::string& line = o.page[static_cast<std::size_t>(o.line_counter)];
-  line = fitted(text, layout_width);
+  line.assign(text.substr(0, std::min(text.size(), static_cast<std::size_t>(layout_width))));
+  line.resize(layout_width, ' ');
   ++o.line_counter;
   ++o.lines_output;
-  if (o.line_counter == page_report_lines && flush_page(s) == esc) return stop(s);
+  if (o.line_counter == page_report_lines && flush_page(s, false) == esc) return stop(s);
   if (s.pc.key_ready()) {
     const int k = read_key_code(s);
     if (k == esc) return stop(s);
@@ -343,11 +360,16 @@ int output_row(System& s, int b, long r) {
       return stop(s);
     }
     const std::string cell = fitted(v.text, col.width);
-    // A volume shows thousands separators; its total reads past them.
-    std::string digits = cell;
-    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-    const double value = parse_number(digits, col.width);
-    if (o.to_file && o.kind == OutputFileKind::worksheet)
+    const bool worksheet = o.to_file && o.kind == OutputFileKind::worksheet;
+    // The value the cell's text reads as, where no field value stands for
+    // it: a volume shows thousands separators, and its total reads past them.
+    double value = 0;
+    if (worksheet || !v.value) {
+      std::string digits = cell;
+      digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+      value = parse_number(digits, col.width);
+    }
+    if (worksheet)
       o.worksheet.write(worksheet_cell_of(p->numeric, p->format, static_cast<int>(i),
                                           o.worksheet.row, cell, col.width, value,
                                           s.numbers.date_order));
@@ -364,23 +386,28 @@ int output_row(System& s, int b, long r) {
 
 namespace {
 
-std::string dash_line(const ReportsState& r, char dash) {
+std::string dash_line(ReportsState& r, char dash) {
   std::string line(layout_width, ' ');
-  for (const ReportColumn& c : r.columns)
-    if (reference_totaled(c.reference))
+  for (std::size_t i = 0; i < r.columns.size(); ++i) {
+    const ReportColumn& c = r.columns[i];
+    if (column_totaled(r.output, i, c))
       line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
                    static_cast<std::size_t>(c.width), dash);
+  }
   return line;
 }
 
-std::string total_line(const System& s, bool grand) {
-  const ReportsState& r = s.reports;
+std::string total_line(System& s, bool grand) {
+  ReportsState& r = s.reports;
   std::string line(layout_width, ' ');
-  for (const ReportColumn& c : r.columns)
-    if (reference_totaled(c.reference))
-      line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
-                   format_number(s.numbers, grand ? c.grand_total : c.group_total,
-                                 total_decimals(s.numbers, c.reference), c.width));
+  for (std::size_t i = 0; i < r.columns.size(); ++i) {
+    const ReportColumn& c = r.columns[i];
+    if (!column_totaled(r.output, i, c)) continue;
+    const ParsedColumn* p = parsed_column(r.output, i, c);
+    const int decimals = p ? format_total_decimals(s.numbers, p->format) : total_decimals(s.numbers, c.reference);
+    line.replace(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.width),
+                 format_number(s.numbers, grand ? c.grand_total : c.group_total, decimals, c.width));
+  }
   return line;
 }
 
@@ -404,7 +431,7 @@ int finish_output(System& s) {
   ReportOutput& o = s.reports.output;
   if (!o.open) return esc;
   int rc = o.stopped ? esc : 0;
-  if (o.line_counter > 0 && flush_page(s) == esc) rc = esc;
+  if (flush_page(s, true) == esc) rc = esc;
   if (o.to_printer) {
     send_printer_codes(s, 2);
     send_printer_codes(s, 4);
@@ -430,16 +457,18 @@ int finish_output(System& s) {
     if (!l) return rc;
     lines = std::move(*l);
   } else {
-    std::string cur;
-    for (char ch : *bytes) {
-      if (ch == '\n') {
-        lines.push_back(cur);
-        cur.clear();
-      } else if (ch != '\r') {
-        cur += ch;
-      }
+    // Lines end in LF or CR LF; a CR elsewhere is dropped as well.
+    const std::string_view all = *bytes;
+    std::size_t at = 0;
+    while (at < all.size()) {
+      std::size_t end = all.find('\n', at);
+      const bool ended = end != std::string_view::npos;
+      if (!ended) end = all.size();
+      std::string line(all.substr(at, end - at));
+      if (line.find('\r') != std::string::npos) std::erase(line, '\r');
+      if (ended || !line.empty()) lines.push_back(std::move(line));
+      at = end + 1;
     }
-    if (!cur.empty()) lines.push_back(cur);
   }
   if (lines.empty()) lines.emplace_back();
   TextWindowLayout setup;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "core/numbers.h"
@@ -115,9 +116,12 @@ std::optional<HoldingRecord> read_holding(master::RecordFile& f, int record) {
   return h;
 }
 
+std::string holding_file_name(const System& s, const PortfolioRecord& p) {
+  return master::portfolio_path(s, portfolio_file_name(code(p), ".sym"));
+}
+
 master::RecordFile holding_file(System& s, const PortfolioRecord& p) {
-  return master::RecordFile(s, master::portfolio_path(s, portfolio_file_name(code(p), ".sym")),
-                            static_cast<int>(holding_layout::length));
+  return master::RecordFile(s, holding_file_name(s, p), static_cast<int>(holding_layout::length));
 }
 
 const std::string_view at = not_tested;
@@ -242,6 +246,9 @@ int holdings_by_security_report(System& s) {
     return rc;
   if (open_report(s) == esc) return finish(s);
   const MasterLists& m = s.portfolio.master;
+  // Each portfolio's holdings file opens once, at its first holding, for
+  // the whole report.
+  std::vector<std::unique_ptr<master::RecordFile>> files(m.portfolios.size());
   bool printed_any = false;
   for (const SecurityRecord& sec : m.securities) {
     if (!security_passes(s, sec)) continue;
@@ -249,8 +256,10 @@ int holdings_by_security_report(System& s) {
     for (std::size_t b = 0; b < m.portfolios.size(); ++b) {
       const PortfolioRecord& p = m.portfolios[b];
       if (!portfolio_passes(s, p) || !code_names_files(code(p))) continue;
-      master::RecordFile f = holding_file(s, p);
-      const std::optional<HoldingRecord> h = read_holding(f, record_number(sec));
+      if (!files[b])
+        files[b] = std::make_unique<master::RecordFile>(s, holding_file_name(s, p),
+                                                        static_cast<int>(holding_layout::length));
+      const std::optional<HoldingRecord> h = read_holding(*files[b], record_number(sec));
       if (!h) return finish(s);
       if (holding_is_empty(*h, false) || symbol(*h) != symbol(sec)) continue;
       set_row(s, make_holding_row(*h, total_value(p)));
@@ -352,6 +361,7 @@ int price_history_report(System& s) {
   if (open_report(s) == esc) return finish(s);
   const double to = chosen.dates.upper_key();
   const double from = chosen.dates.lower_key();
+  HistoryDayReader days(s);
   for (const HistoryEntry& e : history_list(s, *entries, 0, chosen)) {
     const int i = find_security(s, history_symbol(e.rec));
     if (i < 0) continue;
@@ -365,7 +375,7 @@ int price_history_report(System& s) {
       if (key > to) break;
       if (key < from) continue;
       HistoryDay day;
-      const int got = read_day(s, e, slot, day);
+      const int got = days.read(e, slot, day);
       if (got < 0) return finish(s);
       if (got == 0) continue;  // an empty slot holds no day
       HistoryRowDay d{day_date, day.close, day.high, day.low, day.volume};

@@ -24,6 +24,8 @@ inline constexpr int header_line_count = 3;
 // The page buffer: 66 lines, 60 of them carrying report lines.
 inline constexpr int page_lines = 66;
 inline constexpr int page_report_lines = 60;
+// Bytes of flushed pages the output file is written in at a time.
+inline constexpr std::size_t output_file_run_bytes = 64 * 1024;
 // The current row of a transaction report: the cash record, its market
 // value at 160 and its unrealized gain at 172.
 inline constexpr int row_buffer_bytes = 200;
@@ -47,6 +49,7 @@ struct ParsedColumn {
   std::string reference;
   std::shared_ptr<const ReferenceNode> root;
   bool numeric = false;  // "|": a number cell in a worksheet
+  bool totaled = false;  // "=" after the format digits
   int format = -1;       // the outermost display format
 };
 
@@ -71,6 +74,9 @@ struct ReportOutput {
   // length and number (a report reads the same security many times).
   std::map<std::string, Bytes> record_cache;
   std::vector<ParsedColumn> parsed_columns;  // one per column of the layout
+  // Flushed pages not yet written to the output file: they go in runs of
+  // output_file_run_bytes, and the rest at the finish.
+  std::string file_bytes;
   bool file_created = false;
   bool stopped = false;  // ESC was returned: later operations do nothing
 };

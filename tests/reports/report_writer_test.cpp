@@ -269,6 +269,34 @@ TEST_F(ReportWriterTest, ExactlySixtyLinesMakeOnePageAndAnEmptyLastFlush) {
   EXPECT_EQ(lines[60], std::string(10, ' '));
 }
 
+// A report of many pages reaches its file whole and in order, the last
+// page blank-padded, and the viewer opens on its first lines.
+TEST_F(ReportWriterTest, AReportOfManyPagesReachesItsFileWhole) {
+  s->reports.titles = {};
+  ASSERT_EQ(open_output(*s, 80), 0);
+  const int before = s->reports.output.lines_output;
+  constexpr int rows = 2000;  // about 160 KB of lines
+  for (int i = 0; i < rows; ++i) ASSERT_EQ(output_line(*s, "row " + std::to_string(i)), 0);
+  std::string shown;
+  front.pause_ticks(1).check([&](const VideoMemory& v) { shown = screen_text(v); }).press(key::esc);
+  finish_output(*s);
+  // Each page holds page_report_lines of the report's lines and is
+  // written as page_lines lines.
+  const auto lines = file_lines("temp.rpt");
+  const int pages = (before + rows + page_report_lines - 1) / page_report_lines;
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(pages * page_lines));
+  for (int i = 0; i < rows; ++i) {
+    const int n = before + i;
+    std::string expected = "row " + std::to_string(i);
+    expected.resize(80, ' ');
+    ASSERT_EQ(lines[static_cast<std::size_t>(n / page_report_lines * page_lines + n % page_report_lines)],
+              expected)
+        << i;
+  }
+  EXPECT_EQ(lines.back(), std::string(80, ' '));
+  EXPECT_NE(shown.find("row 0 "), std::string::npos) << shown;
+}
+
 TEST_F(ReportWriterTest, TitlesAreCentredWithTheReportDate) {
   ReportsState& r = s->reports;
   r.start_date = "01/01/88";
