@@ -1,22 +1,7 @@
-// Quotes over the internet: INTERNET.DAT, the request URLs built from its
-// template, the answers read as CSV quotes, and the session that stores
-// them as a modem session's quotes are stored.
-//
-// INTERNET.DAT, in the PORTFOLIO data directory beside MODEM.DAT, is 7
-// text lines, each ended by a line feed (a missing file: all defaults):
-//   1  the URL template ("" until the user gives one)
-//   2  the symbol suffixes by type: blank-separated words TYPE=SUFFIX, the
-//      type code trimmed ("S=.us M=.f"), "*" for every type not named
-//   3  the connect time-out, whole seconds 1..600 (default 10)
-//   4  the time-out of the whole request, seconds 1..600 (default 30)
-//   5  the proxy: "" for none, else [scheme://]host[:port] (http, https,
-//      socks4, socks5, socks5h)
-//   6  the proxy's user
-//   7  the proxy's password, protected as MODEM.DAT's passwords are
-//      (platform/secret.h); a plain line is taken as the password and
-//      protected at the next write
-// A value out of range, or a proxy that is not host:port, is read as its
-// default, and the reading says so.
+// Quotes over the internet: the request URLs built from the template of
+// INTERNET.DAT (online/internet_settings.h), the answers read as CSV
+// quotes, and the session that stores them as a modem session's quotes
+// are stored.
 //
 // The URL template is http:// or https:// and holds one of:
 //   {symbols}    every security of the request, joined by commas: one request
@@ -42,17 +27,10 @@
 
 #include "online/quotes.h"
 #include "system/system.h"
-#include "ui/keys.h"
 
 namespace orx {
 
 inline constexpr int internet_timeout_max_s = 600;
-
-// Reads INTERNET.DAT into s.online.internet: 0, or -1 (*problem says what
-// was wrong; what could be read is kept, the rest is default).
-int read_internet_settings(System& s, std::string* problem = nullptr);
-// Rewrites INTERNET.DAT whole: 0 or -1.
-int write_internet_settings(System& s);
 
 // The checks of a settings value: "" when it may be used, else why not.
 std::string url_template_problem(std::string_view url_template);
@@ -82,9 +60,5 @@ std::vector<QuoteUrl> quote_urls(const InternetSettings& settings, std::span<con
 // with quotes (an error status, garbage, nothing), -1 never answered
 // (no template, cannot connect, time-out, Esc, the files).
 int internet_quote_session(System& s, QuoteDestination destination, std::span<const QuoteRequest> list);
-
-// The INTERNET settings window of the modem configuration: the key that
-// ended it.
-KeyCode edit_internet_settings(System& s);
 
 }  // namespace orx

@@ -1,8 +1,11 @@
 // The INTERNET settings window of the modem configuration.
+#include "online/internet_screen.h"
+
 #include <vector>
 
 #include "core/text.h"
 #include "online/internet.h"
+#include "online/internet_settings.h"
 #include "online/modem.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"

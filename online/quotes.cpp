@@ -12,7 +12,7 @@
 #include "core/text.h"
 #include "online/logon.h"
 #include "online/modem.h"
-#include "online/settings.h"
+#include "online/settings_screen.h"
 #include "prices/current_prices.h"
 #include "ui/screen.h"
 #include "ui/texts.h"

@@ -10,9 +10,10 @@
 
 #include "core/price_record.h"
 #include "online/internet.h"
+#include "online/internet_screen.h"
 #include "online/modem.h"
 #include "online/online.h"
-#include "online/settings.h"
+#include "online/settings_screen.h"
 #include "portfolio/type_screens.h"
 #include "prices/current_prices.h"
 #include "reports/option_list.h"

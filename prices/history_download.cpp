@@ -16,7 +16,7 @@
 #include "online/modem.h"
 #include "online/quotes.h"
 #include "online/sessions.h"
-#include "online/settings.h"
+#include "online/settings_screen.h"
 #include "ui/texts.h"
 
 namespace orx {

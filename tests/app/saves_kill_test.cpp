@@ -9,7 +9,7 @@
 
 #include "charts/chart_data.h"
 #include "core/options.h"
-#include "online/settings.h"
+#include "online/modem_settings.h"
 #include "platform/headless.h"
 #include "platform/secret.h"
 #include "prices/alerts.h"

@@ -7,6 +7,8 @@
 #include <chrono>
 
 #include "online/internet.h"
+#include "online/internet_screen.h"
+#include "online/internet_settings.h"
 #include "online/online.h"
 #include "platform/secret.h"
 #include "prices/history.h"

@@ -7,9 +7,10 @@
 #include <fstream>
 
 #include "line_fixture.h"
+#include "online/modem_settings.h"
 #include "online/online.h"
 #include "online/quotes.h"
-#include "online/settings.h"
+#include "online/settings_screen.h"
 #include "platform/headless.h"
 #include "platform/secret.h"
 

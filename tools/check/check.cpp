@@ -31,7 +31,7 @@
 #include "portfolio/valuation.h"
 #include "charts/chart_data.h"
 #include "core/numbers.h"
-#include "online/settings.h"
+#include "online/modem_settings.h"
 #include "prices/alerts.h"
 #include "prices/history.h"
 #include "prices/hot_lists.h"

@@ -1,4 +1,5 @@
-// MODEM.DAT and the modem configuration screen.
+// MODEM.DAT: the modem services' settings (the screen that edits them is
+// in settings_screen.h).
 //
 // MODEM.DAT, in the PORTFOLIO data directory, is 24 lines: the eight
 // values of ServiceSettings for DOW JONES, then COMPUSERVE, then WARNER,
@@ -15,7 +16,6 @@
 #include <string>
 
 #include "system/system.h"
-#include "ui/texts.h"
 
 namespace orx {
 
@@ -26,13 +26,7 @@ int read_modem_settings(System& s, std::string* problem = nullptr);
 // is written and *not_saved (when given) says why; shows nothing.
 int write_modem_settings(System& s, std::string* not_saved = nullptr);
 
-// Before a session of a service whose stored password could not be opened
-// (its key is not on this machine): asks for the password, masked, with
-// a message saying why.  0 when the service has a password to send (typed
-// or as it was), -1 when the user gave up with Esc.
-int ask_missing_password(System& s, int service);
-
-// The configuration window of one service: the key that ended it.
-KeyCode edit_service_settings(System& s, int service);
+// The fields from the dial method on are choices, stored as their digit.
+inline bool is_choice_field(int field) { return field >= ServiceSettings::dial_method; }
 
 }  // namespace orx

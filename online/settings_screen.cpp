@@ -1,12 +1,14 @@
-// MODEM.DAT and the modem configuration screen.
-#include "online/settings.h"
+// The modem configuration screen: the services to choose from, the window
+// of one service, the password asked again when it cannot be opened.
+#include "online/settings_screen.h"
 
 #include <vector>
 
-#include "core/files.h"
-#include "online/internet.h"
+#include "core/text.h"
+#include "online/internet_screen.h"
 #include "online/modem.h"
-#include "platform/secret.h"
+#include "online/modem_settings.h"
+#include "online/online.h"
 #include "ui/edit.h"
 #include "ui/help_topics.h"
 #include "ui/message_box.h"
@@ -17,86 +19,6 @@
 #include "ui/window.h"
 
 namespace orx {
-namespace {
-
-constexpr int modem_lines = service_count * ServiceSettings::field_count;
-
-std::string trimmed_right(std::string v) {
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\r')) v.pop_back();
-  return v;
-}
-
-bool is_choice(int field) { return field >= ServiceSettings::dial_method; }
-
-}  // namespace
-
-int read_modem_settings(System& s, std::string* problem) {
-  DataFile f;
-  set_file_name(f, s.settings.portfolio_dir, "MODEM.DAT");
-  if (open_read(s, f, true) != 0) {
-    if (problem != nullptr) *problem = "MODEM.DAT cannot be read";
-    return -1;
-  }
-  // The key of the user's configuration; an older installation's in the
-  // program directory until the next save moves it.
-  std::optional<SecretKey> key = SecretKey::load(modem_key_dir(s.pc.devices, s.pc.start_dir()));
-  if (!key) key = SecretKey::load(s.pc.start_dir());
-  int result = 0;
-  for (int i = 0; i < modem_lines; ++i) {
-    const LineResult line = read_line(s, f, true);
-    if (line.status != LineStatus::line) {
-      if (problem != nullptr) *problem = "MODEM.DAT ends before line " + std::to_string(i + 1) + " of 24";
-      result = -1;
-      break;
-    }
-    ServiceSettings& v = s.online.services[static_cast<std::size_t>(i / ServiceSettings::field_count)];
-    const auto field = static_cast<ServiceSettings::Field>(i % ServiceSettings::field_count);
-    std::string text = trimmed_right(line.text);
-    if (is_choice(field) && (text.size() != 1 || text[0] < '0' || text[0] > '2')) text = "0";
-    if (field == ServiceSettings::port && text == "2") text = "0";
-    std::string& kept = s.online.kept_password[static_cast<std::size_t>(i / ServiceSettings::field_count)];
-    if (field == ServiceSettings::password) {
-      kept.clear();
-      if (SecretKey::looks_protected(text)) {
-        const std::optional<std::string> plain = key ? key->unprotect(text) : std::nullopt;
-        if (plain) {
-          text = *plain;
-        } else {
-          kept = text;  // written back as it is until a new password is typed
-          text.clear();
-          if (problem != nullptr) *problem = "a password of MODEM.DAT cannot be opened with MODEM.KEY";
-          result = -1;
-        }
-      }
-    }
-    v[field] = text;
-  }
-  release_file(s, f);
-  return result;
-}
-
-int write_modem_settings(System& s, std::string* not_saved) {
-  std::string why;
-  const std::optional<SecretKey> key = SecretKey::load_or_move(modem_key_dir(s.pc.devices, s.pc.start_dir()), s.pc.start_dir(), why);
-  if (!key) {
-    if (not_saved != nullptr) *not_saved = why;
-    return -1;
-  }
-  std::vector<std::string> lines;
-  for (int i = 0; i < service_count; ++i) {
-    const ServiceSettings& v = s.online.services[static_cast<std::size_t>(i)];
-    for (int field = 0; field < ServiceSettings::field_count; ++field) {
-      std::string text = trimmed_right(v.values[static_cast<std::size_t>(field)]);
-      if (field == ServiceSettings::password) {
-        const std::string& kept = s.online.kept_password[static_cast<std::size_t>(i)];
-        text = text.empty() ? kept : key->protect(text);
-      }
-      lines.push_back(text);
-    }
-  }
-  return write_text_lines(s, s.settings.portfolio_dir + "MODEM.DAT", lines);
-}
-
 namespace {
 
 constexpr KeyCode exit_key_list[] = {key::f10, key::tab,  key::shift_tab, key::alt_x, key::enter,
@@ -111,7 +33,7 @@ std::vector<OptionField> service_fields(const ServiceSettings& v) {
   for (int i = 0; i < ServiceSettings::field_count; ++i) {
     OptionField& f = fields[static_cast<std::size_t>(i)];
     f.row = static_cast<std::uint8_t>(2 + i);
-    if (!is_choice(i)) {
+    if (!is_choice_field(i)) {
       f.choices = 0;
       f.current = static_cast<std::uint8_t>(EditType::any);
       f.columns[0] = 15;
@@ -198,7 +120,7 @@ KeyCode edit_service_settings(System& s, int service) {
       std::string& value = v.values[static_cast<std::size_t>(i)];
       if (i == ServiceSettings::password && blank) {
         value = saved_password;
-      } else if (is_choice(i)) {
+      } else if (is_choice_field(i)) {
         value = std::string(1, static_cast<char>('0' + f.current));
       } else {
         value = trimmed_right(f.value);
@@ -233,7 +155,7 @@ int ask_missing_password(System& s, int service) {
   int cursor = 0;
   const KeyCode k = edit_line(s, 2, 11, 22, cursor, EditType::any, false, false, typed, '_', 0x0F, "", "", false, '*');
   w.close();
-  while (!typed.empty() && typed.back() == ' ') typed.pop_back();
+  typed = trimmed_right(typed);
   if (k == key::esc || typed.empty()) return -1;
   // Used for the session; the next save protects it under this machine's
   // key in place of the line that could not be opened.
@@ -253,12 +175,6 @@ int modem_settings_screen(System& s) {
   while (pick_from_list(s, services, choice) == key::enter)
     k = choice == internet_service ? edit_internet_settings(s) : edit_service_settings(s, choice);
   return k;
-}
-
-int load_modem_settings(System& s) {
-  std::string problem;
-  const int modem = read_modem_settings(s, &problem);
-  return read_internet_settings(s, &problem) == 0 ? modem : -1;
 }
 
 }  // namespace orx
