@@ -94,6 +94,23 @@ TEST_F(ModemDatTest, PlainPasswordOfAnOlderFileIsProtectedOnTheNextWrite) {
   EXPECT_EQ(s->online.services[1][ServiceSettings::password], "SECRET");
 }
 
+// A file saved by a DOS editor: each line ends in CR LF, and the CR and the
+// trailing blanks come in any order.  Every value reads as from an LF file;
+// a choice with its CR is still its digit.
+TEST_F(ModemDatTest, CrLfLineEndsReadAsTheValuesAlone) {
+  const std::vector<std::string> ends = {"\r\n", "  \r\n", "\r  \n", " \r \r\n"};
+  for (const std::string& end : ends) {
+    std::string text;
+    for (const std::string& l : lines_of(modem_dat("SECRET"))) text += l + end;
+    write("MODEM.DAT", text);
+    ASSERT_EQ(read_modem_settings(*s), 0) << testing::PrintToString(end);
+    EXPECT_EQ(s->online.services[1][ServiceSettings::password], "SECRET") << testing::PrintToString(end);
+    EXPECT_EQ(s->online.services[2][ServiceSettings::user_id], "ID2") << testing::PrintToString(end);
+    EXPECT_EQ(s->online.services[0].choice(ServiceSettings::network), 1) << testing::PrintToString(end);
+    EXPECT_EQ(s->online.services[0].choice(ServiceSettings::speed), 2) << testing::PrintToString(end);
+  }
+}
+
 TEST_F(ModemDatTest, ALostKeyKeepsTheProtectedLineAndLosesNothing) {
   write("MODEM.DAT", modem_dat("SECRET"));
   ASSERT_EQ(read_modem_settings(*s), 0);
