@@ -11,6 +11,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_posting.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/chains.h"
@@ -69,9 +70,7 @@ ChainEnds lot_ends(const HoldingRecord& h) {
   ChainEnds e;
   e.head = first_lot(h);
   e.tail = last_lot(h);
-  std::string sym = symbol(h);
-  while (!sym.empty() && sym.back() == ' ') sym.pop_back();
-  e.owner = "the lots of " + sym;
+  e.owner = "the lots of " + trimmed_right(symbol(h));
   return e;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/numbers.h"
 #include "core/price_record.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "online/modem.h"
 #include "online/sessions.h"
@@ -258,8 +259,7 @@ KeyCode history_day_window(System& s, HistoryEntry& e) {
   constexpr int rows = 12;
   constexpr int width = 56;  // the frame gives the outer column lines
   ScopedWindow w(s);
-  std::string symbol = history_symbol(e.rec);
-  symbol.erase(symbol.find_last_not_of(' ') + 1);
+  const std::string symbol = trimmed_right(history_symbol(e.rec));
   const std::string title = " " + symbol + " PRICE HISTORY ";
   w.open_titled(true, 4, 11, width, rows + 2, Border::single_line, 7, 0, 7, 0, title,
                 std::string_view("<ENTER> TYPE A DAY  <ESC> EXIT"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/files.h"
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/master_io.h"
 #include "portfolio/portfolio.h"
@@ -31,11 +32,7 @@ std::vector<SecurityRecord>& securities(System& s) { return s.portfolio.master.s
 
 std::string pattern_of(const System& s) { return master::portfolio_path(s, "*.HOT"); }
 
-std::string padded_symbol(std::string_view text) {
-  std::string out(text.substr(0, 7));
-  out.resize(7, ' ');
-  return out;
-}
+std::string padded_symbol(std::string_view text) { return padded(text, 7); }
 
 }  // namespace
 
@@ -97,8 +94,7 @@ KeyCode edit_hot_list(System& s, const std::string& name) {
   ScopedWindow w(s);
   w.open(true, 2, 46, 32, 15, Border::single_line);
   const int main_window = w.index();
-  std::string shown = name;
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  const std::string shown = trimmed_right(name);
   write_formatted(s, "EDIT HOT LIST %c%s%c", '"', shown.c_str(), '"');
   write_at(s, 1, 0, "Symbols:");
   write_at(s, 4, 15, "-------");

@@ -420,8 +420,7 @@ int import_price_rows(System& s, std::vector<ImportedPrice> rows, PriceImportRep
   for (ImportedPrice& p : rows) by_symbol[p.symbol].push_back(std::move(p));
   std::vector<std::pair<int, std::vector<ImportedPrice>*>> known;
   for (auto& [sym, days] : by_symbol) {
-    std::string padded = sym;
-    const int i = padded.size() <= symbol_width ? (padded.resize(symbol_width, ' '), find_security(s, padded)) : -1;
+    const int i = sym.size() <= symbol_width ? find_security(s, padded(sym, symbol_width)) : -1;
     if (i < 0) r.unknown.push_back({sym, static_cast<int>(days.size())});
     else known.emplace_back(i, &days);
   }

@@ -145,8 +145,7 @@ int flush_page(System& s, bool last) {
 
 // "temp.rpt" as the viewer's frame shows a name: "TEMP    .RPT".
 std::string eight_three(std::string_view name) {
-  std::string n = upper(name);
-  n.erase(n.find_last_not_of(' ') + 1);
+  const std::string n = trimmed_right(upper(name));
   const std::size_t dot = n.find('.');
   std::string stem = n.substr(0, std::min<std::size_t>(dot, 8));
   std::string ext = dot == std::string::npos ? "" : n.substr(dot + 1, 3);
@@ -247,10 +246,9 @@ std::string title_line(const ReportsState& r, std::string_view title, std::strin
     if (t.size() < at + date.size()) t.resize(at + date.size(), ' ');
     t.replace(at, date.size(), date);
   }
-  const std::size_t a = t.find_first_not_of(' ');
   std::string line(title_width, ' ');
-  if (a == std::string::npos) return line;
-  const std::string text = t.substr(a, t.find_last_not_of(' ') - a + 1).substr(0, title_width);
+  const std::string text = trimmed(t).substr(0, title_width);
+  if (text.empty()) return line;
   const std::size_t left = (title_width - text.size()) / 2;
   line.replace(left, text.size(), text);
   return line;

@@ -121,9 +121,7 @@ int returns_report(System& s) {
   std::string why;
   if (fill_return_rows(s, chosen, period, rows, why) != 0) {
     show_damage(s, rows.damage);
-    std::string text = why;
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    const std::string text = upper(why);
     message_box_wait(s, "THE RETURNS CANNOT BE FIGURED: " + text.substr(0, 44),
                      screen_string(s, ui_string::press_a_key));
     return esc;

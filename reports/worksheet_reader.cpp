@@ -131,16 +131,15 @@ std::string value_text(double v) {
 // A value of a series row: a number as a program writes it ("1e12",
 // "2.5E-1") read whole, else as the system reads a typed one ("36 1/2").
 double series_value(std::string_view f) {
-  const std::size_t a = f.find_first_not_of(' ');
-  if (a == std::string_view::npos) return 0;
-  const std::string_view t = f.substr(a, f.find_last_not_of(' ') - a + 1);
+  const std::string t = trimmed(f);
+  if (t.empty()) return 0;
   double v = 0;
   const char* begin = t.data() + (t.front() == '+' ? 1 : 0);
   const auto [end, ec] = std::from_chars(begin, t.data() + t.size(), v);
   if (end != t.data() + t.size()) return parse_number(f, static_cast<int>(f.size()));
   if (ec == std::errc::result_out_of_range) {
     // Beyond a double: the largest (which no chart takes), or nothing.
-    const double r = std::strtod(std::string(t).c_str(), nullptr);
+    const double r = std::strtod(t.c_str(), nullptr);
     return std::isfinite(r) ? r : std::copysign(std::numeric_limits<double>::max(), r);
   }
   return v;

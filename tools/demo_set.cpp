@@ -12,6 +12,7 @@
 
 #include "core/files.h"
 #include "core/numbers.h"
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/master_files.h"
 #include "portfolio/posting.h"
@@ -89,8 +90,7 @@ bool fits(const SourceRecord& r, std::size_t i, std::size_t width, std::string_v
 
 // YES or NO (any case), empty for YES.
 int include_flag(const SourceRecord& r, std::size_t i, bool& out, Build& b) {
-  std::string v = r.field(i);
-  for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string v = upper(r.field(i));
   if (v.empty() || v == "YES") {
     out = true;
     return 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "core/text.h"
 #include "platform/scancodes.h"
 #include "ui/keys.h"
 #include "ui/state.h"
@@ -50,8 +51,7 @@ int centred(std::string_view text) {
 }  // namespace
 
 char file_error_dialog(UiState& s, bool printer, std::string_view name, std::string_view message) {
-  std::string shown(name);
-  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  const std::string shown = trimmed_right(name);
 
   ScopedWindow window(s);  // remembers the current window, reselects it on every path
   set_next_window_colors(s, 14, 0);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/text.h"
 #include "ui/help_topics.h"
 #include "ui/state.h"
 #include "ui/window.h"
@@ -225,8 +226,7 @@ std::string menu_item_title(const MainMenu& menu, int m, int i) {
   text = text.substr(0, text.find('<'));
   // The blanks before the hot letter pad the drop-down; they are layout,
   // not part of the title that is centred on the top line.
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return std::string(text);
+  return trimmed_right(text);
 }
 
 int drop_down_column(const MainMenu& menu, int m) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/entry_screen.h"
 #include "portfolio/posting.h"
@@ -108,9 +109,8 @@ TEST_F(EntryScreen, TheTotalsAndTheGainColumnEndInsideTheScreen) {
   ASSERT_LT(heading + 1, rows.size()) << shots[0];
   // The heading's last word and the entry line's gain are whole, inside
   // the screen's 80 columns.
-  auto trimmed = [](std::string r) { return r.erase(r.find_last_not_of(' ') + 1); };
-  EXPECT_TRUE(trimmed(rows[heading]).ends_with(" Amount       Gain")) << rows[heading];
-  EXPECT_TRUE(trimmed(rows[heading + 1]).ends_with(" 0.00         0.00        0.00")) << rows[heading + 1];
+  EXPECT_TRUE(trimmed_right(rows[heading]).ends_with(" Amount       Gain")) << rows[heading];
+  EXPECT_TRUE(trimmed_right(rows[heading + 1]).ends_with(" 0.00         0.00        0.00")) << rows[heading + 1];
 }
 
 TEST_F(EntryScreen, ASaleOf150OverTwoMarkedLotsTakesTheJanuaryLotFirst) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "portfolio/master_fixture.h"
 #include "portfolio/transactions.h"
@@ -383,9 +384,7 @@ TEST_F(Check, FollowsThePortfolioDirectoryAndFindsNamesCaseBlind) {
   for (const auto& [name, text] : files) {
     if (name == "DEVICES.DAT") continue;
     fs::remove(dir + "/" + name);
-    std::string upper = name;
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    write("Data/" + upper, text);
+    write("Data/" + upper(name), text);
   }
   std::string config = "\nDATA\\\n";
   for (int line = 2; line < 35; ++line) config += line < 5 ? "\n" : "0\n";

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/text.h"
 #include "system/system.h"
 #include "core/files.h"
 #include "core/options.h"
@@ -64,8 +65,7 @@ std::string format(const char* fmt, ...) {
 std::string shown(ByteView field) {
   std::string out;
   for (std::uint8_t c : field) out += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  return trimmed_right(out);
 }
 
 // A file as read: missing, unreadable, or its bytes.

@@ -13,14 +13,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/text.h"
+
 namespace orx::sim {
 namespace {
-
-std::string upper(std::string t) {
-  for (char& c : t)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return t;
-}
 
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -16,14 +16,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text.h"
+
 namespace orx::sim {
 namespace {
-std::string trimmed(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\n')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\n')) --b;
-  return s.substr(a, b - a);
-}
 bool same(const std::string& line, const char* address) {
   std::string a = address;
   while (!a.empty() && a.back() == '\r') a.pop_back();
@@ -102,6 +98,7 @@ void SimService::receive(std::string_view bytes) {
       continue;
     }
     if (c == '\r') {
+      // line_ never holds a '\n' (it is dropped below): only blanks to trim.
       const std::string line = trimmed(line_);
       line_.clear();
       if (!count_input()) return;
