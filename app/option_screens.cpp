@@ -25,11 +25,6 @@ namespace orx {
 
 namespace {
 
-constexpr KeyCode text_exit_key_list[] = {key::f10, key::tab,   key::shift_tab, key::alt_x, key::enter,
-                                          key::esc, key::f2,    key::up,        key::down};
-constexpr auto text_exit_key_bytes = fixed_key_set(text_exit_key_list);
-constexpr std::string_view text_exit_keys{text_exit_key_bytes.data(), std::size(text_exit_key_list)};
-
 constexpr std::string_view decimal_digits = "01234";
 
 // Help topics of the screens.
@@ -85,7 +80,7 @@ KeyCode run_option_screen(UiState& s, std::span<OptionField> fields, const Optio
     OptionField& f = fields[static_cast<std::size_t>(current)];
     const std::string before = f.value;
     const std::string_view allowed = screen.allowed ? screen.allowed(current) : std::string_view{};
-    k = edit_option_field(s, f, text_exit_keys, allowed);
+    k = edit_option_field(s, f, option_exit_keys, allowed);
     if (screen.after_edit) screen.after_edit(s, current, f, before);
     draw_option_field(s, f);
     if (leaves(k)) break;

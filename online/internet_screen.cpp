@@ -20,11 +20,6 @@ namespace {
 
 enum Field { url_template, suffixes, connect, total, proxy, proxy_user, proxy_password, field_count };
 
-constexpr KeyCode exit_key_list[] = {key::f10, key::tab,  key::shift_tab, key::alt_x, key::enter,
-                                     key::esc, key::f2,   key::up,        key::down};
-constexpr auto exit_key_bytes = fixed_key_set(exit_key_list);
-constexpr std::string_view exit_keys{exit_key_bytes.data(), std::size(exit_key_list)};
-
 OptionField text_field(int row, int column, int width, EditType type, std::string value) {
   OptionField f;
   f.row = static_cast<std::uint8_t>(row);
@@ -99,7 +94,7 @@ KeyCode edit_internet_settings(System& s) {
     // Taken as typed: an address, a suffix and a password keep their case.
     int cursor = 0;
     k = edit_line(s, field.row, field.columns[0], field.width(), cursor, static_cast<EditType>(field.current),
-                  false, false, field.value, '_', 0x0F, "", exit_keys, false, current == proxy_password ? '*' : 0);
+                  false, false, field.value, '_', 0x0F, "", option_exit_keys, false, current == proxy_password ? '*' : 0);
     if (current == proxy_password) {
       OptionField blank = field;
       blank.value.assign(static_cast<std::size_t>(field.width()), ' ');

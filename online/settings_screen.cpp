@@ -21,11 +21,6 @@
 namespace orx {
 namespace {
 
-constexpr KeyCode exit_key_list[] = {key::f10, key::tab,  key::shift_tab, key::alt_x, key::enter,
-                                     key::esc, key::f2,   key::up,        key::down};
-constexpr auto exit_key_bytes = fixed_key_set(exit_key_list);
-constexpr std::string_view exit_keys{exit_key_bytes.data(), std::size(exit_key_list)};
-
 // The fields of the window: texts at column 15, choices at their labels
 // (the labels are screen string 149).
 std::vector<OptionField> service_fields(const ServiceSettings& v) {
@@ -93,9 +88,9 @@ KeyCode edit_service_settings(System& s, int service) {
       // (a password's case is its own).
       int cursor = 0;
       k = edit_line(s, f.row, f.columns[0], f.width(), cursor, EditType::any, false, false, f.value, '_',
-                    0x0F, "", exit_keys, false, '*');
+                    0x0F, "", option_exit_keys, false, '*');
     } else {
-      k = edit_option_field(s, f, exit_keys);
+      k = edit_option_field(s, f, option_exit_keys);
     }
     if (current == ServiceSettings::password) {
       // What was typed is not left on the screen.

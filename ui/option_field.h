@@ -19,6 +19,13 @@ struct UiState;
 inline constexpr int option_mark_fg = 15;
 inline constexpr int option_mark_bg = 4;
 
+// The keys that end a text field of a settings form, the same keys that
+// end a choice field: F10, Tab, Shift-Tab, ALT-X, Enter, Esc, F2, Up, Down.
+inline constexpr KeyCode option_exit_key_list[] = {key::f10, key::tab, key::shift_tab, key::alt_x, key::enter,
+                                                   key::esc, key::f2,  key::up,        key::down};
+inline constexpr auto option_exit_key_bytes = fixed_key_set(option_exit_key_list);
+inline constexpr std::string_view option_exit_keys{option_exit_key_bytes.data(), std::size(option_exit_key_list)};
+
 // Text field: writes its value, blank-padded to the field width, at (row,
 // column) in the current colours.  Choice field: paints the chosen label
 // 15 on 4; the colours are 7 on 0 afterwards.
