@@ -32,9 +32,7 @@ class EntryScreen : public ScreensTest {
     use("AAA");
   }
   void use(const std::string& sym) {
-    std::string padded = sym;
-    padded.resize(7, ' ');
-    ASSERT_GE(select_security(*s, find_security(*s, padded)), 0);
+    ASSERT_GE(select_security(*s, find_security(*s, padded(sym, 7))), 0);
     ASSERT_EQ(rebuild_holding_totals(*s), 0);
   }
   // A lot bought through the engine.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "portfolio/entry_screen.h"
 #include "portfolio/posting.h"
 #include "portfolio/transactions.h"
@@ -30,9 +31,7 @@ class SplitScreen : public ScreensTest {
     choose("P1");
   }
   void choose(const std::string& port) {
-    std::string padded = port;
-    padded.resize(4, ' ');
-    ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, padded)), MasterResult::ok);
+    ASSERT_EQ(select_portfolio(*s, find_portfolio(*s, padded(port, 4))), MasterResult::ok);
     ASSERT_GE(select_security(*s, find_security(*s, "AAA    ")), 0);
     ASSERT_EQ(rebuild_holding_totals(*s), 0);
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/text.h"
 #include "portfolio/cash_register.h"
 #include "reports/definition.h"
 #include "reports/report_output.h"
@@ -71,7 +72,7 @@ class ReportWriterTest : public ReportsTest {
   // The output file's lines, trailing blanks cut, trailing empty lines dropped.
   std::vector<std::string> output(const std::string& name = "temp.rpt") {
     std::vector<std::string> lines = file_lines(name);
-    for (std::string& l : lines) l.erase(l.find_last_not_of(' ') + 1);
+    for (std::string& l : lines) l = trimmed_right(l);
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
   }

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text.h"
 #include "portfolio/master_files.h"
 #include "portfolio/transactions.h"
 #include "prices/history.h"
@@ -305,8 +306,7 @@ std::vector<std::string> demo_report(const std::string& name, int which,
   std::vector<std::string> got;
   std::ifstream out(t.path("temp.rpt"));
   for (std::string l; std::getline(out, l);) {
-    l.erase(l.find_last_not_of(' ') + 1);
-    got.push_back(l);
+    got.push_back(trimmed_right(l));
   }
   while (!got.empty() && got.back().empty()) got.pop_back();
   return got;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/record.h"
+#include "core/text.h"
 #include "portfolio/screens_fixture.h"
 #include "research/profile.h"
 
@@ -19,10 +20,7 @@ class ResearchTest : public ScreensTest {
     copy_shipped("SCREENIN.FRM");
     copy_shipped("RPT.INF");
   }
-  static std::string pad7(std::string sym) {
-    sym.resize(7, ' ');
-    return sym;
-  }
+  static std::string pad7(std::string_view sym) { return padded(sym, 7); }
   int index_of(const std::string& sym) { return find_security(*s, pad7(sym)); }
   // The profile of a security as it is on disk.
   Profile profile_of(const std::string& sym) {

@@ -3,6 +3,7 @@
 // report files.
 #include <gtest/gtest.h>
 
+#include "core/text.h"
 #include "reports/field_reference.h"
 
 #include <cmath>
@@ -212,7 +213,7 @@ TEST_F(ScreeningRun, TheReportListsTheSelectedSecurities) {
   for (std::string all = read("temp.rpt"), l; !all.empty();) {
     const std::size_t cut = all.find('\n');
     l = all.substr(0, cut);
-    l.erase(l.find_last_not_of(' ') + 1);
+    l = trimmed_right(l);
     if (!l.empty()) lines.push_back(l);
     all = cut == std::string::npos ? "" : all.substr(cut + 1);
   }
