@@ -378,24 +378,15 @@ KeyCode show_download_messages(System& s) {
     release_file(s, f);
   }
   if (kept.empty()) return key::esc;
-  // A line wider than the window goes on in the lines below it; a blank
-  // column stays between the text and the frame.
-  constexpr std::size_t text_columns = text_max_width - 1;
   TextLines lines;
   if (left_out) lines.push_back(screen_string(s, online_string::messages_left_out));
-  for (const std::string& l : kept) {
-    if (l.empty()) lines.emplace_back();
-    for (std::size_t at = 0; at < l.size(); at += text_columns)
-      lines.push_back(l.substr(at, text_columns));
-  }
+  lines.insert(lines.end(), kept.begin(), kept.end());
   TextWindowLayout layout;
+  layout.footer = "<Esc> EXIT  <Cursor Up/Down> SCROLL";
+  layout.width = wrap_with_margin(lines, layout.footer);
   layout.height = std::min(static_cast<int>(lines.size()), 5);
   layout.top_row = 20 - layout.height;
   layout.title = "  DOWNLOAD NEWS & ERRORS  ";
-  layout.footer = "<Esc> EXIT  <Cursor Up/Down> SCROLL";
-  std::size_t widest = layout.footer.size();  // the footer is never cut
-  for (const std::string& l : lines) widest = std::max(widest, l.size() + 1);
-  layout.width = std::clamp(static_cast<int>(widest), text_min_width, text_max_width);
   layout.key_set = make_key_set({key::esc, key::up, key::down, key::pgup, key::pgdn, key::home,
                                key::end});
   return text_window(s, lines, layout);

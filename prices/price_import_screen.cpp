@@ -52,8 +52,9 @@ void import_prices_screen(System& s) {
   TextWindowLayout layout;
   layout.title = screen_string(s, price_string::import_report_title);
   layout.footer = "<Esc> EXIT  <Cursor Up/Down> SCROLL";
+  const int width = wrap_with_margin(text, layout.footer);
   fit_window(text, layout.height, layout.width);
-  layout.width = std::max<int>(layout.width, static_cast<int>(layout.footer.size()));
+  layout.width = width;
   layout.top_row = std::max(2, 12 - layout.height / 2);
   layout.key_set = make_key_set({key::esc, key::up, key::down, key::pgup, key::pgdn, key::home, key::end});
   text_window(s, text, layout);

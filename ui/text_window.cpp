@@ -435,6 +435,19 @@ void fit_window(TextLines& lines, int& height, int& width) {
   while (static_cast<int>(lines.size()) < height) lines.emplace_back();
 }
 
+int wrap_with_margin(TextLines& lines, std::string_view footer) {
+  constexpr std::size_t columns = text_max_width - 1;
+  TextLines wrapped;
+  for (const std::string& l : lines) {
+    if (l.empty()) wrapped.emplace_back();
+    for (std::size_t at = 0; at < l.size(); at += columns) wrapped.push_back(l.substr(at, columns));
+  }
+  lines = std::move(wrapped);
+  std::size_t widest = footer.size();  // the footer is never cut
+  for (const std::string& l : lines) widest = std::max(widest, l.size() + 1);
+  return std::clamp(static_cast<int>(widest), text_min_width, text_max_width);
+}
+
 KeyCode window_resizer(UiState& s, int row, int col, int& width, int& height) {
   ScopedWindow win(s);
   win.open_titled(true, row, col, 38, 3, Border::double_line, 15, 6, 7, 0, "WINDOW RESIZER",

@@ -76,6 +76,11 @@ KeyCode text_window(UiState& s, TextLines& lines, TextWindowLayout& setup);
 // are added up to the height.
 void fit_window(TextLines& lines, int& height, int& width);
 
+// For a window of messages: a line wider than the widest window goes on in
+// the lines below it, and the width returned is the longest line and one
+// blank column before the frame, never less than the footer, 30 to 78.
+int wrap_with_margin(TextLines& lines, std::string_view footer);
+
 // The dialog at (row, col): edits the width (30 to 78) and the height (3 to
 // 19).  F10 stores both and returns F10; Esc returns Esc and changes
 // nothing.  A value out of range beeps and gets its previous text back.

@@ -39,6 +39,25 @@ TEST(FitWindow, HeightAndWidthFollowTheLines) {
   }
 }
 
+// A window of messages keeps a blank column before its frame, wraps what
+// no window can hold, and is never narrower than its footer.
+TEST(FitWindow, MessagesKeepABlankColumnBeforeTheFrame) {
+  struct Case {
+    int longest;
+    std::size_t footer;
+    int width;
+    std::size_t lines_after;
+  };
+  for (const Case& c : {Case{10, 0, 30, 2}, Case{40, 0, 41, 2}, Case{40, 50, 50, 2},
+                        Case{77, 0, 78, 2}, Case{78, 0, 78, 3}, Case{160, 0, 78, 4}}) {
+    TextLines lines{std::string(static_cast<std::size_t>(c.longest), 'x'), ""};
+    const int width = wrap_with_margin(lines, std::string(c.footer, 'f'));
+    EXPECT_EQ(width, c.width) << c.longest;
+    EXPECT_EQ(lines.size(), c.lines_after) << c.longest;
+    for (const std::string& l : lines) EXPECT_LT(static_cast<int>(l.size()), 78) << c.longest;
+  }
+}
+
 TEST(TextFilePath, DirectoryOfThePatternAndTheName) {
   EXPECT_EQ(text_file_path("C:\\DATA\\*.MEM", "MEMOPAD .MEM"), "C:\\DATA\\MEMOPAD.MEM");
   EXPECT_EQ(text_file_path("A:*.MEM", "X       .MEM"), "A:X.MEM");

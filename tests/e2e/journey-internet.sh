@@ -60,6 +60,11 @@ orx_keys Escape
 orx_wait_gone "DOWNLOAD NEWS & ERRORS"
 # The review list: the source's prices, dated its day.
 orx_wait_for "SECURITY NAME"
+# The rows follow the heading by a moment on a busy machine.
+for (( i = 0; i < 50; i++ )); do
+  orx_screen | grep -qE "BRAMGW +S +Brambleton Gearworks +43\.13 +201500 01/05/26" && break
+  sleep 0.1
+done
 orx_screen | grep -E "BRAMGW +S +Brambleton Gearworks +43\.13 +201500 01/05/26" >/dev/null ||
   orx_fail "the review list does not show BRAMGW's new price"
 orx_keys Escape
