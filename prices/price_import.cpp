@@ -467,39 +467,42 @@ int import_price_rows(System& s, std::vector<ImportedPrice> rows, PriceImportRep
   return 0;
 }
 
+namespace {
+
+// "1 row", "2 rows": a count with its noun.
+std::string counted(long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+}  // namespace
+
 std::vector<std::string> import_report_lines(const PriceImportReport& r) {
   std::vector<std::string> out;
-  char buf[160];
   if (!r.problem.empty()) {
     out.push_back(r.file + ": " + r.problem);
   } else {
-    std::snprintf(buf, sizeof buf, "%s: %d rows, %d current prices, %d history days", r.file.c_str(), r.rows,
-                  r.securities, r.history_days);
-    out.push_back(buf);
-    if (r.kept_newer > 0) {
-      std::snprintf(buf, sizeof buf, "  %d securities kept the later current price they had", r.kept_newer);
-      out.push_back(buf);
-    }
-    if (r.outside_history > 0) {
-      std::snprintf(buf, sizeof buf, "  %d days lay outside their history's kept range", r.outside_history);
-      out.push_back(buf);
-    }
+    out.push_back(r.file + ": " + counted(r.rows, "row", "rows") + ", " +
+                  counted(r.securities, "current price", "current prices") + ", " +
+                  counted(r.history_days, "history day", "history days"));
+    if (r.kept_newer > 0)
+      out.push_back("  " + counted(r.kept_newer, "security", "securities") +
+                    (r.kept_newer == 1 ? " kept the later current price it had"
+                                       : " kept the later current price they had"));
+    if (r.outside_history > 0)
+      out.push_back("  " + counted(r.outside_history, "day lay", "days lay") +
+                    (r.outside_history == 1 ? " outside its history's kept range"
+                                            : " outside their history's kept range"));
     if (r.stopped) out.push_back("  stopped with Esc: the securities before it were stored");
   }
   if (!r.skipped.empty()) {
-    std::snprintf(buf, sizeof buf, "  %zu rows skipped:", r.skipped.size());
-    out.push_back(buf);
-    for (const SkippedLine& k : r.skipped) {
-      std::snprintf(buf, sizeof buf, "    line %d: %s", k.line, k.why.c_str());
-      out.push_back(buf);
-    }
+    out.push_back("  " + counted(static_cast<long>(r.skipped.size()), "row", "rows") + " skipped:");
+    for (const SkippedLine& k : r.skipped)
+      out.push_back("    line " + std::to_string(k.line) + ": " + k.why);
   }
   if (!r.unknown.empty()) {
     out.push_back("  not in the security list (rows skipped):");
-    for (const UnknownSymbol& u : r.unknown) {
-      std::snprintf(buf, sizeof buf, "    %s: %d rows", u.symbol.c_str(), u.rows);
-      out.push_back(buf);
-    }
+    for (const UnknownSymbol& u : r.unknown)
+      out.push_back("    " + u.symbol + ": " + counted(u.rows, "row", "rows"));
   }
   return out;
 }

@@ -31,8 +31,8 @@ import_file() {
   orx_wait_gone "PRICE IMPORT"
 }
 orx_keys Right Right Right
-import_file QUOTES.CSV "QUOTES.CSV: 2 rows, 1 current prices" "line 4: the date is not" "NOPE: 1 rows"
-import_file PRICES.J "PRICES.J: 1 rows, 1 current prices"
+import_file QUOTES.CSV "QUOTES.CSV: 2 rows, 1 current price," "line 4: the date is not" "NOPE: 1 row "
+import_file PRICES.J "PRICES.J: 1 row, 1 current price," "1 day lay outside"
 orx_current_price_is "$bin" QUILFP '$28.50'
 orx_current_price_is "$bin" BRAMGW '$47.25'
 

@@ -169,8 +169,8 @@ TEST_F(PriceImport, TheMenuImportPicksTheFileAndShowsTheReport) {
       .press(key::esc);
   import_prices_screen(*s);
   EXPECT_TRUE(front.script_done());
-  for (const char* want : {"PRICE IMPORT", "QUOTES.CSV: 2 rows, 1 current prices", "line 4: the date is not",
-                           "NOPE: 1 rows"})
+  for (const char* want : {"PRICE IMPORT", "QUOTES.CSV: 2 rows, 1 current price,", "line 4: the date is not",
+                           "NOPE: 1 row "})
     EXPECT_NE(report.find(want), std::string::npos) << want << "\n" << report;
   EXPECT_DOUBLE_EQ(get_f64(price_of("QUILFP"), price_layout::last.offset), 28.5);
 }
