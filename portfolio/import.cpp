@@ -25,8 +25,7 @@
 namespace orx {
 namespace {
 
-constexpr std::uint8_t esc_ascii = 27;
-constexpr int rows_between_key_looks = 16;
+constexpr int rows_between_stop_looks = 16;
 
 // The column widths: symbol, name, type, code, date, quantity, price,
 // commission, amount.
@@ -135,7 +134,8 @@ std::optional<ImportProgress> read_import_progress(System& s) {
 }
 
 ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code,
-                         int first_row, std::string_view file_name, int rows_per_unit) {
+                         int first_row, std::string_view file_name, const ImportStop& stop,
+                         int rows_per_unit) {
   rows_per_unit = std::max(rows_per_unit, 1);
   ImportResult out;
   SeriesScan scan;
@@ -211,7 +211,7 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
   // The rows are posted in batches, each batch one write unit: a unit's
   // syncs are paid once for up to rows_per_unit rows, and the portfolios
   // are revalued once, before the unit commits.  A batch is committed
-  // before an Esc stops the import and at the end.  When a row fails
+  // before a stop request ends the import and at the end.  When a row fails
   // inside a batch the whole batch is rolled back; its rows are then
   // posted again one unit each, so that every row before the failing one
   // stays posted, as when each row was its own unit.
@@ -270,11 +270,9 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
     return true;
   };
   for (int r = first_row; r < rows; ++r) {
-    // The notice says Esc stops: every few rows an Esc waiting stops the
-    // import with the rows before it posted (any other key stays waiting).
-    if (r > first_row && (r - first_row) % rows_between_key_looks == 0 && s.pc.key_ready() &&
-        s.pc.peek_key().ascii == esc_ascii) {
-      s.pc.read_key();
+    // Every few rows the stop request is asked (the screen's says whether
+    // an Esc is waiting); a stop keeps the rows before it posted.
+    if (stop && r > first_row && (r - first_row) % rows_between_stop_looks == 0 && stop()) {
       if (!commit_batch() && !replay_batch(r - 1)) return out;
       out.error = "Stopped by Esc before row " + std::to_string(r + 1);
       return out;
@@ -315,7 +313,7 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
 
 ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code,
                                const std::function<bool(const ImportProgress&)>& go_on,
-                               int rows_per_unit) {
+                               const ImportStop& stop, int rows_per_unit) {
   const std::optional<SeriesFile> file = load_series_file(s, trimmed(name));
   if (!file) {
     ImportResult out;
@@ -331,7 +329,7 @@ ImportResult import_named_file(System& s, std::string_view name, std::string_vie
         p->next_row > 0 && go_on(*p))
       first_row = p->next_row;
   }
-  ImportResult r = import_file(s, *file, account_code, first_row, name, rows_per_unit);
+  ImportResult r = import_file(s, *file, account_code, first_row, name, stop, rows_per_unit);
   r.first_row = first_row;
   return r;
 }

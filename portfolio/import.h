@@ -90,12 +90,18 @@ std::uint32_t file_identity(const SeriesFile& file);
 // The progress an earlier import left (nothing when there is none, or it
 // does not read).
 std::optional<ImportProgress> read_import_progress(System& s);
+// Asked every few rows while an import posts: true stops it before the
+// next row, the rows before it posted and committed, with the error
+// "Stopped by Esc before row N".  The screen's looks for a waiting Esc
+// (esc_waiting, ui/keys.h); an empty one never stops.
+using ImportStop = std::function<bool()>;
+
 // Posts every row of the file from first_row on into the current portfolio
 // with the cash to account `account_code`; the progress names the file as
 // file_name.
 ImportResult import_file(System& s, const SeriesFile& file, std::string_view account_code,
                          int first_row = 0, std::string_view file_name = {},
-                         int rows_per_unit = import_rows_per_unit);
+                         const ImportStop& stop = {}, int rows_per_unit = import_rows_per_unit);
 
 // Reads the file `name` once and imports it (import_file).
 // go_on: asked when an earlier import of the same file into the same
@@ -103,6 +109,7 @@ ImportResult import_file(System& s, const SeriesFile& file, std::string_view acc
 // false starts again.  Without it the import starts at the first row.
 ImportResult import_named_file(System& s, std::string_view name, std::string_view account_code,
                                const std::function<bool(const ImportProgress&)>& go_on = {},
+                               const ImportStop& stop = {},
                                int rows_per_unit = import_rows_per_unit);
 
 // The two lines of the notice that ends an import.

@@ -31,7 +31,8 @@ constexpr std::size_t form_account_offset = 20;
 constexpr int form_account_chars = 4;
 
 // The import of the file under its notices: the question whether to go on
-// (import_named_file's go_on), the working notice, the closing notice.
+// (import_named_file's go_on), the working notice (an Esc waiting stops the
+// import: its stop request), the closing notice.
 // The import's status.
 int import_with_notices(System& s, std::string_view name, std::string_view account) {
   // An earlier import of the same file that stopped part-way: go on after
@@ -53,7 +54,7 @@ int import_with_notices(System& s, std::string_view name, std::string_view accou
     return yes;
   };
   const int box = message_box(s, screen_string(s, ui_string::working), screen_string(s, ui_string::working_stop));
-  const ImportResult r = import_named_file(s, name, account, go_on);
+  const ImportResult r = import_named_file(s, name, account, go_on, [&s] { return esc_waiting(s); });
   close_message_box(s, box);
   s.portfolio.pending_update = true;
   const std::array<std::string, 2> notice = import_notice(r);

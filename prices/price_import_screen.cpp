@@ -13,8 +13,6 @@
 namespace orx {
 namespace {
 
-constexpr std::uint8_t esc_ascii = 27;
-
 // The progress text: the two "%d" of the string replaced by the numbers
 // (the text itself is never a format).
 std::string progress_text(const System& s, int done, int total) {
@@ -44,11 +42,7 @@ void import_prices_screen(System& s) {
   const ImportProgress progress = [&](int done, int total) {
     close_message_box(s, box);
     box = message_box(s, progress_text(s, done, total), screen_string(s, ui_string::working_stop));
-    if (s.pc.key_ready() && s.pc.peek_key().ascii == esc_ascii) {
-      s.pc.read_key();
-      return false;
-    }
-    return true;
+    return !esc_waiting(s);
   };
   PriceImportReport report;
   import_price_lines(s, file_name_of_83(name), *lines, report, progress);

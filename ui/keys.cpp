@@ -123,6 +123,12 @@ KeyCode wait_key(UiState& s, std::string_view set) {
 
 void flush_keys(UiState& s) { s.pc.flush_keys(); }
 
+bool esc_waiting(UiState& s) {
+  if (!s.pc.key_ready() || s.pc.peek_key().ascii != key::esc) return false;
+  s.pc.read_key();
+  return true;
+}
+
 // -------------------------------------------------------------- hot keys
 
 int handle_hot_key(UiState& s, KeyCode k) {

@@ -245,6 +245,11 @@ KeyCode wait_key(UiState& s, std::string_view set);
 // Reads and discards keys while one is waiting.
 void flush_keys(UiState& s);
 
+// Whether an Esc is waiting: it is read (true); any other key stays
+// waiting (false).  Never waits.  The stop request of long work that says
+// Esc stops it.
+bool esc_waiting(UiState& s);
+
 // ALT-M, ALT-C, ALT-V, ALT-F, ALT-L, ALT-O, ALT-Q, ALT-A, ALT-P and F1.
 bool is_hot_key(KeyCode k);
 

@@ -20,6 +20,7 @@
 #include "support/check.h"
 #include "support/fault_rerun.h"
 #include "support/kill_rerun.h"
+#include "ui/keys.h"
 
 namespace orx::test {
 namespace {
@@ -244,7 +245,7 @@ TEST_F(ImportEquivalence, TheFilesAreThoseOfPostingEachRowAlone) {
   for (const int per_unit : {import_rows_per_unit, 16}) {
     SCOPED_TRACE(per_unit);
     put_files(before);
-    const ImportResult r = import_named_file(*s, "rows.txt", "AA", {}, per_unit);
+    const ImportResult r = import_named_file(*s, "rows.txt", "AA", {}, {}, per_unit);
     EXPECT_EQ(r.status, 0) << r.error;
     EXPECT_EQ(r.posted, posted);
     EXPECT_EQ(r.skipped, static_cast<int>(all.size()) - posted);
@@ -376,12 +377,12 @@ TEST_F(ImportUnits, ASecondRunAfterAKillPostsNoRowTwice) {
   int resumed = 0;
   const int kills = for_each_kill(
       *this,
-      [](System& sys) { return import_named_file(sys, "imp2.txt", "AA", {}, 1).posted == 2; },
+      [](System& sys) { return import_named_file(sys, "imp2.txt", "AA", {}, {}, 1).posted == 2; },
       [&](const KillRun& run) {
         if (!run.killed) return;
         const int before = rows_posted();
         ASSERT_GE(before, 0);
-        const ImportResult again = import_named_file(*s, "imp2.txt", "AA", go_on, 1);
+        const ImportResult again = import_named_file(*s, "imp2.txt", "AA", go_on, {}, 1);
         EXPECT_EQ(again.first_row, before) << "it goes on after the rows posted";
         EXPECT_EQ(again.posted, 2 - before);
         EXPECT_EQ(rows_posted(), 2) << "step " << run.step;
@@ -404,7 +405,7 @@ TEST_F(ImportUnits, ASecondRunGoesOnOrStartsAgain) {
     write("many.txt", rows);
     restart();
     front.press(key::esc);
-    const ImportResult first = import_named_file(*s, "many.txt", "AA");
+    const ImportResult first = import_named_file(*s, "many.txt", "AA", {}, [&] { return esc_waiting(*s); });
     ASSERT_EQ(first.posted, 16) << first.error;
     int asked = 0;
     const ImportResult again = import_named_file(*s, "many.txt", "AA", [&](const ImportProgress& p) {
@@ -421,6 +422,39 @@ TEST_F(ImportUnits, ASecondRunGoesOnOrStartsAgain) {
       return true;
     });
     EXPECT_EQ(third.posted, 20);
+    expect_consistent(dir);
+  }
+}
+
+// The engine stops where its stop request says, the keyboard untouched:
+// the rows before the stop stay posted, the open batch committed with
+// where it stopped.
+TEST_F(ImportUnits, AStopRequestStopsTheImportWithoutTheKeyboard) {
+  std::string rows;
+  for (int i = 0; i < 40; ++i) rows += "AAA AcmeCorp S B 03/01/89 1 10 0 0\n";
+  struct Case {
+    int per_unit;
+    int asks;  // the ask that says stop (the stop request is asked every 16 rows)
+    int posted;
+  };
+  for (const Case c : {Case{import_rows_per_unit, 1, 16}, Case{5, 2, 32}}) {
+    SCOPED_TRACE(c.per_unit);
+    put_files(start);
+    write("many.txt", rows);
+    restart();
+    front.press(key::esc);
+    int asked = 0;
+    const ImportResult r = import_named_file(
+        *s, "many.txt", "AA", {}, [&] { return ++asked == c.asks; }, c.per_unit);
+    EXPECT_EQ(asked, c.asks);
+    EXPECT_EQ(r.posted, c.posted);
+    EXPECT_EQ(r.error, "Stopped by Esc before row " + std::to_string(c.posted + 1));
+    EXPECT_TRUE(s->pc.key_ready()) << "the waiting Esc is left to the screen";
+    s->pc.flush_keys();
+    restart();
+    const std::optional<ImportProgress> p = read_import_progress(*s);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->next_row, c.posted);
     expect_consistent(dir);
   }
 }
@@ -501,7 +535,7 @@ TEST_F(ImportForm, EscDuringTheImportStopsBeforeTheNextRow) {
   for (int i = 0; i < 20; ++i) rows += "AAA AcmeCorp S B 03/01/89 1 10 0 0\n";
   write("many.txt", rows);
   front.press(key::esc);
-  const ImportResult r = import_named_file(*s, "many.txt", "AA");
+  const ImportResult r = import_named_file(*s, "many.txt", "AA", {}, [&] { return esc_waiting(*s); });
   EXPECT_EQ(r.posted, 16);
   EXPECT_EQ(r.error, "Stopped by Esc before row 17");
   EXPECT_TRUE(front.script_done());
@@ -514,7 +548,7 @@ TEST_F(ImportForm, AnImportStoppedPartWayIsOfferedToGoOn) {
   for (int i = 0; i < 20; ++i) rows += "AAA AcmeCorp S B 03/01/89 1 10 0 0\n";
   write("many.txt", rows);
   front.press(key::esc);
-  ASSERT_EQ(import_named_file(*s, "many.txt", "AA").posted, 16);
+  ASSERT_EQ(import_named_file(*s, "many.txt", "AA", {}, [&] { return esc_waiting(*s); }).posted, 16);
   front.type("many.txt").press(key::tab).type("aa").press(key::f10);
   front.check([](const VideoMemory& v) {
     EXPECT_NE(screen_text(v).find("stopped after row 16 of 20"), std::string::npos) << screen_text(v);
