@@ -28,6 +28,7 @@
 
 #include "system/system.h"
 #include "core/files.h"
+#include "bench/bench_system.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/pc.h"
@@ -67,27 +68,19 @@ double median_s(int runs, const std::function<bool()>& fn) {
 
 int run(const std::string& data_dir) {
   const fs::path dir = fs::temp_directory_path() / "orx-std-report-bench";
+  bench::lay_out_bench_dir(dir, data_dir, bench::bench_capacities().c_str());
   std::error_code ec;
-  fs::remove_all(dir, ec);
-  fs::create_directories(dir);
-  for (const char* name :
-       {"type.inf", "screen.inf", "KVCONFIG.DAT", "PROGRAM.DAT", "HOLDPORT.DEF", "HOLDSEC.DEF",
-        "RPT.INF"})
+  for (const char* name : {"HOLDPORT.DEF", "HOLDSEC.DEF", "RPT.INF"})
     fs::copy_file(fs::path(data_dir) / name, dir / name, ec);
-  { FILE* f = std::fopen((dir / "memory.inf").c_str(), "w"); std::fputs(bench::bench_capacities().c_str(), f); std::fclose(f); }
-  { FILE* f = std::fopen((dir / "DEVICES.DAT").c_str(), "w"); std::fprintf(f, "C = %s\n", dir.c_str()); std::fclose(f); }
 
-  VirtualClock clock;
-  HeadlessFrontEnd front{&clock};
-  std::unique_ptr<Pc> pc;
-  std::unique_ptr<System> s;
+  bench::BenchSystem b;
+  b.dir = dir;
+  HeadlessFrontEnd& front = b.front;
+  System* s = nullptr;
+  // The reports draw: the screen and its strings come up too.
   const auto start_system = [&] {
-    s.reset();
-    pc = std::make_unique<Pc>(front, clock, dir.string());
-    s = std::make_unique<System>(*pc);
-    s->files.dialog = [](bool, std::string_view, std::string_view) { return 'C'; };
-    if (recover_write_units(*s) < 0 || compute_capacities(*s) < 0 || load_master_lists(*s) < 0)
-      return false;
+    if (!b.open()) return false;
+    s = b.s.get();
     init_display(*s);
     open_base_window(*s);
     return load_screen_strings(*s) == 0;
@@ -216,8 +209,8 @@ int run(const std::string& data_dir) {
     else
       std::printf("%-24s %9.3f ms   %6.1fx the report\n", name, t * 1e3, t / report);
   }
-  s.reset();
-  pc.reset();
+  b.s.reset();
+  b.pc.reset();
   fs::remove_all(dir, ec);
   return 0;
 }

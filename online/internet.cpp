@@ -272,7 +272,6 @@ int internet_quote_session(System& s, QuoteDestination destination, std::span<co
   } else {
     ScopedWindow w(s);
     w.open_titled(true, 10, 15, 48, 2, Border::double_line, 14, 1, 15, 1, " INTERNET QUOTES ", std::nullopt);
-    write_at(s, 1, 1, screen_string(s, online_string::internet_esc_stops));
     const HttpPoll keep_going = [&s] { return user_abort(s) == 0; };
     for (const QuoteUrl& u : urls) {
       std::string host = host_of(u.url);

@@ -92,10 +92,6 @@ ReturnPeriod report_return_period(const ReportDates& d) {
   return {"01/01/" + (to.size() >= 8 ? to.substr(6, 2) : std::string("  ")), to};
 }
 
-ReturnPeriod report_return_period(const ReportsState& r) {
-  return report_return_period(report_choices(r).dates);
-}
-
 int returns_report(System& s) {
   HelpTopicScope topic(s, returns_report_topic);
   ReportsState& r = s.reports;

@@ -68,8 +68,6 @@ Bytes make_return_row(const ReturnRow& row);
 // The period the report covers, by the dates its option list chose: a
 // from/to range as chosen, or the year to the as-of date.
 ReturnPeriod report_return_period(const ReportDates& d);
-// The same for the dates the report option table holds.
-ReturnPeriod report_return_period(const ReportsState& r);
 
 // The report (Reports menu).  Returns 0 once it has run, ESC when the
 // option list was left or could not be read.

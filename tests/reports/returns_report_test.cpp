@@ -20,6 +20,7 @@
 #include "portfolio/transactions.h"
 #include "reports/definition.h"
 #include "reports/report_writer.h"
+#include "reports/report_choices.h"
 #include "reports/report_output.h"
 #include "reports/returns_report.h"
 #include "reports/worksheet_reader.h"
@@ -84,11 +85,11 @@ TEST(ReturnsPeriod, TheYearToTheAsOfDateOrTheRangeChosen) {
   r.start_date = "03/16/90";
   r.end_date = "12/31/90";
   set_report_option(r, '5', 0);
-  ReturnPeriod p = report_return_period(r);
+  ReturnPeriod p = report_return_period(report_choices(r).dates);
   EXPECT_EQ(p.from, "01/01/90");
   EXPECT_EQ(p.to, "03/16/90");
   set_report_option(r, '5', 1);
-  p = report_return_period(r);
+  p = report_return_period(report_choices(r).dates);
   EXPECT_EQ(p.from, "03/16/90");
   EXPECT_EQ(p.to, "12/31/90");
 }
