@@ -13,13 +13,7 @@ sed -i '6s/.*/1/' "$ORX_TMP/KVCONFIG.DAT"
 # A run started and taken to the charts' pull-down menu.
 start_at_charts_menu() {
   orx_start "$bin"
-  orx_wait_for "O R M E L U X"
-  orx_keys Enter
-  orx_wait_for "space bar for help"
-  orx_keys Enter
-  orx_wait_for "YR-END"
-  orx_keys Escape
-  orx_wait_for "Transaction entry"
+  orx_to_menu
   orx_keys Right Right
   orx_wait_for "Chart of portfolio value"
 }

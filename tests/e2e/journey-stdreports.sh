@@ -9,13 +9,7 @@ bin="$1"
 orx_demo_data "$bin"
 
 orx_start "$bin"
-orx_wait_for "O R M E L U X"
-orx_keys Enter
-orx_wait_for "space bar for help"
-orx_keys Enter
-orx_wait_for "YR-END"
-orx_keys Escape
-orx_wait_for "Transaction entry"
+orx_to_menu
 orx_keys Right
 orx_wait_for "Holdings by portfolio"
 orx_keys p
